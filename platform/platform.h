@@ -1,0 +1,143 @@
+// The narrow interface between PANELSET's core and the machine it runs on.
+//
+// The core never talks to an operating system directly: every DOS function,
+// every screen cell, the keyboard and the clock are reached through the one
+// table below.  A backend (DOS, POSIX, Win32, or the in-memory fake used by
+// the tests) fills the table; a wrapping layer may sit in between (the fault
+// injector forwards to another table and fails chosen calls).
+//
+// File services mirror int 21h: each returns 0 on success or the DOS error
+// code that DOS would return in AX with the carry flag set.  The rules built
+// on top of them (ECode numbering, the critical-error trap, the PATH walk)
+// live in the core's dos/ folder, written once for every backend.
+#pragma once
+
+#include <cstdint>
+
+namespace panelset {
+
+// DOS error codes, as int 21h reports them.
+enum DosErrorCode : uint16_t {
+    DosSuccess = 0,
+    DosInvalidFunction = 1,
+    DosFileNotFound = 2,
+    DosPathNotFound = 3,
+    DosTooManyOpenFiles = 4,
+    DosAccessDenied = 5,
+    DosInvalidHandle = 6,
+    DosInsufficientMemory = 8,
+    DosInvalidAccessCode = 12,
+    DosInvalidDrive = 15,
+    DosNoMoreFiles = 18,
+    DosSharingViolation = 32,
+    DosLockViolation = 33,
+    DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
+};
+
+// Critical-error (int 24h) numbers that a device error carries.
+enum DeviceErrorNumber : uint8_t {
+    DeviceWriteProtected = 0,
+    DeviceUnknownUnit = 1,
+    DeviceNotReady = 2,
+    DeviceUnknownCommand = 3,
+    DeviceCrcError = 4,
+    DeviceBadRequest = 5,
+    DeviceSeekError = 6,
+    DeviceUnknownMedia = 7,
+    DeviceSectorNotFound = 8,
+    DeviceOutOfPaper = 9,
+    DeviceWriteFault = 10,
+    DeviceReadFault = 11,
+    DeviceGeneralFailure = 12,
+};
+
+// Open modes: access in bits 0-2, sharing in bits 4-6, as int 21h 3Dh takes them.
+enum OpenAccess : uint8_t { AccessRead = 0, AccessWrite = 1, AccessReadWrite = 2 };
+enum OpenSharing : uint8_t { ShareCompatibility = 0, ShareDenyNone = 64 };
+
+// Seek methods of int 21h 42h.
+enum SeekMethod : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
+
+// The DOS find area (disk transfer area of find first/next), 43 bytes.
+struct FindArea {
+    static constexpr int AttributeOffset = 21;
+    static constexpr int SizeOffset = 26;
+    static constexpr int NameOffset = 30;  // 13 bytes, NUL-terminated 8.3 name
+    uint8_t Bytes[43];
+};
+
+// Find attribute bits.
+enum FindAttribute : uint16_t {
+    AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrVolume = 8,
+    AttrDirectory = 16, AttrArchive = 32,
+};
+
+struct ClockTime { uint8_t Hour, Minute, Second, Hundredths; };
+struct CalendarDate { uint16_t Year; uint8_t Month, Day; };
+
+// VideoFlags bits reported by QueryVideo.
+enum VideoFlagBits : uint16_t { VideoColour = 128, VideoHercules = 64 };
+
+struct PlatformOps {
+    // ---- DOS services (int 21h) ----
+    void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
+    uint16_t (*OpenFile)(const char* nameZ, uint8_t mode, uint16_t* handle);             // 3Dh
+    uint16_t (*CreateFile)(const char* nameZ, uint16_t* handle);                         // 3Ch, normal file
+    uint16_t (*CloseFile)(uint16_t handle);                                              // 3Eh
+    uint16_t (*ReadFile)(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);         // 3Fh
+    uint16_t (*WriteFile)(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);  // 40h
+    uint16_t (*SeekFile)(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);   // 42h
+    // Lock (lock = true) or unlock a byte range, int 21h 5Ch.  Backends
+    // without locks return DosInvalidFunction, as DOS without SHARE does.
+    uint16_t (*LockRegion)(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+    uint8_t (*GetCurrentDrive)();                                                        // 19h, 0 = A
+    // Current directory of a drive (0 = default, 1 = A): no drive, no leading
+    // backslash, NUL-terminated, at most 64 bytes with the NUL.       47h
+    uint16_t (*GetCurrentDirectory)(uint8_t drive, char* directory64);
+    void (*SetTransferArea)(FindArea* area);                                             // 1Ah
+    uint16_t (*FindFirst)(const char* patternZ, uint16_t attributes);                    // 4Eh
+    uint16_t (*FindNext)();                                                              // 4Fh
+    // Byte `offset` of the environment block (name=value strings, NUL after
+    // each, an empty string at the end).  Offsets past the block read 0.
+    uint8_t (*EnvironmentByte)(uint16_t offset);
+
+    // ---- critical-error trap (int 24h, vectors via 35h/25h) ----
+    // Install diverts critical errors to the trap and clears the pending
+    // number; while installed a critical error fails the DOS call (AL = 3)
+    // and records its device error number.
+    void (*InstallDeviceTrap)();
+    void (*RemoveDeviceTrap)();
+    uint8_t (*PendingDeviceError)();  // 0 when none was recorded
+
+    // ---- process ----
+    // The raw command tail: the bytes after the program name, up to (not
+    // including) the first CR or NUL, in code page 437.  Returns its length;
+    // a tail longer than `capacity` reports its full length but copies only
+    // `capacity` bytes.
+    uint16_t (*GetCommandTail)(uint8_t* buffer, uint16_t capacity);
+    // Never returns.
+    void (*ExitProcess)(uint8_t code);
+
+    // ---- text screen: 80 columns, cells of (code page 437 byte, PC attribute) ----
+    void (*PutCell)(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);  // 1-based
+    // Rows top..bottom move up by one; the bottom row becomes blanks in `attribute`.
+    void (*ScrollUp)(uint8_t top, uint8_t bottom, uint8_t attribute);
+    void (*SetCursor)(uint8_t row, uint8_t column);
+    // Number of text rows (below 2 when it cannot be told) and VideoFlagBits.
+    void (*QueryVideo)(int16_t* rows, uint16_t* flags);
+
+    // ---- keyboard and clock ----
+    bool (*KeyPressed)();      // does not wait; a key that is reported is removed
+    bool (*PauseIsWatched)();  // false when nobody can see the screen a pause waits on
+    void (*Idle)();            // give the processor away briefly between clock samples
+    void (*GetTime)(ClockTime* time);
+    void (*GetDate)(CalendarDate* date);
+};
+
+// The table in force.  A backend sets it before calling RunPanelset.
+extern const PlatformOps* Platform;
+
+// The core's entry point: one run of PANELSET.  Never returns.
+void RunPanelset();
+
+}  // namespace panelset

@@ -1,0 +1,97 @@
+// The single record of program-wide variables, and the shared records that
+// every subsystem reads: the parsed request and the host's configuration.
+#pragma once
+
+#include <cstdint>
+
+#include "state/text.h"
+
+namespace panelset {
+
+// Truth values are 16-bit words: false 0, true -1.
+using Flag = int16_t;
+constexpr Flag False = 0;
+constexpr Flag True = -1;
+
+struct NodeRequest {
+    int16_t NodeNumber;
+    int32_t BaudRate;     // shown as the revised baud
+    uint16_t BaudWord;    // written to the node record
+    Text UserText;
+    Text FromText;
+    int16_t OperationCode;
+    int16_t StatusCode;
+    Flag BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
+    Flag Deactivate;
+    Flag Quiet;
+};
+
+struct WildcatConfig {
+    int16_t Version;
+    Text VersionText;
+    Text HeadingText;
+    Text NodeInfoDir;
+    int32_t FileAreaLimit;
+    int32_t ConferenceLimit;
+};
+
+// Exit codes.  A script must be able to tell an update from a refusal.
+enum ExitCode : uint8_t {
+    ExitUpdated = 0,         // also the usage screen asked for with an empty command line
+    ExitFatalError = 1,
+    ExitUnusableRequest = 2, // the usage screen for any other unusable command line
+    ExitNodeNotInitialised = 3,
+};
+
+constexpr int NameCount = 7;
+constexpr int BannerLineCount = 3;
+
+struct ProgramState {
+    // start-up and main sequence
+    uint16_t DosMajor, DosMinor;
+    uint16_t ShareMode;
+    Text ErrorLogName;
+    uint16_t BitMasks[8];
+    Text OperationNames[NameCount];
+    Text StatusNames[NameCount];
+    Text BannerLines[BannerLineCount];
+    Text NodeInfoPath;
+    Flag NodeNotInitialised;
+    Text CommandText;
+    uint8_t ExitCode;
+
+    // DOS service layer
+    uint16_t FileOp;
+    uint16_t OpenMode;
+    uint16_t FileAttributes;
+    uint16_t FileHandle;
+    uint32_t TransferOffset;
+    uint16_t TransferCount;
+    uint8_t* BufferAddress;  // the transfer buffer (segment:offset in DOS terms)
+    uint32_t FileSize;
+    int16_t ECode;
+    int16_t RC;
+    uint16_t MatchCount;
+
+    // screen
+    Text MessageLine;
+    int16_t PauseSeconds;
+    int16_t BandTop, BandBottom;
+    int16_t ForeColour, BackColour;
+    int16_t ScreenRows;
+    uint16_t VideoFlags;
+
+    // error reporting
+    Text ErrorText;
+    int16_t Element;
+
+    NodeRequest Request;
+    WildcatConfig Config;
+};
+
+extern ProgramState State;
+
+// Puts every field back to its start value (0, empty, false).
+void ResetProgramState();
+
+}  // namespace panelset

@@ -1,0 +1,40 @@
+// Fixed-capacity byte strings in code page 437.  Every text in PANELSET has
+// the same capacity; a text that would grow past it is the trapped failure
+// "out of text space" (14), exactly as a runtime with a string pool reports it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace panelset {
+
+constexpr uint16_t TextCapacity = 255;
+
+struct Text {
+    uint16_t Length;
+    uint8_t Bytes[TextCapacity];
+
+    std::string_view View() const { return {reinterpret_cast<const char*>(Bytes), Length}; }
+    bool Empty() const { return Length == 0; }
+    void Clear() { Length = 0; }
+    void Assign(std::string_view value);
+    void Append(std::string_view value);
+    void AppendByte(uint8_t byte);
+    // Decimal, with a leading blank when not negative: " 258", "-1".
+    void AppendNumber(int32_t value);
+    void Truncate(uint16_t length) { if (length < Length) Length = length; }
+};
+
+// A file name handed to the DOS service layer: the name's bytes and one NUL.
+struct ZName {
+    char Bytes[TextCapacity + 1];
+};
+void MakeZName(std::string_view name, ZName& out);
+
+// Helpers over views that the parsers share.
+char UpperAscii(char c);
+std::string_view TrimBlanks(std::string_view value);  // character 32 only
+// 1-based position of `needle` in `haystack`, 0 when absent.
+uint16_t FindPosition(std::string_view haystack, std::string_view needle);
+
+}  // namespace panelset
