@@ -1,0 +1,210 @@
+#include "tools/bbs_fixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace panelset::fixtures {
+
+uint8_t FillerByte(std::size_t position, uint32_t seed) {
+    // A multiplicative hash: neighbouring bytes differ and a record moved by
+    // any distance no longer matches its old content.
+    uint32_t x = static_cast<uint32_t>(position) * 2654435761u + seed * 40503u + 0x9e37u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    return static_cast<uint8_t>(x >> 8);
+}
+
+namespace {
+
+Bytes FilledBytes(std::size_t length, uint32_t seed) {
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = FillerByte(i, seed);
+    return bytes;
+}
+
+void PutCountedText(Bytes& bytes, std::size_t offset, const std::string& text, int lengthByte) {
+    bytes[offset] = static_cast<uint8_t>(lengthByte < 0 ? text.size() : lengthByte);
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+void PutWord(Bytes& bytes, std::size_t offset, uint32_t value) {
+    bytes[offset] = static_cast<uint8_t>(value & 0xff);
+    bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xff);
+}
+
+// Reading past the end of a short file gives blanks, as the program's
+// block is blank-filled before the read.
+uint8_t ByteOrBlank(const Bytes& bytes, std::size_t offset) {
+    return offset < bytes.size() ? bytes[offset] : uint8_t{32};
+}
+
+std::string CountedText(const Bytes& bytes, std::size_t offset, std::size_t maximum) {
+    std::size_t length = ByteOrBlank(bytes, offset);
+    if (length == 0 || length > maximum) return {};
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(ByteOrBlank(bytes, offset + 1 + i));
+    return text;
+}
+
+uint32_t Word(const Bytes& bytes, std::size_t offset) {
+    return ByteOrBlank(bytes, offset) + 256u * ByteOrBlank(bytes, offset + 1);
+}
+
+}  // namespace
+
+Bytes BuildMakewild(const MakewildSpec& spec) {
+    using namespace makewild;
+    // Build a full-size image first so every field fits, then cut it.
+    Bytes bytes = FilledBytes(std::max<std::size_t>(spec.Length, 1280), spec.Seed);
+    PutCountedText(bytes, VersionOffset, spec.VersionText, spec.VersionLengthByte);
+    if (spec.Layout == 3) {
+        PutCountedText(bytes, HeadingOffsetV3, spec.HeadingText, spec.HeadingLengthByte);
+        PutWord(bytes, FileAreaLimitOffsetV3, spec.FileAreaLimit);
+        PutWord(bytes, ConferenceLimitOffsetV3, spec.ConferenceLimit);
+    } else {
+        PutCountedText(bytes, HeadingOffsetV4, spec.HeadingText, spec.HeadingLengthByte);
+        PutCountedText(bytes, NodeInfoDirOffsetV4, spec.NodeInfoDir, spec.NodeInfoDirLengthByte);
+        PutWord(bytes, FileAreaLimitOffsetV4, spec.FileAreaLimit);
+        PutWord(bytes, ConferenceLimitOffsetV4, spec.ConferenceLimit);
+    }
+    bytes.resize(spec.Length);
+    return bytes;
+}
+
+DecodedMakewild DecodeMakewild(const Bytes& file, int layout) {
+    using namespace makewild;
+    DecodedMakewild decoded;
+    decoded.VersionText = CountedText(file, VersionOffset, VersionMax);
+    if (layout == 3) {
+        decoded.HeadingText = CountedText(file, HeadingOffsetV3, HeadingMax);
+        decoded.FileAreaLimit = Word(file, FileAreaLimitOffsetV3);
+        decoded.ConferenceLimit = Word(file, ConferenceLimitOffsetV3);
+    } else {
+        decoded.HeadingText = CountedText(file, HeadingOffsetV4, HeadingMax);
+        decoded.NodeInfoDir = CountedText(file, NodeInfoDirOffsetV4, NodeInfoDirMax);
+        decoded.FileAreaLimit = Word(file, FileAreaLimitOffsetV4);
+        decoded.ConferenceLimit = Word(file, ConferenceLimitOffsetV4);
+    }
+    return decoded;
+}
+
+std::size_t NodeRecordOffset(int node) {
+    return nodeinfo::RecordSize * static_cast<std::size_t>(node + 1);
+}
+
+std::size_t MapByteOffset(int node) {
+    return nodeinfo::ActiveMapOffset + static_cast<std::size_t>(node / 8);
+}
+
+uint8_t MapMask(int node) { return static_cast<uint8_t>(1u << (node % 8)); }
+
+bool NodeActive(const Bytes& file, int node) {
+    std::size_t offset = MapByteOffset(node);
+    return offset < file.size() && (file[offset] & MapMask(node)) != 0;
+}
+
+Bytes BuildNodeInfo(const NodeInfoSpec& spec) {
+    using namespace nodeinfo;
+    std::size_t natural = RecordSize * (spec.Nodes.size() + 1);
+    Bytes bytes = FilledBytes(std::max(natural, spec.Length == SIZE_MAX ? natural : spec.Length), spec.Seed);
+    if (!spec.FillUnusedMapBits) {
+        std::fill_n(bytes.begin() + ActiveMapOffset, ActiveMapSize, uint8_t{0});
+    }
+    for (std::size_t n = 0; n < spec.Nodes.size(); ++n) {
+        const NodeSpec& node = spec.Nodes[n];
+        int number = static_cast<int>(n);
+        if (node.Active) bytes[MapByteOffset(number)] |= MapMask(number);
+        else bytes[MapByteOffset(number)] &= static_cast<uint8_t>(~MapMask(number));
+        std::size_t base = NodeRecordOffset(number);
+        bytes[base + OperationOffset] = node.Operation;
+        bytes[base + StatusOffset] = node.Status;
+        PutCountedText(bytes, base + UserLengthOffset, node.User.substr(0, TextSlotSize), node.UserLengthByte);
+        PutCountedText(bytes, base + FromLengthOffset, node.From.substr(0, TextSlotSize), node.FromLengthByte);
+        PutWord(bytes, base + BaudOffset, node.Baud);
+    }
+    if (spec.Length != SIZE_MAX) bytes.resize(spec.Length);
+    return bytes;
+}
+
+DecodedNode DecodeNode(const Bytes& file, int node) {
+    using namespace nodeinfo;
+    DecodedNode decoded;
+    std::size_t base = NodeRecordOffset(node);
+    if (file.size() < base + RecordSize) return decoded;
+    auto text = [&](std::size_t lengthOffset) {
+        std::size_t length = std::min<std::size_t>(file[base + lengthOffset], TextSlotSize);
+        auto first = file.begin() + static_cast<std::ptrdiff_t>(base + lengthOffset + 1);
+        return std::string(first, first + static_cast<std::ptrdiff_t>(length));
+    };
+    decoded.Operation = file[base + OperationOffset];
+    decoded.Status = file[base + StatusOffset];
+    decoded.UserLengthByte = file[base + UserLengthOffset];
+    decoded.FromLengthByte = file[base + FromLengthOffset];
+    decoded.User = text(UserLengthOffset);
+    decoded.From = text(FromLengthOffset);
+    decoded.Baud = static_cast<uint16_t>(file[base + BaudOffset] + 256 * file[base + BaudOffset + 1]);
+    return decoded;
+}
+
+bool IsNodeFieldOffset(std::size_t recordOffset) {
+    using namespace nodeinfo;
+    return recordOffset == OperationOffset || recordOffset == StatusOffset ||
+           (recordOffset >= UserLengthOffset && recordOffset < UserTextOffset + TextSlotSize) ||
+           (recordOffset >= FromLengthOffset && recordOffset < FromTextOffset + TextSlotSize) ||
+           recordOffset == BaudOffset || recordOffset == BaudOffset + 1;
+}
+
+std::vector<std::size_t> DifferingOffsets(const Bytes& before, const Bytes& after) {
+    std::vector<std::size_t> offsets;
+    std::size_t common = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (before[i] != after[i]) offsets.push_back(i);
+    for (std::size_t i = common; i < std::max(before.size(), after.size()); ++i) offsets.push_back(i);
+    return offsets;
+}
+
+Bytes ReadWholeFile(const std::string& path) {
+    Bytes bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+    return bytes;
+}
+
+bool WriteWholeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+NodeInfoSpec SampleNodes(int nodeCount) {
+    static const NodeSpec active[] = {
+        {true, 1, 3, "SYSOP", -1, "Local console", -1, 0},
+        {true, 2, 1, "JANE DOE", -1, "Springfield, IL", -1, 14400},
+        {false, 0, 0, "", -1, "", -1, 0},
+        {true, 4, 2, "JOHN SMITH", -1, "Portland, OR", -1, 38400},
+    };
+    NodeInfoSpec spec;
+    spec.FillUnusedMapBits = false;
+    for (int n = 0; n < nodeCount; ++n) {
+        spec.Nodes.push_back(n < 4 ? active[n] : NodeSpec{});
+    }
+    return spec;
+}
+
+bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options) {
+    MakewildSpec config;
+    config.Layout = options.Layout;
+    config.VersionText = options.Layout == 3 ? "3.90" : "4.10";
+    config.HeadingText = options.HeadingText;
+    config.NodeInfoDir = options.NodeInfoDir;
+    return WriteWholeFile(dir + "/MAKEWILD.DAT", BuildMakewild(config)) &&
+           WriteWholeFile(dir + "/NODEINFO.DAT", BuildNodeInfo(SampleNodes(options.NodeCount)));
+}
+
+}  // namespace panelset::fixtures

@@ -1,0 +1,94 @@
+// mkbbs: writes a sample Wildcat! host directory for trying PANELSET out.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "tools/bbs_fixtures.h"
+
+namespace {
+
+const char* const HelpText =
+    "Usage: mkbbs DIR [--nodes N] [--version 4|3] [--heading TEXT] [--nodeinfo-dir DOSDIR]\n"
+    "\n"
+    "Creates DIR (and its parents) and writes a sample host into it:\n"
+    "  DIR/MAKEWILD.DAT  host configuration (1536 bytes)\n"
+    "  DIR/NODEINFO.DAT  node status file: record 0 and one record per node;\n"
+    "                    nodes 0, 1 and 3 are active with users, the rest idle\n"
+    "\n"
+    "Options:\n"
+    "  --nodes N            number of node records, 0 to 256 (default 8)\n"
+    "  --version 4|3        configuration layout (default 4); a version-3 file\n"
+    "                       has no NODEINFO.DAT directory and is refused by PANELSET\n"
+    "  --heading TEXT       heading shown under the banner, at most 30 characters\n"
+    "                       (default \"PANELSET Sample BBS\")\n"
+    "  --nodeinfo-dir DOSDIR  directory of NODEINFO.DAT as the host names it,\n"
+    "                       with its closing backslash (default C:\\WC\\)\n"
+    "  --help               show this text\n"
+    "\n"
+    "Drive C: the default directory C:\\WC\\ means that DIR is the host's \\WC\n"
+    "directory on drive C.  On Linux, name DIR .../WC and map drive C to its\n"
+    "parent:\n"
+    "  mkbbs /tmp/bbs/WC && cd /tmp/bbs/WC && PANELSET_DRIVE_C=/tmp/bbs panelset /N=1 /B=9600\n"
+    "To use DIR itself as drive C, pass --nodeinfo-dir 'C:\\' and set\n"
+    "PANELSET_DRIVE_C=DIR (under DOS: mount DIR as C:).\n"
+    "\n"
+    "Prints nothing on success; exit code 0, or 1 with a message on failure.\n";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "mkbbs: %s\n(mkbbs --help shows the usage)\n", message.c_str());
+    return 1;
+}
+
+bool MakeDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+bool ParseCount(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    long number = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || number < low || number > high) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    panelset::fixtures::SampleBbsOptions options;
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(HelpText, stdout);
+            return 0;
+        } else if (arg == "--nodes" && hasValue) {
+            if (!ParseCount(argv[++i], 0, 256, options.NodeCount)) return Fail("--nodes takes 0 to 256");
+        } else if (arg == "--version" && hasValue) {
+            if (!ParseCount(argv[++i], 3, 4, options.Layout)) return Fail("--version takes 4 or 3");
+        } else if (arg == "--heading" && hasValue) {
+            options.HeadingText = argv[++i];
+            if (options.HeadingText.size() > 30) return Fail("--heading takes at most 30 characters");
+        } else if (arg == "--nodeinfo-dir" && hasValue) {
+            options.NodeInfoDir = argv[++i];
+            if (options.NodeInfoDir.size() > 65) return Fail("--nodeinfo-dir takes at most 65 characters");
+        } else if (arg.rfind("--", 0) == 0) {
+            return Fail("unknown or incomplete option " + arg);
+        } else if (dir.empty()) {
+            dir = arg;
+        } else {
+            return Fail("only one DIR may be given");
+        }
+    }
+    if (dir.empty()) return Fail("DIR is missing");
+    if (!MakeDirectories(dir)) return Fail("cannot create " + dir + ": " + std::strerror(errno));
+    if (!panelset::fixtures::WriteSampleBbs(dir, options)) return Fail("cannot write the files in " + dir);
+    return 0;
+}
