@@ -1,0 +1,108 @@
+// The fake's PlatformOps table, the machine reset, and whole runs of the
+// program inside a test.
+#include "platform/fake/fake_platform.h"
+
+#include "platform/fake/fake_machine.h"
+#include "state/program_state.h"
+
+namespace panelset::fake {
+namespace detail {
+
+uint16_t FakeOpenFile(const char*, uint8_t, uint16_t*);
+uint16_t FakeCreateFile(const char*, uint16_t*);
+uint16_t FakeCloseFile(uint16_t);
+uint16_t FakeReadFile(uint16_t, void*, uint16_t, uint16_t*);
+uint16_t FakeWriteFile(uint16_t, const void*, uint16_t, uint16_t*);
+uint16_t FakeSeekFile(uint16_t, uint8_t, int32_t, uint32_t*);
+uint16_t FakeLockRegion(uint16_t, uint32_t, uint32_t, bool);
+uint8_t FakeGetCurrentDrive();
+uint16_t FakeGetCurrentDirectory(uint8_t, char*);
+void FakeSetTransferArea(FindArea*);
+uint16_t FakeFindFirst(const char*, uint16_t);
+uint16_t FakeFindNext();
+void FakeGetDosVersion(uint8_t*, uint8_t*);
+uint8_t FakeEnvironmentByte(uint16_t);
+void FakeInstallDeviceTrap();
+void FakeRemoveDeviceTrap();
+uint8_t FakePendingDeviceError();
+uint16_t FakeGetCommandTail(uint8_t*, uint16_t);
+[[noreturn]] void FakeExitProcess(uint8_t);
+void FakePutCell(uint8_t, uint8_t, uint8_t, uint8_t);
+void FakeScrollUp(uint8_t, uint8_t, uint8_t);
+void FakeSetCursor(uint8_t, uint8_t);
+void FakeQueryVideo(int16_t*, uint16_t*);
+bool FakeKeyPressed();
+bool FakePauseIsWatched();
+void FakeIdle();
+void FakeGetTime(ClockTime*);
+void FakeGetDate(CalendarDate*);
+
+Machine& M() {
+    static Machine machine;
+    return machine;
+}
+
+void ResetMachine() {
+    M() = Machine{};
+    M().Drives['C'];
+    ResetScreenCells();
+}
+
+namespace {
+
+const PlatformOps Table = {
+    FakeGetDosVersion,
+    FakeOpenFile,
+    FakeCreateFile,
+    FakeCloseFile,
+    FakeReadFile,
+    FakeWriteFile,
+    FakeSeekFile,
+    FakeLockRegion,
+    FakeGetCurrentDrive,
+    FakeGetCurrentDirectory,
+    FakeSetTransferArea,
+    FakeFindFirst,
+    FakeFindNext,
+    FakeEnvironmentByte,
+    FakeInstallDeviceTrap,
+    FakeRemoveDeviceTrap,
+    FakePendingDeviceError,
+    FakeGetCommandTail,
+    FakeExitProcess,
+    FakePutCell,
+    FakeScrollUp,
+    FakeSetCursor,
+    FakeQueryVideo,
+    FakeKeyPressed,
+    FakePauseIsWatched,
+    FakeIdle,
+    FakeGetTime,
+    FakeGetDate,
+};
+
+}  // namespace
+}  // namespace detail
+
+const PlatformOps* FakeOps() { return &detail::Table; }
+
+void ResetFake() {
+    detail::ResetMachine();
+    SetEnvironment({"COMSPEC=C:\\COMMAND.COM"});
+    Platform = FakeOps();
+}
+
+int RunWithFake(const PlatformOps* table) {
+    Platform = table ? table : FakeOps();
+    ResetProgramState();
+    try {
+        RunPanelset();
+    } catch (const FakeExit& exit) {
+        return exit.Code;
+    } catch (const FakeRunaway&) {
+        return -2;
+    }
+    return -1;
+}
+
+}  // namespace panelset::fake

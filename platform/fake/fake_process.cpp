@@ -1,0 +1,94 @@
+// The command tail, the environment block, the DOS version, the
+// critical-error trap and the end of the process.
+#include <string>
+
+#include "platform/fake/fake_machine.h"
+#include "platform/fake/fake_process.h"
+
+namespace panelset::fake {
+namespace detail {
+
+uint16_t RaiseCriticalError(uint8_t deviceError) {
+    if (M().TrapInstalled)
+        M().PendingDeviceError = deviceError;
+    else
+        ++M().UntrappedCriticalErrors;
+    return DosFailedByTrap;
+}
+
+bool TakeArmedDeviceError(uint16_t* result) {
+    if (!M().DeviceErrorArmed) return false;
+    M().DeviceErrorArmed = false;
+    *result = RaiseCriticalError(M().ArmedDeviceError);
+    return !M().ArmedCallSucceeds;
+}
+
+void FakeGetDosVersion(uint8_t* major, uint8_t* minor) {
+    *major = M().DosMajor;
+    *minor = M().DosMinor;
+}
+
+uint8_t FakeEnvironmentByte(uint16_t offset) {
+    const std::string& block = M().EnvironmentBlock;
+    return offset < block.size() ? static_cast<uint8_t>(block[offset]) : 0;
+}
+
+void FakeInstallDeviceTrap() {
+    M().TrapInstalled = true;
+    ++M().TrapInstalls;
+    M().PendingDeviceError = 0;
+}
+
+void FakeRemoveDeviceTrap() { M().TrapInstalled = false; }
+uint8_t FakePendingDeviceError() { return M().PendingDeviceError; }
+
+uint16_t FakeGetCommandTail(uint8_t* buffer, uint16_t capacity) {
+    const std::string& tail = M().CommandTail;
+    size_t length = tail.find_first_of(std::string("\r\0", 2));
+    if (length == std::string::npos) length = tail.size();
+    for (size_t i = 0; i < length && i < capacity; ++i) buffer[i] = static_cast<uint8_t>(tail[i]);
+    return static_cast<uint16_t>(length);
+}
+
+[[noreturn]] void FakeExitProcess(uint8_t code) {
+    ++M().ExitCalls;
+    M().LastExitCode = code;
+    throw FakeExit{code};
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void SetCommandTail(std::string_view bytes) { M().CommandTail.assign(bytes.data(), bytes.size()); }
+
+void SetEnvironment(std::initializer_list<std::string_view> strings) {
+    std::string block;
+    for (std::string_view s : strings) {
+        block.append(s.data(), s.size());
+        block += '\0';
+    }
+    block += '\0';
+    M().EnvironmentBlock = block;
+}
+
+void SetEnvironmentBlock(std::string_view rawBlock) { M().EnvironmentBlock.assign(rawBlock.data(), rawBlock.size()); }
+
+void SetDosVersion(uint8_t major, uint8_t minor) {
+    M().DosMajor = major;
+    M().DosMinor = minor;
+}
+
+void RaiseDeviceErrorOnNextCall(uint8_t deviceError, bool callSucceeds) {
+    M().DeviceErrorArmed = true;
+    M().ArmedDeviceError = deviceError;
+    M().ArmedCallSucceeds = callSucceeds;
+}
+
+bool DeviceTrapInstalled() { return M().TrapInstalled; }
+int DeviceTrapInstalls() { return M().TrapInstalls; }
+int UntrappedCriticalErrors() { return M().UntrappedCriticalErrors; }
+int ExitCalls() { return M().ExitCalls; }
+int LastExitCode() { return M().LastExitCode; }
+
+}  // namespace panelset::fake

@@ -1,0 +1,41 @@
+// The fake machine's process services: the command tail, the environment,
+// the DOS version, the critical-error trap and the process end.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace panelset::fake {
+
+// ExitProcess ends a run inside a test by throwing this.
+struct FakeExit {
+    int Code;
+};
+// Thrown when a run polls the clock far longer than any pause could last.
+struct FakeRunaway {};
+
+// The raw bytes after the program name, as DOS keeps them (a CR ends them).
+void SetCommandTail(std::string_view bytes);
+
+// The environment block: one "NAME=value" string each.
+void SetEnvironment(std::initializer_list<std::string_view> strings);
+void SetEnvironmentBlock(std::string_view rawBlock);  // bytes as they stand
+
+void SetDosVersion(uint8_t major, uint8_t minor);
+
+// The next DOS file call (open, create, close, read, write, seek, lock,
+// current directory, find) meets a critical error with this number.  DOS
+// fails the call with 83 when the trap is installed; with `callSucceeds`
+// the call goes through and only the number is recorded.
+void RaiseDeviceErrorOnNextCall(uint8_t deviceError, bool callSucceeds = false);
+bool DeviceTrapInstalled();
+int DeviceTrapInstalls();
+// Critical errors that met no installed trap: DOS would have stopped and
+// asked the user "Abort, Retry, Fail?".
+int UntrappedCriticalErrors();
+
+int ExitCalls();
+int LastExitCode();
+
+}  // namespace panelset::fake
