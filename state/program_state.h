@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "nodefile/node_layout.h"
 #include "state/text.h"
 
 namespace panelset {
@@ -44,6 +45,14 @@ enum ExitCode : uint8_t {
 };
 
 constexpr int NameCount = 7;
+
+// The console's own state: cursor, colours and text window.
+struct ConsoleState {
+    uint8_t Row, Column;
+    uint8_t Attribute;
+    uint8_t PhysicalRows;
+    uint8_t WindowBottom;
+};
 constexpr int BannerLineCount = 3;
 
 struct ProgramState {
@@ -81,12 +90,19 @@ struct ProgramState {
     int16_t ScreenRows;
     uint16_t VideoFlags;
 
+    ConsoleState Console;
+
     // error reporting
     Text ErrorText;
     int16_t Element;
+    int16_t FailureNumber;
+    Flag FailureTrapArmed;
+    Flag TrappedFailurePending;  // entered by the trap, number not yet shown or sent on
+    Flag WritingErrorLog;
 
     NodeRequest Request;
     WildcatConfig Config;
+    NodeFileWork NodeWork;
 };
 
 extern ProgramState State;

@@ -31,6 +31,14 @@ struct ZName {
 };
 void MakeZName(std::string_view name, ZName& out);
 
+// Slices that never throw: the core has no exceptions.
+inline std::string_view Tail(std::string_view value, size_t from) {
+    return from < value.size() ? std::string_view(value.data() + from, value.size() - from) : std::string_view();
+}
+inline std::string_view Head(std::string_view value, size_t count) {
+    return std::string_view(value.data(), count < value.size() ? count : value.size());
+}
+
 // Helpers over views that the parsers share.
 char UpperAscii(char c);
 std::string_view TrimBlanks(std::string_view value);  // character 32 only

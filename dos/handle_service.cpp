@@ -1,0 +1,81 @@
+#include "dos/handle_service.h"
+
+#include "platform/platform.h"
+
+namespace panelset {
+
+void InstallDeviceErrorTrap() { Platform->InstallDeviceTrap(); }
+void RemoveDeviceErrorTrap() { Platform->RemoveDeviceTrap(); }
+
+int16_t DosCallOutcome(uint16_t dosError) {
+    if (dosError != DosSuccess) return static_cast<int16_t>(256 + (dosError & 0xFF));
+    // A write-protect error (number 0) cannot be told from none here; DOS
+    // reports it as a refusal as well, so rule one catches it.
+    return static_cast<int16_t>(Platform->PendingDeviceError());
+}
+
+void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
+                   uint16_t& fileAttributes, uint16_t& fileHandle, int16_t& eCode) {
+    (void)fileOp;          // the access code travels in openMode
+    (void)fileAttributes;  // opening and closing take no attributes
+    InstallDeviceErrorTrap();
+    if (name.empty()) {
+        eCode = DosCallOutcome(Platform->CloseFile(fileHandle));
+    } else {
+        uint16_t opened = 0;
+        eCode = DosCallOutcome(Platform->OpenFile(name.data(), static_cast<uint8_t>(openMode), &opened));
+        if (eCode == 0) fileHandle = opened;
+    }
+    RemoveDeviceErrorTrap();
+}
+
+static int16_t MoveTo(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
+    return DosCallOutcome(Platform->SeekFile(handle, method, offset, position));
+}
+
+void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset,
+                   uint8_t*& buffer, uint16_t& transferCount, int16_t& eCode) {
+    InstallDeviceErrorTrap();
+    uint32_t position = 0;
+    eCode = transferOffset != 0 ? MoveTo(fileHandle, SeekFromStart, static_cast<int32_t>(transferOffset), &position) : 0;
+    if (eCode == 0) {
+        uint16_t done = 0;
+        uint16_t dosError = fileOp == FileOpWrite ? Platform->WriteFile(fileHandle, buffer, transferCount, &done)
+                                                  : Platform->ReadFile(fileHandle, buffer, transferCount, &done);
+        eCode = DosCallOutcome(dosError);
+        if (eCode == 0 && fileOp == FileOpWrite && done < transferCount) eCode = ECodeShortWrite;
+        if (eCode == 0) transferCount = done;
+    }
+    RemoveDeviceErrorTrap();
+}
+
+void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode) {
+    InstallDeviceErrorTrap();
+    uint32_t end = 0;
+    eCode = MoveTo(fileHandle, SeekFromEnd, 0, &end);
+    if (eCode == 0) {
+        fileSize = end;
+        uint32_t start = 0;
+        eCode = MoveTo(fileHandle, SeekFromStart, 0, &start);
+    }
+    RemoveDeviceErrorTrap();
+}
+
+void CloseHandle(uint16_t& fileHandle, int16_t& rc) {
+    rc = static_cast<int16_t>(Platform->CloseFile(fileHandle));
+}
+
+void GetDosVersion(uint16_t& dosMajor, uint16_t& dosMinor) {
+    uint8_t major = 0, minor = 0;
+    Platform->GetDosVersion(&major, &minor);
+    dosMajor = static_cast<uint16_t>((dosMajor & 0xFF00) | major);
+    dosMinor = static_cast<uint16_t>((dosMinor & 0xFF00) | minor);
+}
+
+void LockRange(uint16_t& fileHandle, uint32_t offset, uint32_t length, bool lock, int16_t& eCode) {
+    InstallDeviceErrorTrap();
+    eCode = DosCallOutcome(Platform->LockRegion(fileHandle, offset, length, lock));
+    RemoveDeviceErrorTrap();
+}
+
+}  // namespace panelset

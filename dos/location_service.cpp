@@ -1,0 +1,120 @@
+#include "dos/location_service.h"
+
+#include "dos/handle_service.h"
+#include "platform/platform.h"
+
+namespace panelset {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr int16_t ECodeNotFound = 256 + DosFileNotFound;
+constexpr uint16_t EnvironmentScanLimit = 32768;
+
+FindArea ProbeArea;
+FindArea SearchArea;
+
+// Writes `value` and a NUL over the first bytes of `target`, keeping its length.
+bool WriteDirectoryResult(std::string_view value, Text& target) {
+    if (value.size() + 1 > target.Length) return false;
+    for (size_t i = 0; i < value.size(); ++i) target.Bytes[i] = static_cast<uint8_t>(value[i]);
+    target.Bytes[value.size()] = 0;
+    return true;
+}
+
+// Offset of the value of PATH in the environment block, or -1.
+int32_t FindPathValue() {
+    static constexpr char Key[] = "PATH=";
+    uint16_t offset = 0;
+    while (offset < EnvironmentScanLimit) {
+        if (Platform->EnvironmentByte(offset) == 0) return -1;  // the empty string ends the block
+        uint16_t matched = 0;
+        while (matched < 5 && Platform->EnvironmentByte(offset + matched) == static_cast<uint8_t>(Key[matched])) ++matched;
+        if (matched == 5) return offset + 5;
+        while (offset < EnvironmentScanLimit && Platform->EnvironmentByte(offset) != 0) ++offset;
+        ++offset;
+    }
+    return -1;
+}
+
+// Tries one PATH entry; true when `name` is found there and the entry fits
+// both the work area and the caller's text.
+bool TryPathEntry(std::string_view entry, std::string_view name, uint16_t attributes, Text& directory) {
+    char work[SearchWorkAreaSize];
+    bool needsSeparator = entry.back() != '\\';
+    size_t length = entry.size() + (needsSeparator ? 1 : 0) + name.size();
+    if (length > sizeof work) return false;  // too long for the work area: skip it
+    size_t at = 0;
+    for (char c : entry) work[at++] = c;
+    if (needsSeparator) work[at++] = '\\';
+    for (char c : name) work[at++] = c;  // `name` carries its NUL
+    InstallDeviceErrorTrap();  // a drive error on an earlier entry must not count against this one
+    if (DosCallOutcome(Platform->FindFirst(work, attributes)) != 0) return false;
+    return WriteDirectoryResult(entry, directory);
+}
+
+}  // namespace
+
+void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t& eCode) {
+    (void)operation;  // only "read the current directory"sv exists
+    InstallDeviceErrorTrap();
+    eCode = 0;
+    if (directory.Length > 0) {
+        char found[64] = {};
+        eCode = DosCallOutcome(Platform->GetCurrentDirectory(static_cast<uint8_t>(drive), found));
+        if (eCode == 0) {
+            uint16_t length = 0;
+            while (length < sizeof found - 1 && found[length] != 0) ++length;
+            WriteDirectoryResult(std::string_view(found, length), directory);
+        }
+    }
+    drive = static_cast<uint16_t>(Platform->GetCurrentDrive() + 1);
+    RemoveDeviceErrorTrap();
+}
+
+void ProbeFile(std::string_view name, uint16_t& matchCount) {
+    Platform->SetTransferArea(&ProbeArea);
+    uint16_t count = 0;
+    if (Platform->FindFirst(name.data(), ProbeAttributes) == DosSuccess) {
+        count = 1;
+        while (Platform->FindNext() == DosSuccess) ++count;
+    }
+    matchCount = count;
+}
+
+void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory, int16_t& eCode) {
+    InstallDeviceErrorTrap();
+    eCode = ECodeNotFound;
+    if (!name.empty() && name.size() <= SearchNameLimit) {
+        Platform->SetTransferArea(&SearchArea);
+        if (DosCallOutcome(Platform->FindFirst(name.data(), attributes)) == 0) {
+            WriteDirectoryResult({}, directory);
+            eCode = 0;
+        } else if (int32_t value = FindPathValue(); value >= 0) {
+            // Entries are tried in order; an empty one (two separators in a
+            // row, or the end of the value) ends the walk.
+            uint16_t offset = static_cast<uint16_t>(value);
+            for (;;) {
+                char entry[SearchWorkAreaSize + 1];
+                uint16_t length = 0;
+                bool tooLong = false;
+                uint8_t c;
+                while ((c = Platform->EnvironmentByte(offset)) != 0 && c != ';') {
+                    if (length < sizeof entry) entry[length++] = static_cast<char>(c); else tooLong = true;
+                    ++offset;
+                }
+                if (length == 0) break;
+                if (!tooLong && TryPathEntry(std::string_view(entry, length), name, attributes, directory)) {
+                    eCode = 0;
+                    break;
+                }
+                if (c == 0) break;
+                ++offset;  // past the ";"sv
+            }
+        }
+    }
+    RemoveDeviceErrorTrap();
+}
+
+}  // namespace panelset

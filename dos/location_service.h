@@ -1,0 +1,27 @@
+// File location services: the current directory, counting the entries that
+// match a name, and the search along the DOS PATH.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "state/text.h"
+
+namespace panelset {
+
+constexpr uint16_t ProbeAttributes = 247;  // everything but volume labels
+constexpr uint16_t SearchNameLimit = 15;   // a plain name with its NUL
+constexpr uint16_t SearchWorkAreaSize = 94;
+
+// Writes the directory of `drive` (0 = default) into `directory` from its
+// first byte, followed by a NUL, leaving the rest of the text as it was;
+// `drive` comes back as the current default drive (1 = A).
+void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t& eCode);
+// `name` carries its NUL.
+void ProbeFile(std::string_view name, uint16_t& matchCount);
+// Looks in the current directory, then along PATH.  On success the PATH entry
+// as written (empty for the current directory) and a NUL go to the start of
+// `directory`; ECode 0 found, 258 not found (text untouched).
+void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory, int16_t& eCode);
+
+}  // namespace panelset

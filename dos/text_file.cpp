@@ -1,0 +1,158 @@
+#include "dos/text_file.h"
+
+#include "errors/fatal_error.h"
+#include "platform/platform.h"
+#include "state/program_state.h"
+
+namespace panelset {
+
+namespace {
+
+constexpr uint8_t CtrlZ = 26;
+constexpr uint16_t TextBufferSize = 128;
+
+struct TextFile {
+    bool Open;
+    bool EndSeen;
+    uint16_t Handle;
+    uint16_t Filled;
+    uint16_t Next;
+    uint8_t Buffer[TextBufferSize];
+};
+
+TextFile Files[TextFileSlotCount];
+
+int16_t FailureForDevice(uint8_t deviceError) {
+    switch (deviceError) {
+        case DeviceWriteProtected: return FailurePermissionDenied;
+        case DeviceUnknownUnit: return FailureDeviceUnavailable;
+        case DeviceNotReady: return FailureDiskNotReady;
+        case DeviceUnknownMedia: return FailureDiskMedia;
+        default: return FailureDeviceIo;
+    }
+}
+
+// Runs one DOS call under the critical-error trap and turns a refusal into
+// the trapped failure.  Returns true on success.
+bool Succeeded(uint16_t dosError) {
+    uint8_t device = Platform->PendingDeviceError();
+    Platform->RemoveDeviceTrap();
+    if (dosError == DosSuccess && device == 0) return true;
+    RaiseFailure(FailureForDosError(dosError, device));
+    return false;  // only once the trap is disarmed
+}
+
+bool Fill(TextFile& file) {
+    Platform->InstallDeviceTrap();
+    uint16_t done = 0;
+    if (!Succeeded(Platform->ReadFile(file.Handle, file.Buffer, TextBufferSize, &done))) done = 0;
+    file.Filled = done;
+    file.Next = 0;
+    if (done == 0) file.EndSeen = true;
+    return done > 0;
+}
+
+void OpenHandle(TextFile& file, uint16_t handle) {
+    file.Open = true;
+    file.EndSeen = false;
+    file.Handle = handle;
+    file.Filled = 0;
+    file.Next = 0;
+}
+
+}  // namespace
+
+int16_t FailureForDosError(uint16_t dosError, uint8_t deviceError) {
+    if (dosError == DosFailedByTrap || dosError == DosSuccess) return FailureForDevice(deviceError);
+    switch (dosError) {
+        case DosFileNotFound: return FailureFileNotFound;
+        case DosPathNotFound: return FailurePathNotFound;
+        case DosTooManyOpenFiles: return FailureTooManyFiles;
+        case DosAccessDenied: return FailureAccessError;
+        case DosSharingViolation:
+        case DosLockViolation: return FailurePermissionDenied;
+        case DosInvalidDrive: return FailureDeviceUnavailable;
+        case DosInsufficientMemory: return FailureOutOfMemory;
+        case 19: return FailurePermissionDenied;  // write-protected disk
+        case 21: return FailureDiskNotReady;
+        case 26: return FailureDiskMedia;          // unknown media type
+        default: return FailureDeviceIo;
+    }
+}
+
+void OpenTextForReading(TextFileSlot slot, std::string_view name) {
+    ZName zname;
+    MakeZName(name, zname);
+    uint16_t handle = 0;
+    Platform->InstallDeviceTrap();
+    if (Succeeded(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle))) OpenHandle(Files[slot], handle);
+}
+
+bool TextAtEnd(TextFileSlot slot) {
+    TextFile& file = Files[slot];
+    if (!file.Open || file.EndSeen) return true;
+    if (file.Next >= file.Filled && !Fill(file)) return true;
+    if (file.Buffer[file.Next] == CtrlZ) file.EndSeen = true;
+    return file.EndSeen;
+}
+
+void ReadTextLine(TextFileSlot slot, Text& line) {
+    line.Clear();
+    TextFile& file = Files[slot];
+    if (TextAtEnd(slot)) {
+        RaiseFailure(FailureReadPastEnd);
+        return;
+    }
+    while (!TextAtEnd(slot)) {
+        uint8_t byte = file.Buffer[file.Next++];
+        if (byte == '\n') break;
+        line.AppendByte(byte);
+    }
+    if (line.Length > 0 && line.Bytes[line.Length - 1] == '\r') line.Truncate(line.Length - 1);
+}
+
+void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
+    ZName zname;
+    MakeZName(name, zname);
+    uint16_t handle = 0;
+    Platform->InstallDeviceTrap();
+    uint16_t dosError = Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), &handle);
+    if (dosError == DosFileNotFound) {
+        Platform->RemoveDeviceTrap();
+        Platform->InstallDeviceTrap();
+        dosError = Platform->CreateFile(zname.Bytes, &handle);
+    }
+    if (!Succeeded(dosError)) return;
+    OpenHandle(Files[slot], handle);
+    uint32_t end = 0;
+    Platform->InstallDeviceTrap();
+    Succeeded(Platform->SeekFile(handle, SeekFromEnd, 0, &end));
+}
+
+void WriteTextLine(TextFileSlot slot, std::string_view line) {
+    TextFile& file = Files[slot];
+    if (!file.Open) return;
+    uint8_t buffer[TextCapacity + 2];
+    uint16_t length = 0;
+    for (char c : line) if (length < TextCapacity) buffer[length++] = static_cast<uint8_t>(c);
+    buffer[length++] = '\r';
+    buffer[length++] = '\n';
+    uint16_t done = 0;
+    Platform->InstallDeviceTrap();
+    if (Succeeded(Platform->WriteFile(file.Handle, buffer, length, &done)) && done < length)
+        RaiseFailure(FailureDiskFull);
+}
+
+void CloseTextFile(TextFileSlot slot) {
+    TextFile& file = Files[slot];
+    if (!file.Open) return;
+    file.Open = false;  // first, so that a failing close is not retried by a later close-all
+    Platform->InstallDeviceTrap();
+    Succeeded(Platform->CloseFile(file.Handle));
+}
+
+void CloseAllTextFiles() {
+    for (uint8_t slot = 0; slot < TextFileSlotCount; ++slot) CloseTextFile(static_cast<TextFileSlot>(slot));
+}
+
+}  // namespace panelset

@@ -1,0 +1,32 @@
+// Sequential text files over DOS handles: the response file read line by
+// line and the error log appended.  Their failures are trapped failures with
+// the numbers of errors/fatal_error.h, like any other text-file operation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "state/text.h"
+
+namespace panelset {
+
+enum TextFileSlot : uint8_t { ResponseFileSlot = 0, ErrorLogSlot = 1, TextFileSlotCount = 2 };
+
+void OpenTextForReading(TextFileSlot slot, std::string_view name);
+// True when no further line can be read: the end of the file or a Ctrl-Z.
+bool TextAtEnd(TextFileSlot slot);
+// One line without its CR LF (or lone LF).
+void ReadTextLine(TextFileSlot slot, Text& line);
+
+// Opens for appending, creating the file when it does not exist.
+void OpenTextForAppending(TextFileSlot slot, std::string_view name);
+// Writes `line` and CR LF.
+void WriteTextLine(TextFileSlot slot, std::string_view line);
+
+void CloseTextFile(TextFileSlot slot);
+void CloseAllTextFiles();
+
+// The trapped failure number for a DOS error code or device error.
+int16_t FailureForDosError(uint16_t dosError, uint8_t deviceError);
+
+}  // namespace panelset

@@ -1,0 +1,175 @@
+#include "errors/fatal_error.h"
+
+#include "dos/text_file.h"
+#include "driver/main_sequence.h"
+#include "platform/platform.h"
+#include "screen/console.h"
+#include "screen/screen_helpers.h"
+#include "state/program_state.h"
+
+namespace panelset {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr std::string_view LogRule = "-----------------------"sv;
+
+void ClearRows(int16_t top) {
+    State.BandTop = top;
+    State.BandBottom = 23;
+    ClearBand();
+}
+
+void ShowOnRow(int16_t row, std::string_view text) {
+    MoveToRow(row);
+    State.MessageLine.Assign(text);
+    ShowCentred();
+}
+
+void AppendTwoDigits(Text& text, unsigned value) {
+    text.AppendByte(static_cast<uint8_t>('0' + value / 10 % 10));
+    text.AppendByte(static_cast<uint8_t>('0' + value % 10));
+}
+
+// "Error occurred at: hh:mm:ss on mm-dd-yyyy", the seconds rounded by the hundredths.
+void FormatTimeLine(Text& line) {
+    ClockTime time;
+    CalendarDate date;
+    Platform->GetTime(&time);
+    Platform->GetDate(&date);
+    uint32_t seconds = (time.Hour * 60u + time.Minute) * 60u + time.Second + (time.Hundredths >= 50 ? 1 : 0);
+    seconds %= 24u * 60u * 60u;
+    line.Assign("Error occurred at: "sv);
+    AppendTwoDigits(line, seconds / 3600);
+    line.AppendByte(':');
+    AppendTwoDigits(line, seconds / 60 % 60);
+    line.AppendByte(':');
+    AppendTwoDigits(line, seconds % 60);
+    line.Append(" on "sv);
+    AppendTwoDigits(line, date.Month);
+    line.AppendByte('-');
+    AppendTwoDigits(line, date.Day);
+    line.AppendByte('-');
+    AppendTwoDigits(line, date.Year / 100);
+    AppendTwoDigits(line, date.Year % 100);
+}
+
+void WriteLogEntry() {
+    State.WritingErrorLog = True;
+    CloseAllTextFiles();
+    OpenTextForAppending(ErrorLogSlot, State.ErrorLogName.View());
+    Text line;
+    WriteTextLine(ErrorLogSlot, {});
+    WriteTextLine(ErrorLogSlot, LogRule);
+    FormatTimeLine(line);
+    WriteTextLine(ErrorLogSlot, line.View());
+    if (State.FailureNumber > 0) {
+        line.Assign(" ++ TRACEBACK:"sv);
+        line.AppendNumber(State.FailureNumber);
+        WriteTextLine(ErrorLogSlot, line.View());
+    }
+    if (State.ECode > 0) {
+        line.Assign(" ++ ECode: "sv);
+        line.AppendNumber(State.ECode);
+        WriteTextLine(ErrorLogSlot, line.View());
+    }
+    if (!State.ErrorText.Empty()) WriteTextLine(ErrorLogSlot, State.ErrorText.View());
+    WriteTextLine(ErrorLogSlot, LogRule);
+    CloseTextFile(ErrorLogSlot);
+    State.WritingErrorLog = False;
+}
+
+std::string_view DeviceText(int16_t failure) {
+    switch (failure) {
+        case FailurePermissionDenied: return "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"sv;
+        case FailureDiskNotReady: return "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"sv;
+        case FailureDiskMedia: return "FAULTY FLOPPY DISK - PLEASE USE ANOTHER"sv;
+        default: return {};
+    }
+}
+
+[[noreturn]] void DevicePath() {
+    std::string_view text = DeviceText(State.FailureNumber);
+    if (!text.empty()) State.MessageLine.Assign(text);
+    ClearRows(22);
+    MoveToRow(22);
+    ShowCentred();
+    if (!text.empty()) {
+        SetColours(7, 0);
+        CloseAllTextFiles();
+        ShowOnRow(23, "Program will terminate in 15 seconds - or strike any key"sv);
+        State.PauseSeconds = 15;
+        TimedPause();
+    }
+    Terminate();
+}
+
+[[noreturn]] void ECodePath() {
+    ClearRows(21);
+    MoveToRow(22);
+    State.MessageLine.Assign("ECode error:"sv);
+    State.MessageLine.AppendNumber(State.ECode);
+    State.MessageLine.Append(", Element:"sv);
+    State.MessageLine.AppendNumber(State.Element);
+    ShowCentred();
+    Terminate();
+}
+
+[[noreturn]] void ClosingPath() {
+    ClearRows(22);
+    ShowOnRow(22, ">>PLEASE WRITE DOWN THE ERROR INFORMATION<<"sv);
+    ShowOnRow(23, " Program will terminate in 5 seconds - or strike any key "sv);
+    State.PauseSeconds = 5;
+    TimedPause();
+    Terminate();
+}
+
+[[noreturn]] void Report(int16_t failure) {
+    State.ExitCode = ExitFatalError;
+    ClearRows(20);
+    MoveToRow(20);
+    State.FailureNumber = failure;
+    State.TrappedFailurePending = failure > 0 ? True : False;
+    if (!State.ErrorText.Empty()) {
+        State.MessageLine = State.ErrorText;
+        ShowCentred();
+        State.MessageLine.Clear();
+    }
+    if (State.FailureNumber > 69) {
+        State.TrappedFailurePending = False;
+        DevicePath();
+    }
+    CloseAllTextFiles();
+    if (State.FailureNumber >= 1) {
+        MoveToRow(21);
+        State.MessageLine.Assign(" ++ TRACEBACK:"sv);
+        State.MessageLine.AppendNumber(State.FailureNumber);
+        ShowCentred();
+        State.TrappedFailurePending = False;
+    }
+    WriteLogEntry();
+    if (State.ECode != 0) ECodePath();
+    ClosingPath();
+}
+
+}  // namespace
+
+void HandleFatalError() { Report(FailureNone); }
+
+void RaiseFailure(int16_t failureNumber) {
+    if (State.FailureTrapArmed != True) return;
+    // A second failure before the first is settled, or an error log that
+    // keeps failing, would loop for ever: end the run instead.
+    if (State.TrappedFailurePending == True) Terminate();
+    if (State.WritingErrorLog == True && failureNumber >= 1 && failureNumber <= 69) {
+        State.WritingErrorLog = False;
+        Terminate();
+    }
+    Report(failureNumber);
+}
+
+void ArmFailureTrap() { State.FailureTrapArmed = True; }
+void DisarmFailureTrap() { State.FailureTrapArmed = False; }
+
+}  // namespace panelset

@@ -1,0 +1,19 @@
+// The read-modify-write of one node's record in NODEINFO.DAT, keeping the
+// node's bit in the active-node bitmap of record 0 in step.
+#pragma once
+
+#include <cstdint>
+
+namespace panelset {
+
+constexpr uint16_t RetryLimit = 100;  // failed attempts repeated before giving up
+
+// Opens NODEINFO.DAT, reads record 0 and the node's record and shows the
+// EXISTING column; sets NodeNotInitialised when either is not in the file.
+void ReadNodeRecord();
+// Applies the request, shows the REVISED column and writes the records back.
+void UpdateNodeRecord();
+// Releases the record locks of an interrupted update (before the file closes).
+void ReleaseNodeLocks();
+
+}  // namespace panelset
