@@ -197,6 +197,18 @@ void LockRecord(uint32_t offset) {
 // first.  Where the file cannot be locked it is the same without the locks.
 void WriteBack() {
     uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
+#ifdef PANELSET_UNLOCKED_UPDATE
+    // The single-pass update without locks or a second read, kept only so
+    // that the stress benchmark can measure what the critical section saves.
+    Work().HeaderChanged = ApplyToHeader();
+    ApplyToNode();
+    if (Work().HeaderChanged) {
+        Rewind();
+        TransferRecord(FileOpWrite, 0, Work().Header);
+    }
+    TransferRecord(FileOpWrite, nodeOffset, Work().Node);
+    return;
+#endif
     Work().LocksTaken = true;
     LockRecord(0);
     LockRecord(nodeOffset);
