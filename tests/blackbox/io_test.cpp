@@ -1,0 +1,141 @@
+// What the program reads and writes, watched from outside with strace: only
+// the first 1280 bytes of MAKEWILD.DAT, record 0 and the node's record of
+// NODEINFO.DAT, and in place writes of just the records that change.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+#include "tests/blackbox/host.h"
+
+namespace panelset::blackbox {
+namespace {
+
+struct Span {
+    uint64_t Offset, Length;
+    bool operator==(const Span&) const = default;
+};
+
+void PrintTo(const Span& s, std::ostream* os) { *os << "[" << s.Offset << "+" << s.Length << "]"; }
+
+struct FileTraffic {
+    std::vector<Span> Reads, Writes;  // in call order, as transferred
+};
+
+// Follows each descriptor's position through the traced calls, so that
+// plain read/write and positioned pread/pwrite both give file offsets.
+std::map<std::string, FileTraffic> ParseTrace(const std::string& trace) {
+    static const std::regex opened(R"(^\d+\s+open(?:at)?\(.*\) = (\d+)<([^>]*)>$)");
+    static const std::regex call(R"(^\d+\s+(\w+)\((\d+)<([^>]*)>(.*)\) = (-?\d+)(?:<.*>)?$)");
+    std::map<std::string, FileTraffic> traffic;
+    std::map<int, uint64_t> position;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, opened)) {
+            position[std::stoi(m[1])] = 0;
+            continue;
+        }
+        if (!std::regex_match(line, m, call)) continue;
+        std::string name = m[1], path = m[3], rest = m[4];
+        int fd = std::stoi(m[2]);
+        long long result = std::stoll(m[5]);
+        if (result < 0) continue;
+        uint64_t done = static_cast<uint64_t>(result);
+        if (name == "lseek") {
+            position[fd] = done;
+        } else if (name == "read" || name == "write" || name == "readv" || name == "writev") {
+            auto& list = name[0] == 'r' ? traffic[path].Reads : traffic[path].Writes;
+            if (done > 0) list.push_back({position[fd], done});
+            position[fd] += done;
+        } else if (name == "pread64" || name == "pwrite64" || name == "preadv" || name == "pwritev") {
+            uint64_t offset = std::stoull(rest.substr(rest.rfind(", ") + 2));
+            auto& list = name[1] == 'r' ? traffic[path].Reads : traffic[path].Writes;
+            if (done > 0) list.push_back({offset, done});
+        }
+    }
+    return traffic;
+}
+
+// Joins contiguous spans, so that a backend may split a transfer freely.
+std::vector<Span> Merged(const std::vector<Span>& spans) {
+    std::vector<Span> merged;
+    for (const Span& s : spans) {
+        if (!merged.empty() && merged.back().Offset + merged.back().Length == s.Offset) merged.back().Length += s.Length;
+        else merged.push_back(s);
+    }
+    return merged;
+}
+
+struct IoCase {
+    const char* Name;
+    int Node;
+    bool StartsActive;
+    bool Quiet;
+};
+
+void PrintTo(const IoCase& c, std::ostream* os) { *os << c.Name; }
+
+const IoCase IoCases[] = {
+    {"ActiveNodeQuiet", 200, true, true},
+    {"InactiveNodeQuiet", 200, false, true},
+    {"ActiveNodeShown", 17, true, false},
+    {"InactiveNodeShown", 17, false, false},
+};
+
+class TracedRun : public ::testing::TestWithParam<IoCase> {};
+
+TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
+    const IoCase& c = GetParam();
+    std::string strace = FindTool("strace");
+    if (strace.empty()) {
+        if (RunningInCi()) FAIL() << "strace is required in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    MakewildSpec config;
+    config.Length = 100000;
+    NodeInfoSpec nodes;
+    nodes.Nodes.resize(251);
+    nodes.Nodes[static_cast<std::size_t>(c.Node)].Active = c.StartsActive;
+    Host host(config, nodes);
+    ScratchDrive traceDir;
+    std::string tracePath = traceDir.Path("trace");
+    RunOptions options{host.Drive.Path("WC"), host.Env,
+                       {strace, "-f", "-qq", "-y", "-s", "0", "-o", tracePath, "-e",
+                        "trace=open,openat,read,write,pread64,pwrite64,readv,writev,preadv,pwritev,lseek"},
+                       60};
+    std::vector<std::string> args = {"/N=" + std::to_string(c.Node), "/U=TRACED"};
+    if (c.Quiet) args.push_back("/Q");
+
+    RunResult run = RunProgram(args, options);
+
+    ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+    std::string trace = traceDir.ReadText("trace");
+    if (trace.find("openat") == std::string::npos && trace.find("open(") == std::string::npos) {
+        if (RunningInCi()) FAIL() << "strace produced no trace: " << run.Stderr;
+        GTEST_SKIP() << "strace cannot trace here: " << run.Stderr;
+    }
+    auto traffic = ParseTrace(trace);
+    std::string makewild = std::filesystem::canonical(host.Drive.Path("WC/MAKEWILD.DAT")).string();
+    std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
+    uint64_t record = 241u * static_cast<uint64_t>(c.Node + 1);
+
+    EXPECT_EQ(Merged(traffic[makewild].Reads), (std::vector<Span>{{0, 1280}})) << trace;
+    EXPECT_TRUE(traffic[makewild].Writes.empty());
+    EXPECT_EQ(Merged(traffic[nodeinfo].Reads), (std::vector<Span>{{0, 241}, {record, 241}}));
+    std::vector<Span> expectedWrites = {{record, 241}};
+    if (!c.StartsActive) expectedWrites.insert(expectedWrites.begin(), Span{0, 241});
+    EXPECT_EQ(Merged(traffic[nodeinfo].Writes), expectedWrites) << "record 0 first, and only when its bit changed";
+    std::string root = std::filesystem::canonical(host.Drive.Root()).string() + "/";
+    for (const auto& [path, io] : traffic) {
+        if (path == nodeinfo || path.rfind(root, 0) != 0) continue;
+        EXPECT_TRUE(io.Writes.empty()) << "unexpected write to " << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TracedRun, ::testing::ValuesIn(IoCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace panelset::blackbox
