@@ -1,0 +1,36 @@
+#include "platform/dos/dos_platform.h"
+
+namespace panelset {
+
+const PlatformOps DosPlatform = {
+    dos::GetDosVersion,
+    dos::OpenFile,
+    dos::CreateFile,
+    dos::CloseFile,
+    dos::ReadFile,
+    dos::WriteFile,
+    dos::SeekFile,
+    dos::LockRegion,
+    dos::GetCurrentDrive,
+    dos::GetCurrentDirectory,
+    dos::SetTransferArea,
+    dos::FindFirst,
+    dos::FindNext,
+    dos::EnvironmentByte,
+    dos::InstallDeviceTrap,
+    dos::RemoveDeviceTrap,
+    dos::PendingDeviceError,
+    dos::GetCommandTail,
+    dos::ExitProcess,
+    dos::PutCell,
+    dos::ScrollUp,
+    dos::SetCursor,
+    dos::QueryVideo,
+    dos::KeyPressed,
+    dos::PauseIsWatched,
+    dos::Idle,
+    dos::GetTime,
+    dos::GetDate,
+};
+
+}  // namespace panelset

@@ -1,0 +1,41 @@
+// SCRDUMP.COM: copies the colour text screen (B800:0000, 80x25 cells of
+// character and attribute) into SCREEN.BIN, so that a test on the host can
+// compare what the program under test left on the screen.  It prints
+// nothing itself.
+#include "tests/dosbox/dos_report.h"
+
+namespace {
+constexpr uint16_t ScreenBytes = 80 * 25 * 2;
+uint8_t screen[ScreenBytes];
+
+bool WriteAll(uint16_t handle, const uint8_t* data, uint16_t count) {
+    panelset::dos::Registers r{};
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = panelset::dos::NearOffset(data);
+    return !panelset::dos::CallDos(r) && r.ax == count;
+}
+}  // namespace
+
+extern "C" [[noreturn]] void panelset_dos_main() {
+    for (uint16_t i = 0; i < ScreenBytes; ++i) screen[i] = panelset::dos::PeekByte(0xB800, i);
+    // The BIOS cursor position of page 0, for the tests of where the cursor ends.
+    uint8_t column = panelset::dos::PeekByte(0x40, 0x50);
+    uint8_t row = panelset::dos::PeekByte(0x40, 0x51);
+    panelset::dos::Registers r{};
+    r.ax = 0x3C00;
+    static const char name[] = "SCREEN.BIN";
+    r.dx = panelset::dos::NearOffset(name);
+    if (panelset::dos::CallDos(r)) dostest::Exit(1);
+    uint16_t handle = r.ax;
+    static uint8_t cursor[2];
+    cursor[0] = static_cast<uint8_t>(row + 1);
+    cursor[1] = static_cast<uint8_t>(column + 1);
+    if (!WriteAll(handle, screen, ScreenBytes) || !WriteAll(handle, cursor, 2)) dostest::Exit(1);
+    r = panelset::dos::Registers{};
+    r.ax = 0x3E00;
+    r.bx = handle;
+    panelset::dos::CallDos(r);
+    dostest::Exit(0);
+}
