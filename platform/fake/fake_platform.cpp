@@ -5,6 +5,11 @@
 #include "platform/fake/fake_machine.h"
 #include "state/program_state.h"
 
+namespace panelset {
+// The table in force.  Weak, so that a program that brings its own wins.
+__attribute__((weak)) const PlatformOps* Platform = nullptr;
+}  // namespace panelset
+
 namespace panelset::fake {
 namespace detail {
 

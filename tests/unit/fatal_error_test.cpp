@@ -1,0 +1,221 @@
+// The fatal path: rows 20 to 23 on each of its ways, the PANELSET.ERR entry
+// byte for byte, the closing pause, and failures met while it runs.
+#include "errors/fatal_error.h"
+
+#include "driver/main_sequence.h"
+#include "screen/screen_helpers.h"
+#include "unit_support.h"
+
+namespace panelset {
+namespace {
+
+using namespace fake;
+
+constexpr const char* Rule = "-----------------------";
+constexpr const char* VersionText = "PANELSET is compatible with Wildcat! version 4.x ONLY!";
+constexpr const char* FiveSeconds = " Program will terminate in 5 seconds - or strike any key ";
+constexpr const char* FifteenSeconds = "Program will terminate in 15 seconds - or strike any key";
+constexpr const char* WriteItDown = ">>PLEASE WRITE DOWN THE ERROR INFORMATION<<";
+
+class FatalErrorTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        SetTime(14, 3, 27, 0);
+        StartUp();
+        UseColours(15, 0);  // the colours of the main sequence's messages
+        FillScreen('.', 0);
+    }
+    // Enters the handler the way a Part does: directly, or through the trap.
+    int EnterDirectly() { return ExitCodeOf([] { HandleFatalError(); }).value_or(-1); }
+    int EnterTrapped(int16_t failure) { return ExitCodeOf([&] { RaiseFailure(failure); }).value_or(-1); }
+    std::string Log() { return FileBytes("C:\\PANELSET.ERR").value_or("<no log>"); }
+    static std::string Entry(std::initializer_list<std::string> middle) {
+        std::string entry = "\r\n" + std::string(Rule) + "\r\nError occurred at: 14:03:27 on 06-21-1994\r\n";
+        for (const std::string& line : middle) entry += line + "\r\n";
+        return entry + Rule + "\r\n";
+    }
+    // The run ends with a line end on the last row, which scrolls the
+    // screen up by one: what the handler put on row r is then on row r - 1.
+    static int Shown(int row) { return row - 1; }
+    void ExpectBand(int row, const std::string& text) {
+        EXPECT_EQ(RowText(Shown(row), 2, 78), CentredInside(text)) << "row " << row;
+    }
+};
+
+TEST_F(FatalErrorTest, DirectEntryWithTextShowsItLogsItAndPausesFiveSeconds) {
+    State.ErrorText.Assign(VersionText);
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    ExpectBand(20, VersionText);
+    ExpectBand(21, "");
+    ExpectBand(22, WriteItDown);
+    ExpectBand(23, FiveSeconds);
+    EXPECT_EQ(RowText(Shown(20), 1, 1) + RowText(Shown(20), 79, 80), "...");  // the box's columns stay
+    EXPECT_EQ(Log(), Entry({VersionText}));
+    EXPECT_EQ(KeyChecks(), 50);
+    EXPECT_EQ(CellAttribute(Shown(22), 20), Attribute(14, 1));
+    EXPECT_EQ(CellAttribute(Shown(23), 20), Attribute(14, 1));
+    EXPECT_EQ(RowText(25), Repeat(' ', 80));  // the line end's new row, in 7 on 0
+    EXPECT_EQ(CellAttribute(25, 1), Attribute(7, 0));
+    EXPECT_EQ(fake::CursorRow(), 25);
+    EXPECT_EQ(fake::CursorColumn(), 1);
+}
+
+TEST_F(FatalErrorTest, AKeyCutsTheClosingPauseShort) {
+    State.ErrorText.Assign(VersionText);
+    PushKeyAfter(150);
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    EXPECT_EQ(KeyChecks(), 15);
+    EXPECT_EQ(PendingKeys(), 0);
+}
+
+TEST_F(FatalErrorTest, DirectEntryWithECodeShowsTheCodeAndEndsAtOnce) {
+    State.ECode = 258;
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    ExpectBand(20, "");
+    ExpectBand(21, "");
+    ExpectBand(22, "ECode error: 258, Element: 0");
+    ExpectBand(23, "");
+    EXPECT_EQ(Log(), Entry({" ++ ECode:  258"}));
+    EXPECT_EQ(KeyChecks(), 0);
+}
+
+TEST_F(FatalErrorTest, TrappedFailureShowsItsTracebackAndTakesTheClosingPath) {
+    EXPECT_EQ(EnterTrapped(FailureOverflow), ExitFatalError);
+    ExpectBand(20, "");
+    ExpectBand(21, " ++ TRACEBACK: 6");
+    ExpectBand(22, WriteItDown);
+    ExpectBand(23, FiveSeconds);
+    EXPECT_EQ(Log(), Entry({" ++ TRACEBACK: 6"}));
+    EXPECT_EQ(KeyChecks(), 50);
+}
+
+TEST_F(FatalErrorTest, TrappedFailureWithAnECodeLogsBothAndBlanksTheTraceback) {
+    State.ECode = 261;
+    State.ErrorText.Assign("both");
+    EXPECT_EQ(EnterTrapped(FailureFileNotFound), ExitFatalError);
+    ExpectBand(20, "both");
+    ExpectBand(21, "");
+    ExpectBand(22, "ECode error: 261, Element: 0");
+    EXPECT_EQ(Log(), Entry({" ++ TRACEBACK: 53", " ++ ECode:  261", "both"}));
+    EXPECT_EQ(KeyChecks(), 0);
+}
+
+TEST_F(FatalErrorTest, DeviceFailuresShowTheirTextAndWaitFifteenSecondsWithoutALog) {
+    struct Case { int16_t Failure; const char* Text; };
+    const Case cases[] = {
+        {FailurePermissionDenied, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"},
+        {FailureDiskNotReady, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"},
+        {FailureDiskMedia, "FAULTY FLOPPY DISK - PLEASE USE ANOTHER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Failure);
+        SetUp();
+        State.ErrorText.Assign("shown first");
+        EXPECT_EQ(EnterTrapped(c.Failure), ExitFatalError);
+        ExpectBand(20, "shown first");
+        ExpectBand(22, c.Text);
+        ExpectBand(23, FifteenSeconds);
+        EXPECT_EQ(CellAttribute(Shown(22), 40), Attribute(14, 1));
+        EXPECT_EQ(CellAttribute(Shown(23), 40), Attribute(7, 0));
+        EXPECT_FALSE(FileExists("C:\\PANELSET.ERR"));
+        EXPECT_EQ(KeyChecks(), 150);
+    }
+}
+
+TEST_F(FatalErrorTest, FailuresAboveSeventyTwoEndAtOnceWithBlankRowsAndNoLog) {
+    EXPECT_EQ(EnterTrapped(FailurePathNotFound), ExitFatalError);
+    ExpectBand(22, "");
+    ExpectBand(23, "");
+    EXPECT_FALSE(FileExists("C:\\PANELSET.ERR"));
+    EXPECT_EQ(KeyChecks(), 0);
+}
+
+TEST_F(FatalErrorTest, ALongTextShowsItsFirstSeventySixCharactersAndIsLoggedWhole) {
+    std::string text;
+    for (int i = 0; i < 90; ++i) text += static_cast<char>('a' + i % 26);
+    State.ErrorText.Assign(text);
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    EXPECT_EQ(RowText(Shown(20), 2, 77), text.substr(0, 76));
+    EXPECT_EQ(Log(), Entry({text}));
+}
+
+TEST_F(FatalErrorTest, TheEntryIsAppendedToAnExistingLogInTheCurrentDirectory) {
+    SetCurrentDirectory("C:\\WC");
+    PutFile("C:\\WC\\PANELSET.ERR", "earlier\r\n");
+    State.ECode = 258;
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    EXPECT_EQ(FileBytes("C:\\WC\\PANELSET.ERR"), "earlier\r\n" + Entry({" ++ ECode:  258"}));
+    EXPECT_FALSE(FileExists("C:\\PANELSET.ERR"));
+    EXPECT_EQ(OpenFileCount(), 0);
+}
+
+TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst) {
+    struct Case { ClockTime Time; CalendarDate Date; const char* Line; };
+    const Case cases[] = {
+        {{14, 3, 27, 49}, {1994, 6, 21}, "Error occurred at: 14:03:27 on 06-21-1994"},
+        {{14, 3, 27, 50}, {1994, 6, 21}, "Error occurred at: 14:03:28 on 06-21-1994"},
+        {{9, 5, 59, 99}, {2000, 1, 2}, "Error occurred at: 09:06:00 on 01-02-2000"},
+        {{0, 59, 59, 70}, {2026, 12, 31}, "Error occurred at: 01:00:00 on 12-31-2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        SetUp();
+        SetTime(c.Time.Hour, c.Time.Minute, c.Time.Second, c.Time.Hundredths);
+        SetDate(c.Date.Year, c.Date.Month, c.Date.Day);
+        State.ECode = 258;
+        EnterDirectly();
+        EXPECT_EQ(Log(), "\r\n" + std::string(Rule) + "\r\n" + c.Line + "\r\n ++ ECode:  258\r\n" + Rule + "\r\n");
+    }
+}
+
+TEST_F(FatalErrorTest, QuietModeChangesNothingOnTheScreen) {
+    State.Request.Quiet = True;
+    State.ErrorText.Assign(VersionText);
+    EnterDirectly();
+    ExpectBand(20, VersionText);
+    ExpectBand(22, WriteItDown);
+}
+
+// A read-only log is refused like any other file access (75); one that
+// another program holds is a sharing conflict (70), which has its own text.
+TEST_F(FatalErrorTest, ALogThatCannotBeOpenedTakesTheDevicePathWithoutAnEntry) {
+    struct Case { const char* Name; bool ReadOnly; const char* Row22; const char* Row23; int Ticks; };
+    const Case cases[] = {
+        {"read-only", true, "", "", 0},
+        {"held by another program", false, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY", FifteenSeconds, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        PutFile("C:\\PANELSET.ERR", "old", c.ReadOnly ? AttrReadOnly : 0);
+        if (!c.ReadOnly) RefuseOpens("C:\\PANELSET.ERR", DosSharingViolation);
+        State.ErrorText.Assign(VersionText);
+        EXPECT_EQ(EnterDirectly(), ExitFatalError);
+        ExpectBand(20, VersionText);
+        ExpectBand(22, c.Row22);
+        ExpectBand(23, c.Row23);
+        EXPECT_EQ(KeyChecks(), c.Ticks);
+        EXPECT_EQ(FileBytes("C:\\PANELSET.ERR"), "old");
+    }
+}
+
+TEST_F(FatalErrorTest, ALogOnAFullDiskEndsTheRunInsteadOfRetryingTheEntry) {
+    SetDriveFreeBytes('C', 10);
+    SetSampleBudget(100000);
+    State.ErrorText.Assign(VersionText);
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    EXPECT_LE(CreateCalls() + OpenCalls(), 2);
+    EXPECT_EQ(ExitCalls(), 1);
+}
+
+TEST_F(FatalErrorTest, ALogOnADriveThatIsNotReadyTakesTheDiskNotReadyPath) {
+    State.ECode = 258;
+    RaiseDeviceErrorOnNextCall(DeviceNotReady);  // the log's open
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    ExpectBand(22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER");
+    EXPECT_EQ(UntrappedCriticalErrors(), 0);
+}
+
+}  // namespace
+}  // namespace panelset
