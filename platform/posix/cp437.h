@@ -1,0 +1,29 @@
+// Code page 437, the character set of the PC text screen and of DOS names,
+// against the UTF-8 that the Linux host speaks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace panelset::posix {
+
+// The Unicode character that the PC shows for a code page 437 byte.  The
+// control range 0x01-0x1F and 0x7F give their screen glyphs; 0 shows blank.
+char32_t Cp437ToUnicode(uint8_t byte);
+
+// Appends the UTF-8 form of one code page 437 byte.
+void AppendCp437AsUtf8(std::string& out, uint8_t byte);
+std::string Cp437ToUtf8(std::string_view cp437);
+
+// A DOS name's bytes in the host's UTF-8.  Unlike screen text, the bytes below
+// 0x80 stay as they are.
+std::string Cp437NameToUtf8(std::string_view cp437);
+
+// UTF-8 to code page 437.  A character that the code page cannot show, or a
+// malformed sequence, becomes "?".  Only printable characters are mapped back
+// (ASCII as it is, 0x80-0xFF by the table): a glyph of the control range would
+// smuggle a carriage return or an escape into DOS text.
+std::string Utf8ToCp437(std::string_view utf8);
+
+}  // namespace panelset::posix

@@ -1,0 +1,156 @@
+#include "platform/posix/drives.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/posix/cp437.h"
+
+namespace panelset::posix {
+namespace {
+
+std::vector<std::string> SplitHostPath(std::string_view path) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > at) parts.emplace_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// True when `root` is `path` or a leading run of whole names of it.
+bool RootHolds(std::string_view root, std::string_view path) {
+    if (root == "/") return !path.empty() && path[0] == '/';
+    if (path.substr(0, root.size()) != root) return false;
+    return path.size() == root.size() || path[root.size()] == '/';
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string HostCurrentDirectory() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// A mapped root as the host resolves it, so that it compares with getcwd().
+std::string CanonicalRoot(const char* value, const std::string& cwd) {
+    std::string path = value;
+    if (path[0] != '/') path = cwd + "/" + path;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    }
+    return NormaliseHostPath(path);
+}
+
+}  // namespace
+
+std::string NormaliseHostPath(std::string_view absolutePath) {
+    std::vector<std::string> kept;
+    for (auto& part : SplitHostPath(absolutePath)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    std::string out;
+    for (auto& part : kept) out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+std::string JoinHostPath(std::string_view directory, std::string_view name) {
+    std::string out(directory);
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+int DriveHolding(const DriveTable& drives, std::string_view hostPath,
+                 std::vector<std::string>* below) {
+    int best = -1;
+    size_t bestLength = 0;
+    for (int drive = 0; drive < DriveCount; ++drive) {
+        const std::string& root = drives.Roots[drive];
+        if (root.empty() || !RootHolds(root, hostPath)) continue;
+        const bool longer = best < 0 || root.size() > bestLength;
+        const bool tieForC = root.size() == bestLength && drive == DriveC;
+        if (longer || tieForC) {
+            best = drive;
+            bestLength = root.size();
+        }
+    }
+    if (best >= 0 && below) {
+        const std::string& root = drives.Roots[best];
+        *below = SplitHostPath(root == "/" ? hostPath : hostPath.substr(root.size()));
+    }
+    return best;
+}
+
+DriveTable MakeDriveTable(std::array<std::string, DriveCount> roots, std::string_view hostCwd) {
+    DriveTable drives;
+    if (roots[DriveC].empty()) roots[DriveC] = "/";
+    drives.Roots = std::move(roots);
+    const std::string cwd = NormaliseHostPath(hostCwd);
+    const int holder = DriveHolding(drives, cwd, &drives.CurrentDirectory);
+    if (holder < 0) {
+        drives.CurrentDrive = DriveC;
+        drives.CurrentDirectory.clear();
+    } else {
+        drives.CurrentDrive = holder;
+    }
+    return drives;
+}
+
+std::optional<std::string> DosFormOfHostDirectory(const DriveTable& drives,
+                                                  std::string_view hostPath) {
+    std::vector<std::string> below;
+    const int drive = DriveHolding(drives, NormaliseHostPath(hostPath), &below);
+    if (drive < 0) return std::nullopt;
+    std::string out(1, static_cast<char>('A' + drive));
+    out += ":\\";
+    for (size_t i = 0; i < below.size(); ++i) {
+        if (i > 0) out += '\\';
+        out += Utf8ToCp437(below[i]);
+    }
+    return out;
+}
+
+std::string DosCurrentDirectory(const DriveTable& drives) {
+    std::string out;
+    for (size_t i = 0; i < drives.CurrentDirectory.size(); ++i) {
+        if (i > 0) out += '\\';
+        out += UpperAscii(Utf8ToCp437(drives.CurrentDirectory[i]));
+    }
+    return out;
+}
+
+const DriveTable& HostDrives() {
+    static const DriveTable drives = [] {
+        const std::string cwd = HostCurrentDirectory();
+        std::array<std::string, DriveCount> roots;
+        for (int drive = 0; drive < DriveCount; ++drive) {
+            std::string name = "PANELSET_DRIVE_";
+            name += static_cast<char>('A' + drive);
+            const char* value = getenv(name.c_str());
+            if (value && *value) roots[drive] = CanonicalRoot(value, cwd);
+        }
+        return MakeDriveTable(std::move(roots), cwd);
+    }();
+    return drives;
+}
+
+}  // namespace panelset::posix

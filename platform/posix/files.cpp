@@ -1,0 +1,187 @@
+#include "platform/posix/files.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/posix/cp437.h"
+#include "platform/posix/errno_map.h"
+#include "platform/posix/names.h"
+
+namespace panelset::posix {
+namespace {
+
+// DOS gives a process 20 handles unless it asks for more.
+constexpr int HandleCount = 20;
+constexpr int FirstFileHandle = 5;
+constexpr int NoDescriptor = -1;
+
+struct HandleSlot {
+    int Descriptor;
+    bool OwnsDescriptor;
+    bool Writable;
+};
+
+std::array<HandleSlot, HandleCount> Handles = [] {
+    std::array<HandleSlot, HandleCount> slots;
+    slots.fill({NoDescriptor, false, false});
+    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0};
+    return slots;
+}();
+
+HandleSlot* SlotOf(uint16_t handle) {
+    if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
+    return &Handles[handle];
+}
+
+uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
+    for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
+        if (Handles[slot].Descriptor != NoDescriptor) continue;
+        Handles[slot] = {descriptor, true, writable};
+        *handle = static_cast<uint16_t>(slot);
+        return DosSuccess;
+    }
+    close(descriptor);
+    return DosTooManyOpenFiles;
+}
+
+uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* handle) {
+    int descriptor;
+    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return FailedCall(errno, IoKind::Other);
+    return StoreDescriptor(descriptor, writable, handle);
+}
+
+bool AccessFromMode(uint8_t mode, int* flags) {
+    const uint8_t access = mode & 7;
+    const uint8_t sharing = (mode >> 4) & 7;
+    if (sharing > 4) return false;
+    switch (access) {
+    case AccessRead: *flags = O_RDONLY; return true;
+    case AccessWrite: *flags = O_WRONLY; return true;
+    case AccessReadWrite: *flags = O_RDWR; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
+    int flags;
+    if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
+    const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
+    if (entry.Error != 0) return entry.Error;
+    if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
+    return OpenHost(entry.HostPath, flags, flags != O_RDONLY, handle);
+}
+
+uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
+    const DirectoryView& view = HostDirectoryView();
+    const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
+    if (where.Error != 0 || where.Final.empty()) return DosPathNotFound;
+    if (where.Final == "." || where.Final == "..") return DosAccessDenied;
+    // An existing file is truncated under the name it has; a new one gets
+    // the name as the program spelt it.
+    auto existing = FindEntry(view, where.HostDirectory, where.Final, false);
+    const std::string name = existing ? *existing : Cp437NameToUtf8(where.Final);
+    const std::string path = JoinHostPath(where.HostDirectory, name);
+    if (existing) {
+        auto info = view.Stat(path);
+        if (info && info->Kind == EntryKind::Directory) return DosAccessDenied;
+    }
+    return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC, true, handle);
+}
+
+uint16_t CloseFile(uint16_t handle) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot) return DosInvalidHandle;
+    const HandleSlot closing = *slot;
+    *slot = {NoDescriptor, false, false};
+    // The descriptor is gone after close() even when it reports an error, so
+    // the handle is free either way; only a failing device is worth telling.
+    if (closing.OwnsDescriptor && close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
+        return FailedCall(errno, IoKind::Write);
+    return DosSuccess;
+}
+
+uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot) return DosInvalidHandle;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    uint16_t total = 0;
+    while (total < count) {
+        const ssize_t got = read(slot->Descriptor, bytes + total, count - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return FailedCall(errno, IoKind::Read);
+        if (got == 0) break;
+        total = static_cast<uint16_t>(total + got);
+    }
+    *done = total;
+    return DosSuccess;
+}
+
+uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot) return DosInvalidHandle;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    uint16_t total = 0;
+    while (total < count) {
+        const ssize_t put = write(slot->Descriptor, bytes + total, count - total);
+        if (put < 0 && errno == EINTR) continue;
+        // A full disk is a short write that succeeds, as DOS reports it.
+        if (put < 0 && errno == ENOSPC) break;
+        if (put < 0) return FailedCall(errno, IoKind::Write);
+        if (put == 0) break;
+        total = static_cast<uint16_t>(total + put);
+    }
+    *done = total;
+    return DosSuccess;
+}
+
+uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot) return DosInvalidHandle;
+    int whence;
+    switch (method) {
+    case SeekFromStart: whence = SEEK_SET; break;
+    case SeekFromCurrent: whence = SEEK_CUR; break;
+    case SeekFromEnd: whence = SEEK_END; break;
+    default: return DosInvalidFunction;
+    }
+    // DOS takes the offset from the start as unsigned: CX:DX can reach 4 GiB.
+    const off_t distance = method == SeekFromStart ? static_cast<off_t>(static_cast<uint32_t>(offset))
+                                                   : static_cast<off_t>(offset);
+    const off_t reached = lseek(slot->Descriptor, distance, whence);
+    if (reached < 0) return FailedCall(errno, IoKind::Other);
+    *position = static_cast<uint32_t>(reached);
+    return DosSuccess;
+}
+
+uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot) return DosInvalidHandle;
+    // A length of 0 would mean "to the end of the file" to the host; to DOS
+    // it is an empty range.
+    if (length == 0) return DosSuccess;
+    struct flock range{};
+    // A read-only handle can only take a shared lock on this host; it still
+    // keeps out every writer's exclusive lock.
+    range.l_type = !lock ? F_UNLCK : slot->Writable ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    if (fcntl(slot->Descriptor, F_OFD_SETLK, &range) == 0) return DosSuccess;
+    switch (errno) {
+    case EAGAIN:
+    case EACCES: return DosLockViolation;
+    case EINVAL:
+    case ENOLCK:
+    case EOPNOTSUPP: return DosInvalidFunction;  // as DOS without SHARE
+    default: return FailedCall(errno, IoKind::Other);
+    }
+}
+
+}  // namespace panelset::posix

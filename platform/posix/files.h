@@ -1,0 +1,22 @@
+// DOS file handles over host file descriptors.
+//
+// Handles are small numbers, as DOS gives them: 0 to 4 are the standard
+// handles (0 to 2 reach the process's standard streams, 3 and 4 stand for
+// devices this host does not have), files get 5 and up.  The sharing bits of
+// an open are accepted and not enforced: Linux has no deny modes, and the
+// byte-range locks below are what keeps cooperating programs apart.
+#pragma once
+
+#include <cstdint>
+
+namespace panelset::posix {
+
+uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
+uint16_t CreateFile(const char* nameZ, uint16_t* handle);
+uint16_t CloseFile(uint16_t handle);
+uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
+uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);
+uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+
+}  // namespace panelset::posix

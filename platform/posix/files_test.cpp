@@ -1,0 +1,145 @@
+#include "platform/posix/files.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/posix/temp_tree.h"
+
+namespace panelset::posix {
+namespace {
+
+constexpr uint8_t SharedReadWrite = AccessReadWrite | uint8_t{ShareDenyNone};
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.Directory("WC");
+        tree.File("WC/nodeinfo.dat", "0123456789");
+    }
+    uint16_t Open(const std::string& relative, uint8_t mode, uint16_t* handle) {
+        return OpenFile(tree.DosPath(relative).c_str(), mode, handle);
+    }
+    TempTree tree;
+};
+
+TEST_F(Files, OpenReadSeekWriteClose) {
+    uint16_t handle = 0;
+    ASSERT_EQ(Open("wc/NODEINFO.DAT", SharedReadWrite, &handle), DosSuccess);
+    EXPECT_GE(handle, 5);
+    char buffer[16] = {};
+    uint16_t done = 0;
+    uint32_t position = 0;
+    ASSERT_EQ(SeekFile(handle, SeekFromStart, 6, &position), DosSuccess);
+    EXPECT_EQ(position, 6u);
+    // A read past the end succeeds with the count there was.
+    ASSERT_EQ(ReadFile(handle, buffer, 10, &done), DosSuccess);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(std::string(buffer, done), "6789");
+    ASSERT_EQ(ReadFile(handle, buffer, 10, &done), DosSuccess);
+    EXPECT_EQ(done, 0);
+    ASSERT_EQ(SeekFile(handle, SeekFromEnd, 0, &position), DosSuccess);
+    EXPECT_EQ(position, 10u);
+    ASSERT_EQ(SeekFile(handle, SeekFromStart, 2, &position), DosSuccess);
+    ASSERT_EQ(WriteFile(handle, "ab", 2, &done), DosSuccess);
+    EXPECT_EQ(done, 2);
+    // A write of nothing leaves the file as it is.
+    ASSERT_EQ(WriteFile(handle, "", 0, &done), DosSuccess);
+    EXPECT_EQ(CloseFile(handle), DosSuccess);
+    EXPECT_EQ(Contents(tree.Path("WC/nodeinfo.dat")), "01ab456789");
+    EXPECT_EQ(CloseFile(handle), DosInvalidHandle);
+    EXPECT_EQ(ReadFile(handle, buffer, 1, &done), DosInvalidHandle);
+}
+
+TEST_F(Files, OpenFailures) {
+    struct Case { const char* name; uint8_t mode; uint16_t error; };
+    const Case cases[] = {
+        {"WC/MISSING.DAT", AccessRead, DosFileNotFound},
+        {"NOWHERE/NODEINFO.DAT", AccessRead, DosPathNotFound},
+        {"WC", AccessRead, DosAccessDenied},                 // a directory
+        {"WC/NODEINFO.DAT", 3, DosInvalidAccessCode},
+        {"WC/NODEINFO.DAT", AccessRead | 0x70, DosInvalidAccessCode},
+    };
+    for (const auto& c : cases) {
+        uint16_t handle = 0;
+        EXPECT_EQ(Open(c.name, c.mode, &handle), c.error) << c.name;
+        EXPECT_EQ(handle, 0) << "an open that fails leaves the handle alone: " << c.name;
+    }
+    uint16_t handle = 0;
+    EXPECT_EQ(OpenFile("Q:\\NODEINFO.DAT", AccessRead, &handle), DosPathNotFound);
+    // Opening never creates.
+    EXPECT_EQ(Open("WC/NEW.DAT", AccessReadWrite, &handle), DosFileNotFound);
+    EXPECT_NE(access(tree.Path("WC/NEW.DAT").c_str(), F_OK), 0);
+}
+
+TEST_F(Files, HandlesRunOutAsDosHandlesDo) {
+    std::vector<uint16_t> handles;
+    uint16_t handle = 0, error = DosSuccess;
+    while ((error = Open("WC/NODEINFO.DAT", AccessRead, &handle)) == DosSuccess) handles.push_back(handle);
+    EXPECT_EQ(error, DosTooManyOpenFiles);
+    EXPECT_EQ(handles.size(), 15u);  // 20 less the five standard handles
+    for (uint16_t h : handles) EXPECT_EQ(CloseFile(h), DosSuccess);
+    EXPECT_EQ(CloseFile(3), DosInvalidHandle);
+    EXPECT_EQ(CloseFile(200), DosInvalidHandle);
+}
+
+TEST_F(Files, CreateTruncatesOrMakesTheName) {
+    tree.File("WC/panelset.err", "old entry");
+    uint16_t handle = 0, done = 0;
+    ASSERT_EQ(CreateFile(tree.DosPath("WC/PANELSET.ERR").c_str(), &handle), DosSuccess);
+    ASSERT_EQ(WriteFile(handle, "new", 3, &done), DosSuccess);
+    CloseFile(handle);
+    EXPECT_EQ(Contents(tree.Path("WC/panelset.err")), "new");
+    ASSERT_EQ(CreateFile(tree.DosPath("WC/FRESH.ERR").c_str(), &handle), DosSuccess);
+    CloseFile(handle);
+    EXPECT_EQ(access(tree.Path("WC/FRESH.ERR").c_str(), F_OK), 0);
+    EXPECT_EQ(CreateFile(tree.DosPath("WC").c_str(), &handle), DosAccessDenied);
+    EXPECT_EQ(CreateFile(tree.DosPath("NOWHERE/X.ERR").c_str(), &handle), DosPathNotFound);
+}
+
+TEST_F(Files, FullDiskIsAShortWrite) {
+    uint16_t handle = 0, done = 99;
+    ASSERT_EQ(OpenFile("C:\\DEV\\FULL", AccessWrite, &handle), DosSuccess);
+    EXPECT_EQ(WriteFile(handle, "abc", 3, &done), DosSuccess);
+    EXPECT_EQ(done, 0);
+    CloseFile(handle);
+}
+
+TEST_F(Files, LocksConflictBetweenOpens) {
+    uint16_t first = 0, second = 0;
+    ASSERT_EQ(Open("WC/NODEINFO.DAT", SharedReadWrite, &first), DosSuccess);
+    ASSERT_EQ(Open("WC/NODEINFO.DAT", SharedReadWrite, &second), DosSuccess);
+    ASSERT_EQ(LockRegion(first, 241, 241, true), DosSuccess);
+    EXPECT_EQ(LockRegion(second, 300, 10, true), DosLockViolation);
+    EXPECT_EQ(LockRegion(second, 0, 241, true), DosSuccess);  // the ranges do not touch
+    // Another process meets the lock too.
+    const pid_t child = fork();
+    if (child == 0) {
+        uint16_t other = 0;
+        Open("WC/NODEINFO.DAT", AccessReadWrite, &other);
+        _exit(LockRegion(other, 250, 1, true));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), DosLockViolation);
+    ASSERT_EQ(LockRegion(first, 241, 241, false), DosSuccess);
+    EXPECT_EQ(LockRegion(second, 300, 10, true), DosSuccess);
+    EXPECT_EQ(LockRegion(99, 0, 1, true), DosInvalidHandle);
+    CloseFile(first);
+    CloseFile(second);
+}
+
+}  // namespace
+}  // namespace panelset::posix

@@ -1,0 +1,141 @@
+#include "platform/posix/find.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "platform/posix/cp437.h"
+#include "platform/posix/wildcard.h"
+
+namespace panelset::posix {
+namespace {
+
+constexpr uint16_t MaskedAttributes = AttrHidden | AttrSystem | AttrDirectory;
+
+struct Candidate {
+    std::string HostName;
+    FoundEntry Entry;
+};
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+uint8_t AttributesOf(std::string_view hostName, const EntryInfo& info) {
+    uint8_t attributes = 0;
+    if (info.Kind == EntryKind::Directory) attributes |= AttrDirectory;
+    if (info.Kind == EntryKind::Other) attributes |= AttrSystem;
+    if (info.Kind == EntryKind::File) attributes |= AttrArchive;
+    if (info.Kind != EntryKind::Directory && info.ReadOnly) attributes |= AttrReadOnly;
+    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
+        attributes |= AttrHidden;
+    return attributes;
+}
+
+FoundEntry MakeEntry(std::string_view hostName, const EntryInfo& info) {
+    const uint64_t size = info.Kind == EntryKind::File ? info.Size : 0;
+    return FoundEntry{UpperAscii(Utf8ToCp437(hostName)), AttributesOf(hostName, info),
+                      static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)),
+                      info.ModifiedTime};
+}
+
+std::vector<Candidate> EntriesOf(const DirectoryView& view, const ResolvedName& where) {
+    std::vector<Candidate> entries;
+    if (!where.AtDriveRoot) {
+        const EntryInfo directory{EntryKind::Directory, 0, 0, false};
+        auto here = view.Stat(where.HostDirectory);
+        const EntryInfo dotInfo = here ? *here : directory;
+        entries.push_back({".", MakeEntry(".", dotInfo)});
+        entries.push_back({"..", MakeEntry("..", dotInfo)});
+    }
+    for (auto& name : view.List(where.HostDirectory)) {
+        auto info = view.Stat(JoinHostPath(where.HostDirectory, name));
+        if (info) entries.push_back({name, MakeEntry(name, *info)});
+    }
+    return entries;
+}
+
+// A name without wildcards names one entry, found as an open would find it.
+std::vector<Candidate> SelectNamed(std::vector<Candidate> entries, std::string_view request) {
+    const std::string exact = Cp437NameToUtf8(request);
+    for (auto& candidate : entries)
+        if (candidate.HostName == exact) return {candidate};
+    const std::string wanted = FoldDosName(request);
+    for (auto& candidate : entries)
+        if (FoldDosName(candidate.Entry.DosName) == wanted) return {candidate};
+    return {};
+}
+
+uint16_t DosDate(const std::tm& t) {
+    return static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+}
+
+uint16_t DosTime(const std::tm& t) {
+    return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+void PutWord(uint8_t* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+FindArea* TransferArea = nullptr;
+FindResult Search;
+size_t NextMatch = 0;
+
+uint16_t ReportNext() {
+    if (NextMatch >= Search.Matches.size()) return DosNoMoreFiles;
+    if (TransferArea) FillFindArea(*TransferArea, Search.Matches[NextMatch]);
+    ++NextMatch;
+    return DosSuccess;
+}
+
+}  // namespace
+
+FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
+                       std::string_view pattern, uint16_t attributes) {
+    FindResult result;
+    const ResolvedName where = ResolveDirectoryOf(drives, view, pattern);
+    if (where.Error != 0 || where.Final.empty()) {
+        result.Error = DosPathNotFound;
+        return result;
+    }
+    std::vector<Candidate> entries = EntriesOf(view, where);
+    if (!HasWildcards(where.Final)) entries = SelectNamed(std::move(entries), where.Final);
+    for (auto& candidate : entries) {
+        if ((candidate.Entry.Attributes & MaskedAttributes & ~attributes) != 0) continue;
+        if (HasWildcards(where.Final) && !MatchesDosPattern(where.Final, candidate.Entry.DosName))
+            continue;
+        result.Matches.push_back(candidate.Entry);
+    }
+    if (result.Matches.empty()) result.Error = DosNoMoreFiles;
+    return result;
+}
+
+void FillFindArea(FindArea& area, const FoundEntry& entry) {
+    std::memset(area.Bytes, 0, sizeof area.Bytes);
+    area.Bytes[FindArea::AttributeOffset] = entry.Attributes;
+    const time_t seconds = static_cast<time_t>(entry.ModifiedTime);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) && local.tm_year >= 80) {
+        PutWord(area.Bytes + 22, DosTime(local), 2);
+        PutWord(area.Bytes + 24, DosDate(local), 2);
+    }
+    PutWord(area.Bytes + FindArea::SizeOffset, entry.Size, 4);
+    const size_t length = std::min<size_t>(entry.DosName.size(), 12);
+    std::memcpy(area.Bytes + FindArea::NameOffset, entry.DosName.data(), length);
+}
+
+void SetTransferArea(FindArea* area) { TransferArea = area; }
+
+uint16_t FindFirst(const char* patternZ, uint16_t attributes) {
+    Search = FindMatches(HostDrives(), HostDirectoryView(), patternZ, attributes);
+    NextMatch = 0;
+    if (Search.Error != 0) return Search.Error;
+    return ReportNext();
+}
+
+uint16_t FindNext() { return ReportNext(); }
+
+}  // namespace panelset::posix

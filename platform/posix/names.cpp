@@ -1,0 +1,167 @@
+#include "platform/posix/names.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/platform.h"
+#include "platform/posix/cp437.h"
+
+namespace panelset::posix {
+namespace {
+
+bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
+
+std::optional<EntryInfo> StatHost(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    EntryKind kind = S_ISDIR(info.st_mode) ? EntryKind::Directory
+                     : S_ISREG(info.st_mode) ? EntryKind::File
+                                             : EntryKind::Other;
+    return EntryInfo{kind, static_cast<uint64_t>(info.st_size),
+                     static_cast<int64_t>(info.st_mtime), (info.st_mode & S_IWUSR) == 0};
+}
+
+std::vector<std::string> ListHost(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir))
+        if (!IsDotName(entry->d_name)) names.emplace_back(entry->d_name);
+    closedir(dir);
+    // Directory order differs between file systems; a fixed order makes the
+    // first case-blind match the same on every host.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Qualifies(const DirectoryView& view, const std::string& path, bool directoriesOnly) {
+    auto info = view.Stat(path);
+    return info && (!directoriesOnly || info->Kind == EntryKind::Directory);
+}
+
+std::string HostPathOf(const DriveTable& drives, int drive, const std::vector<std::string>& names) {
+    std::string path = drives.Roots[drive];
+    for (auto& name : names) path = JoinHostPath(path, name);
+    return path;
+}
+
+}  // namespace
+
+const DirectoryView& HostDirectoryView() {
+    static const DirectoryView view{StatHost, ListHost};
+    return view;
+}
+
+DosName ParseDosName(std::string_view name) {
+    DosName parsed;
+    if (name.size() >= 2 && name[1] == ':') {
+        const char letter = name[0];
+        if (letter >= 'a' && letter <= 'z') parsed.Drive = letter - 'a';
+        else if (letter >= 'A' && letter <= 'Z') parsed.Drive = letter - 'A';
+        if (parsed.Drive >= 0) name.remove_prefix(2);
+    }
+    auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+    if (!name.empty() && isSeparator(name[0])) {
+        parsed.FromRoot = true;
+        name.remove_prefix(1);
+    }
+    std::string component;
+    for (char c : name) {
+        if (isSeparator(c)) {
+            if (!component.empty()) parsed.Components.push_back(component);
+            component.clear();
+        } else {
+            component += c;
+        }
+    }
+    parsed.Components.push_back(component);
+    return parsed;
+}
+
+std::string FoldDosName(std::string_view cp437) {
+    std::string folded(cp437);
+    for (char& c : folded)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!IsDotName(folded))
+        while (!folded.empty() && folded.back() == '.') folded.pop_back();
+    return folded;
+}
+
+std::optional<std::string> FindEntry(const DirectoryView& view, const std::string& hostDirectory,
+                                     std::string_view request, bool directoriesOnly) {
+    const std::string exact = Cp437NameToUtf8(request);
+    if (Qualifies(view, JoinHostPath(hostDirectory, exact), directoriesOnly)) return exact;
+    const std::string wanted = FoldDosName(request);
+    for (auto& name : view.List(hostDirectory)) {
+        if (FoldDosName(Utf8ToCp437(name)) != wanted) continue;
+        if (Qualifies(view, JoinHostPath(hostDirectory, name), directoriesOnly)) return name;
+    }
+    return std::nullopt;
+}
+
+ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
+                                std::string_view dosName) {
+    ResolvedName resolved;
+    const DosName parsed = ParseDosName(dosName);
+    const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
+    if (drives.Roots[drive].empty()) {
+        resolved.Error = DosPathNotFound;
+        return resolved;
+    }
+    std::vector<std::string> names;
+    if (!parsed.FromRoot && drive == drives.CurrentDrive) names = drives.CurrentDirectory;
+    const size_t last = parsed.Components.size() - 1;
+    for (size_t i = 0; i < last; ++i) {
+        const std::string& component = parsed.Components[i];
+        if (component == ".") continue;
+        if (component == "..") {
+            if (!names.empty()) names.pop_back();
+            continue;
+        }
+        auto found = FindEntry(view, HostPathOf(drives, drive, names), component, true);
+        if (!found) {
+            resolved.Error = DosPathNotFound;
+            return resolved;
+        }
+        names.push_back(*found);
+    }
+    resolved.HostDirectory = HostPathOf(drives, drive, names);
+    resolved.AtDriveRoot = names.empty();
+    resolved.Final = parsed.Components[last];
+    return resolved;
+}
+
+ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
+                           std::string_view dosName) {
+    ResolvedEntry entry;
+    if (dosName.empty()) {
+        entry.Error = DosFileNotFound;
+        return entry;
+    }
+    const ResolvedName where = ResolveDirectoryOf(drives, view, dosName);
+    if (where.Error != 0 || where.Final.empty()) {
+        entry.Error = DosPathNotFound;
+        return entry;
+    }
+    if (IsDotName(where.Final)) {
+        // "X\.." names a directory; ".." at the root stays at the root.
+        std::string path = where.HostDirectory;
+        if (where.Final == ".." && !where.AtDriveRoot)
+            path = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+        entry.HostPath = path;
+        entry.Kind = EntryKind::Directory;
+        return entry;
+    }
+    auto found = FindEntry(view, where.HostDirectory, where.Final, false);
+    if (!found) {
+        entry.Error = DosFileNotFound;
+        return entry;
+    }
+    entry.HostPath = JoinHostPath(where.HostDirectory, *found);
+    const auto info = view.Stat(entry.HostPath);
+    entry.Kind = info ? info->Kind : EntryKind::File;
+    return entry;
+}
+
+}  // namespace panelset::posix

@@ -1,0 +1,80 @@
+// DOS file names resolved to host paths.
+//
+// Backslash and slash both separate; a drive letter picks a mapped root; a
+// name without one is relative to the current drive and directory.  Each
+// name is found in its directory case-blind (an exact match first), so
+// "C:\WC\NODEINFO.DAT" finds /wc/nodeinfo.dat.  ".." stops at the drive's
+// root, as DOS does, so a name never climbs out of the drive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/drives.h"
+
+namespace panelset::posix {
+
+enum class EntryKind { File, Directory, Other };
+
+struct EntryInfo {
+    EntryKind Kind;
+    uint64_t Size;
+    int64_t ModifiedTime;  // seconds since the epoch
+    bool ReadOnly;
+};
+
+// How resolution sees the host's directories; the host's own view stats and
+// lists the real file tree, tests give a fixed tree.
+struct DirectoryView {
+    std::function<std::optional<EntryInfo>(const std::string& hostPath)> Stat;
+    // The names in a directory, without "." and "..".
+    std::function<std::vector<std::string>(const std::string& hostDirectory)> List;
+};
+
+const DirectoryView& HostDirectoryView();
+
+struct DosName {
+    int Drive = -1;  // 0 = A; -1 for the current drive
+    bool FromRoot = false;
+    std::vector<std::string> Components;  // code page 437; the last may be empty
+};
+
+DosName ParseDosName(std::string_view name);
+
+// The directory that holds a name's last component.
+struct ResolvedName {
+    uint16_t Error = 0;        // DosPathNotFound when the directory is not there
+    std::string HostDirectory;
+    bool AtDriveRoot = false;
+    std::string Final;         // last component as asked for, code page 437
+};
+
+ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
+                                std::string_view dosName);
+
+// Folds a name for case-blind comparison the way DOS compares names: upper
+// case, and trailing dots dropped ("MAKEWILD." is "MAKEWILD").
+std::string FoldDosName(std::string_view cp437);
+
+// The host name in `hostDirectory` that `request` (code page 437) names:
+// the exact name when it exists, else the first case-blind match.  With
+// `directoriesOnly` only directories qualify.
+std::optional<std::string> FindEntry(const DirectoryView& view, const std::string& hostDirectory,
+                                     std::string_view request, bool directoriesOnly);
+
+// A whole name resolved to an existing host entry, or the DOS error for why
+// not: 3 when a directory on the way is missing, 2 when the last name is.
+struct ResolvedEntry {
+    uint16_t Error = 0;
+    std::string HostPath;
+    EntryKind Kind = EntryKind::File;
+};
+
+ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
+                           std::string_view dosName);
+
+}  // namespace panelset::posix

@@ -1,0 +1,107 @@
+#include "platform/posix/names.h"
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+namespace panelset::posix {
+namespace {
+
+constexpr int DriveD = 3;
+
+// A fixed host tree: each path maps to its kind.
+struct FakeTree {
+    std::map<std::string, EntryKind> entries;
+
+    DirectoryView View() const {
+        DirectoryView view;
+        view.Stat = [this](const std::string& path) -> std::optional<EntryInfo> {
+            auto it = entries.find(path);
+            if (it == entries.end()) return std::nullopt;
+            return EntryInfo{it->second, 0, 0, false};
+        };
+        view.List = [this](const std::string& directory) {
+            std::set<std::string> names;
+            const std::string prefix = directory == "/" ? "/" : directory + "/";
+            for (auto& [path, kind] : entries) {
+                if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+                const std::string rest = path.substr(prefix.size());
+                if (rest.find('/') == std::string::npos) names.insert(rest);
+            }
+            return std::vector<std::string>(names.begin(), names.end());
+        };
+        return view;
+    }
+};
+
+const FakeTree Tree{{
+    {"/", EntryKind::Directory},
+    {"/wc", EntryKind::Directory},
+    {"/wc/nodeinfo.dat", EntryKind::File},
+    {"/wc/makewild.dat", EntryKind::File},
+    {"/wc/MAKEWILD.DAT", EntryKind::File},
+    {"/wc/data", EntryKind::File},
+    {"/wc/DATA", EntryKind::Directory},
+    {"/wc/DATA/log.txt", EntryKind::File},
+    {"/srv", EntryKind::Directory},
+    {"/srv/bbs", EntryKind::Directory},
+    {"/srv/bbs/Nodes", EntryKind::Directory},
+    {"/srv/bbs/Nodes/NodeInfo.Dat", EntryKind::File},
+    {"/secret.txt", EntryKind::File},
+}};
+
+DriveTable Drives() {
+    std::array<std::string, DriveCount> roots;
+    roots[DriveD] = "/srv/bbs";
+    return MakeDriveTable(roots, "/wc");
+}
+
+TEST(Names, ResolveEntry) {
+    struct Case { const char* dos; uint16_t error; const char* host; };
+    const Case cases[] = {
+        {"C:\\WC\\NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},
+        {"c:/wc/NodeInfo.dat", 0, "/wc/nodeinfo.dat"},
+        {"NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},                 // relative to C:\WC
+        {"C:NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},               // drive-relative, C: is current
+        {"\\WC\\NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},
+        {"makewild.dat", 0, "/wc/makewild.dat"},                 // exact name first...
+        {"MAKEWILD.DAT", 0, "/wc/MAKEWILD.DAT"},                 // ...in either case
+        {"Makewild.Dat", 0, "/wc/MAKEWILD.DAT"},                 // then the first case-blind match
+        {"NODEINFO.DAT.", 0, "/wc/nodeinfo.dat"},                // a trailing dot names no extension
+        {"data\\log.txt", 0, "/wc/DATA/log.txt"},                // the file "data" does not hide dir DATA
+        {".\\..\\WC\\NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},
+        {"D:\\NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},
+        {"D:NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},  // other drives stand at their root
+        {"D:\\..\\..\\NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},  // ".." stops at the root
+        {"D:\\..\\SECRET.TXT", DosFileNotFound, ""},             // never the host's /secret.txt
+        {"D:\\NODES\\..", 0, "/srv/bbs"},
+        {"D:\\..", 0, "/srv/bbs"},
+        {"C:\\WC\\MISSING.DAT", DosFileNotFound, ""},
+        {"C:\\NOWHERE\\NODEINFO.DAT", DosPathNotFound, ""},
+        {"C:\\WC\\NODEINFO.DAT\\X", DosPathNotFound, ""},        // a file is no directory
+        {"E:\\NODEINFO.DAT", DosPathNotFound, ""},               // E: is not mapped
+        {"C:\\WC\\", DosPathNotFound, ""},
+        {"", DosFileNotFound, ""},
+    };
+    const DriveTable drives = Drives();
+    for (const auto& c : cases) {
+        const ResolvedEntry entry = ResolveEntry(drives, Tree.View(), c.dos);
+        EXPECT_EQ(entry.Error, c.error) << c.dos;
+        if (c.error == 0) EXPECT_EQ(entry.HostPath, c.host) << c.dos;
+    }
+}
+
+TEST(Names, ParseDosName) {
+    const DosName parsed = ParseDosName("d:\\a/b\\\\c");
+    EXPECT_EQ(parsed.Drive, DriveD);
+    EXPECT_TRUE(parsed.FromRoot);
+    EXPECT_EQ(parsed.Components, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ParseDosName("X").Drive, -1);
+    EXPECT_EQ(ParseDosName("dir\\").Components, (std::vector<std::string>{"dir", ""}));
+}
+
+}  // namespace
+}  // namespace panelset::posix

@@ -1,0 +1,82 @@
+#include "platform/posix/platform_table.h"
+
+#include <unistd.h>
+
+#include "platform/posix/clock.h"
+#include "platform/posix/environment.h"
+#include "platform/posix/errno_map.h"
+#include "platform/posix/files.h"
+#include "platform/posix/find.h"
+#include "platform/posix/keyboard.h"
+#include "platform/posix/screen.h"
+
+namespace panelset::posix {
+namespace {
+
+void GetDosVersion(uint8_t* major, uint8_t* minor) {
+    *major = 5;
+    *minor = 0;
+}
+
+uint8_t GetCurrentDrive() { return static_cast<uint8_t>(HostDrives().CurrentDrive); }
+
+uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
+    const DriveTable& drives = HostDrives();
+    const int index = drive == 0 ? drives.CurrentDrive : drive - 1;
+    if (index >= DriveCount || drives.Roots[index].empty()) return DosInvalidDrive;
+    // Other drives stand at their roots: the process has only one current
+    // directory on this host.
+    const std::string directory = index == drives.CurrentDrive ? DosCurrentDirectory(drives) : "";
+    // DOS cannot name a directory deeper than 63 bytes; the caller's buffer
+    // is left alone rather than given a directory that is not the current one.
+    if (directory.size() > 63) return DosPathNotFound;
+    directory.copy(directory64, directory.size());
+    directory64[directory.size()] = '\0';
+    return DosSuccess;
+}
+
+bool KeyPressedNow() {
+    FlushScreen();
+    return KeyPressed();
+}
+
+[[noreturn]] void ExitProcess(uint8_t code) {
+    FinishScreen();
+    RestoreKeyboard();
+    _exit(code);
+}
+
+}  // namespace
+
+const PlatformOps PosixPlatform = {
+    GetDosVersion,
+    OpenFile,
+    CreateFile,
+    CloseFile,
+    ReadFile,
+    WriteFile,
+    SeekFile,
+    LockRegion,
+    GetCurrentDrive,
+    GetCurrentDirectory,
+    SetTransferArea,
+    FindFirst,
+    FindNext,
+    EnvironmentByte,
+    InstallDeviceTrap,
+    RemoveDeviceTrap,
+    PendingDeviceError,
+    GetCommandTail,
+    ExitProcess,
+    PutCell,
+    ScrollUp,
+    SetCursor,
+    QueryVideo,
+    KeyPressedNow,
+    PauseIsWatched,
+    Idle,
+    GetTime,
+    GetDate,
+};
+
+}  // namespace panelset::posix

@@ -1,0 +1,10 @@
+// The platform table of the Linux host.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace panelset::posix {
+
+extern const PlatformOps PosixPlatform;
+
+}  // namespace panelset::posix

@@ -1,0 +1,43 @@
+// The screen when standard output is a terminal: PC text cells drawn live
+// with ANSI escape sequences, PC colours mapped to the terminal's 16, code
+// page 437 shown as UTF-8.  Output is gathered and written at the points
+// where the user must see it (cursor moves, pauses, the end).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace panelset::posix {
+
+// The PC's colour order (black, blue, green, cyan, red, magenta, brown,
+// grey) in ANSI's (black, red, green, yellow, blue, magenta, cyan, white).
+int AnsiColourOf(int pcColour);
+
+// The SGR sequence for a PC attribute.  Without colour (NO_COLOR) it shows
+// as a monochrome adapter would: bright as bold, a light background as
+// reverse video, blink as blink.
+std::string SgrFor(uint8_t attribute, bool colour);
+
+struct TerminalScreen {
+    std::string Pending;         // written at the next flush
+    bool Colour = true;
+    int Rows = 0;                // 0 when the terminal does not tell
+    bool Started = false;
+    int CursorRow = 0;           // 0 when the terminal's cursor is not known
+    int CursorColumn = 0;
+    int Attribute = -1;          // the attribute in force, -1 when unknown
+};
+
+void TerminalPut(TerminalScreen& screen, int row, int column, uint8_t character, uint8_t attribute);
+// Scrolls the terminal's own lines, so that what was on the terminal before
+// the program moves up as it would on a PC screen.
+void TerminalScrollUp(TerminalScreen& screen, int top, int bottom, uint8_t attribute);
+void TerminalMoveCursor(TerminalScreen& screen, int row, int column);
+// The text that leaves the terminal as the program found it.
+std::string TerminalFinish(TerminalScreen& screen);
+
+// The fixed sequence that resets colours and line wrap; safe to write from
+// a signal handler.
+extern const char TerminalResetSequence[];
+
+}  // namespace panelset::posix
