@@ -197,6 +197,7 @@ FindArea* CurrentArea() { return M().TransferArea ? M().TransferArea : &M().Defa
 
 uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     ++M().OpenCalls;
+    M().OpenedNames.push_back(nameZ);
     uint16_t result;
     if (TakeArmedDeviceError(&result)) return result;
     uint8_t access = mode & 7, sharing = mode & 0x70;
@@ -217,6 +218,7 @@ uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
 
 uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
     ++M().CreateCalls;
+    M().OpenedNames.push_back(nameZ);
     uint16_t result;
     if (TakeArmedDeviceError(&result)) return result;
     ParsedPath path;
@@ -487,5 +489,6 @@ void SetMaxOpenFiles(int count) { M().MaxOpenFiles = count; }
 int OpenFileCount() { return static_cast<int>(M().Handles.size()); }
 int OpenCalls() { return M().OpenCalls; }
 int CreateCalls() { return M().CreateCalls; }
+const std::vector<std::string>& OpenedNames() { return M().OpenedNames; }
 
 }  // namespace panelset::fake

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace panelset::fake {
 
@@ -45,5 +46,7 @@ int OpenFileCount();
 // Number of opens (3Dh) and creates (3Ch) made so far, successful or not.
 int OpenCalls();
 int CreateCalls();
+// Every name handed to open or create, in order, exactly as passed.
+const std::vector<std::string>& OpenedNames();
 
 }  // namespace panelset::fake

@@ -70,6 +70,7 @@ struct Machine {
     FindArea DefaultTransferArea{};
     std::map<const FindArea*, Search> Searches;
     int OpenCalls = 0, CreateCalls = 0;
+    std::vector<std::string> OpenedNames;
 
     // critical errors
     bool TrapInstalled = false;

@@ -27,7 +27,7 @@ void FakePutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribu
         ++M().OffScreenWrites;
         return;
     }
-    if (column == ScreenColumns) ++M().Column80Writes;
+    if (column == ScreenColumns && character != ' ') ++M().Column80Writes;  // a clear may blank it
     Cell(row, column) = static_cast<uint16_t>(character | (attribute << 8));
 }
 

@@ -28,7 +28,8 @@ uint8_t CellAttribute(int row, int column);
 int CursorRow();
 int CursorColumn();
 
-// Writes that fell outside the screen, and writes into column 80.
+// Writes that fell outside the screen, and characters other than a blank
+// written into column 80 (a clear blanks it; nothing is drawn there).
 int OffScreenWrites();
 int Column80Writes();
 int ScrollCalls();

@@ -189,6 +189,7 @@ TEST_F(ScreenHelpersTest, DrawBannerFramesTheScreenAndCentresTheThreeLines) {
     for (int row = 6; row <= 24; ++row) EXPECT_EQ(RowText(row, 1, 79), BoxRow("")) << row;
     EXPECT_EQ(RowText(25, 1, 79), Rule(200, 188));
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(CellCharacter(row, 80), ' ') << row;  // cleared, never drawn on
+    EXPECT_EQ(Column80Writes(), 0);
     for (int row : {1, 2, 12, 25})
         for (int column : {1, 40, 79}) EXPECT_EQ(CellAttribute(row, column), Attribute(11, 1)) << row << "," << column;
 }
