@@ -22,6 +22,7 @@ struct FatalCase {
     std::string Row20, Row21, Row22, Row23;      // centred texts, "" for a blank row
     std::vector<std::string> LogBody;            // the lines between the time line and the closing hyphens
     MakewildSpec Config = {};
+    bool BannerDrawn = true;  // false when the failure comes while parsing the command line
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.Name; }
@@ -50,7 +51,7 @@ FatalCase ECodeCase(const char* name, MakewildSpec config, int ecode, std::funct
 // A trapped failure numbered 1 to 69: its number on row 21, then the closing path.
 FatalCase TracebackCase(const char* name, std::vector<std::string> args, int number) {
     std::string line = " ++ TRACEBACK: " + std::to_string(number);
-    return {name, NoSetup, args, "", line, CloseLine1, CloseLine2, {line}};
+    return {name, NoSetup, args, "", line, CloseLine1, CloseLine2, {line}, {}, false};
 }
 
 const std::string Locate = "Unable to locate MAKEWILD.DAT in the DOS path.";
@@ -58,8 +59,18 @@ const std::string Conference = "Unable to determine maximum conference number.";
 const std::string FileAreas = "Unable to determine maximum file areas number.";
 const std::string Version4Only = "PANELSET is compatible with Wildcat! version 4.x ONLY!";
 
+// The failed PATH search leaves its own ECode of 258 (file not found)
+// beside the text, so the ECode path follows.
+FatalCase LocateCase() {
+    return {"MakewildNowhere",
+            [](Host& h) { std::remove(h.Drive.Path("WC/MAKEWILD.DAT").c_str()); },
+            {"/N=1", "/U=NEVER"},
+            Locate, "", "ECode error: 258, Element: 0", "",
+            {" ++ ECode:  258", Locate}};
+}
+
 const FatalCase FatalCases[] = {
-    TextCase("MakewildNowhere", {}, Locate, [](Host& h) { std::remove(h.Drive.Path("WC/MAKEWILD.DAT").c_str()); }),
+    LocateCase(),
     TextCase("VersionText3", Config([](auto& s) { s.VersionText = "3"; }), "Unsupported MAKEWILD version: 3"),
     TextCase("VersionText14", Config([](auto& s) { s.VersionText = "14"; }), "Unsupported MAKEWILD version: 14"),
     TextCase("EmptyMakewild", Config([](auto& s) { s.Length = 0; }), "Unsupported MAKEWILD version: "),
@@ -145,8 +156,8 @@ TEST_P(FatalError, ReportsOnScreenAndInTheLog) {
     ExpectCentred(page, 23, c.Row23);
     EXPECT_EQ(run.Stdout.find("NODEINFO.DAT is updated."), std::string::npos);
     EXPECT_EQ(host.NodeInfo(), before);
-    if (quiet) {
-        for (int row = 1; row < 20; ++row) EXPECT_EQ(page.Row(row), "") << "quiet run, row " << row;
+    if (quiet || !c.BannerDrawn) {
+        for (int row = 1; row < 20; ++row) EXPECT_EQ(page.Row(row), "") << "no banner, row " << row;
     } else {
         EXPECT_EQ(page.At(1, 1, 1), "╔");
     }

@@ -72,16 +72,19 @@ struct IoCase {
     const char* Name;
     int Node;
     bool StartsActive;
-    bool Quiet;
+    std::vector<std::string> Args;
+    bool WritesRecord0;
 };
 
 void PrintTo(const IoCase& c, std::ostream* os) { *os << c.Name; }
 
 const IoCase IoCases[] = {
-    {"ActiveNodeQuiet", 200, true, true},
-    {"InactiveNodeQuiet", 200, false, true},
-    {"ActiveNodeShown", 17, true, false},
-    {"InactiveNodeShown", 17, false, false},
+    {"ActiveNodeQuiet", 200, true, {"/N=200", "/U=TRACED", "/Q"}, false},
+    {"InactiveNodeQuiet", 200, false, {"/N=200", "/U=TRACED", "/Q"}, true},
+    {"ActiveNodeShown", 17, true, {"/N=17", "/U=TRACED"}, false},
+    {"InactiveNodeShown", 17, false, {"/N=17", "/U=TRACED"}, true},
+    {"DeactivateActiveNode", 200, true, {"/N=200", "/D", "/Q"}, true},
+    {"DeactivateInactiveNodeStillWritesRecord0", 200, false, {"/N=200", "/D", "/Q"}, true},
 };
 
 class TracedRun : public ::testing::TestWithParam<IoCase> {};
@@ -105,10 +108,7 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
                        {strace, "-f", "-qq", "-y", "-s", "0", "-o", tracePath, "-e",
                         "trace=open,openat,read,write,pread64,pwrite64,readv,writev,preadv,pwritev,lseek"},
                        60};
-    std::vector<std::string> args = {"/N=" + std::to_string(c.Node), "/U=TRACED"};
-    if (c.Quiet) args.push_back("/Q");
-
-    RunResult run = RunProgram(args, options);
+    RunResult run = RunProgram(c.Args, options);
 
     ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     std::string trace = traceDir.ReadText("trace");
@@ -123,9 +123,15 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 
     EXPECT_EQ(Merged(traffic[makewild].Reads), (std::vector<Span>{{0, 1280}})) << trace;
     EXPECT_TRUE(traffic[makewild].Writes.empty());
-    EXPECT_EQ(Merged(traffic[nodeinfo].Reads), (std::vector<Span>{{0, 241}, {record, 241}}));
+    // The records may be read again just before the write; nothing else is read.
+    const std::vector<Span>& reads = traffic[nodeinfo].Reads;
+    ASSERT_GE(reads.size(), 2u);
+    EXPECT_EQ(reads[0], (Span{0, 241}));
+    EXPECT_EQ(reads[1], (Span{record, 241}));
+    for (const Span& read : reads)
+        EXPECT_TRUE(read == (Span{0, 241}) || read == (Span{record, 241})) << read.Offset << "+" << read.Length;
     std::vector<Span> expectedWrites = {{record, 241}};
-    if (!c.StartsActive) expectedWrites.insert(expectedWrites.begin(), Span{0, 241});
+    if (c.WritesRecord0) expectedWrites.insert(expectedWrites.begin(), Span{0, 241});
     EXPECT_EQ(Merged(traffic[nodeinfo].Writes), expectedWrites) << "record 0 first, and only when its bit changed";
     std::string root = std::filesystem::canonical(host.Drive.Root()).string() + "/";
     for (const auto& [path, io] : traffic) {

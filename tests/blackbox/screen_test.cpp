@@ -29,7 +29,8 @@ std::string Rule(const char* left, const char* right) {
 std::string Centred(const std::string& text) { return BoxRow({{CentredColumn(text.size()), text}}); }
 
 struct Column {
-    std::string Baud, User, From, Operation, Status;
+    std::string Baud;  // as printed: a blank or minus sign, the digits, a blank
+    std::string User, From, Operation, Status;
 };
 
 struct ScreenCase {
@@ -43,26 +44,26 @@ void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.Name; }
 
 const ScreenCase ScreenCases[] = {
     {"AllFields", {"/N=2", "/B=14400", "/U=Night Owl", "/F=Lake Town, TX", "/O=3", "/S=5"}, 2,
-     {"0 ", "CAROL", "HILLTOP", "Online", "Entering a Message"},
-     {"14400 ", "NIGHT OWL", "LAKE TOWN, TX", "Online", "In Personal Chat"}},
+     {" 0 ", "CAROL", "HILLTOP", "Online", "Entering a Message"},
+     {" 14400 ", "NIGHT OWL", "LAKE TOWN, TX", "Online", "In Personal Chat"}},
     {"NothingGivenShowsExisting", {"/N=0"}, 0,
-     {"38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"},
-     {"38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"}},
+     {" 38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"},
+     {" 38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"}},
     {"ForcedStatusShown", {"/N=3"}, 3,
-     {"9600 ", "DAVE", "", "Logging on", "Dropped to DOS"},
-     {"9600 ", "DAVE", "", "Logging on", "None"}},
+     {" 9600 ", "DAVE", "", "Logging on", "Dropped to DOS"},
+     {" 9600 ", "DAVE", "", "Logging on", "None"}},
     {"Deactivation", {"/N=0", "/D", "/U=IGNORED"}, 0,
-     {"38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"},
-     {"0 ", "", "", "Node is Down", "None"}},
+     {" 38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"},
+     {" 0 ", "", "", "Node is Down", "None"}},
     {"ShownBaudIs57600ForLargeRates", {"/N=1", "/B=115200"}, 1,
-     {"2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
-     {"57600 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"}},
+     {" 2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
+     {" 57600 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"}},
     {"NegativeBaudShownSigned", {"/N=1", "/B=-300"}, 1,
-     {"2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
+     {" 2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
      {"-300 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"}},
     {"CutTextsShown", {"/N=1", "/U=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "/F=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"}, 1,
-     {"2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
-     {"2400 ", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUV", "Waiting for Calls", "None"}},
+     {" 2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
+     {" 2400 ", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUV", "Waiting for Calls", "None"}},
 };
 
 class UpdatePage : public ::testing::TestWithParam<ScreenCase> {};
@@ -73,7 +74,7 @@ TEST_P(UpdatePage, ShowsBothColumns) {
     RunResult run = host.Run(c.Args);
     ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     const Page& page = run.Screen;
-    std::string node = std::to_string(c.Node) + " ";
+    std::string node = " " + std::to_string(c.Node) + " ";
 
     // Without a terminal the screen height cannot be told, so the box is 24 rows.
     ASSERT_EQ(page.RowCount(), 24) << page.Text();
@@ -89,8 +90,8 @@ TEST_P(UpdatePage, ShowsBothColumns) {
     EXPECT_EQ(page.Row(7), BoxRow({}));
     EXPECT_EQ(page.Row(8), BoxRow({{10, "  EXISTING RECORD                   REVISED RECORD"}}));
     EXPECT_EQ(page.Row(9), BoxRow({{10, "===================               ==================="}}));
-    EXPECT_EQ(page.Row(11), BoxRow({{10, "Node: " + node}, {45, "Node: " + node}}));
-    EXPECT_EQ(page.Row(13), BoxRow({{10, "Baud: " + c.Existing.Baud}, {45, "Baud: " + c.Revised.Baud}}));
+    EXPECT_EQ(page.Row(11), BoxRow({{10, "Node:" + node}, {45, "Node:" + node}}));
+    EXPECT_EQ(page.Row(13), BoxRow({{10, "Baud:" + c.Existing.Baud}, {45, "Baud:" + c.Revised.Baud}}));
     EXPECT_EQ(page.Row(15), BoxRow({{10, "User: " + c.Existing.User}, {45, "User: " + c.Revised.User}}));
     EXPECT_EQ(page.Row(17), BoxRow({{10, "From: " + c.Existing.From}, {45, "From: " + c.Revised.From}}));
     EXPECT_EQ(page.Row(19), BoxRow({{10, "NoOp: " + c.Existing.Operation}, {45, "NoOp: " + c.Revised.Operation}}));
