@@ -16,7 +16,7 @@ rm -rf "$drive_c"
 "$build/mkbbs" "$drive_c/WC"
 
 if [ "$#" -eq 0 ]; then
-  set -- /N=2 /B=14400 "/U=Night Owl" "/F=Lake Town, TX" /O=3 /S=1
+  set -- /N=1 /B=14400 "/U=Night Owl" "/F=Lake Town, TX" /O=3 /S=1
 fi
 echo "\$ cd $drive_c/WC && PANELSET_DRIVE_C=$drive_c panelset $*"
 cd "$drive_c/WC"
