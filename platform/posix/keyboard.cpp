@@ -22,10 +22,14 @@ bool Prepared = false;
 uint8_t Waiting[64];
 size_t WaitingCount = 0;
 
+// A job in the background that touched the terminal would be stopped by it;
+// such a run sees no keys, as if nobody were typing.
+bool TerminalIsOurs() { return tcgetpgrp(KeyboardFd) == getpgrp(); }
+
 void PrepareTerminal() {
     if (Prepared) return;
     Prepared = true;
-    if (!isatty(KeyboardFd) || tcgetattr(KeyboardFd, &SavedModes) != 0) return;
+    if (!isatty(KeyboardFd) || !TerminalIsOurs() || tcgetattr(KeyboardFd, &SavedModes) != 0) return;
     struct termios raw = SavedModes;
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 0;
@@ -74,6 +78,7 @@ size_t KeyLength(const uint8_t* bytes, size_t count) {
 
 bool KeyPressed() {
     PrepareTerminal();
+    if (isatty(KeyboardFd) && !TerminalIsOurs()) return false;
     if (WaitingCount == 0 && !ReadMore(0)) return false;
     // A lone ESC may be the start of a sequence whose rest is on its way.
     if (WaitingCount == 1 && Waiting[0] == 0x1B) ReadMore(SequenceWaitMs);

@@ -1,0 +1,204 @@
+// The real program on a pseudo-terminal, as a user at a terminal meets it:
+// drawn live, pauses that a key cuts short, and the terminal left as it was
+// found however the run ends.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix/temp_tree.h"
+
+namespace panelset::posix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TerminalRun {
+    std::string Output;
+    int Status = 0;
+    double Seconds = 0;
+    double CpuSeconds = 0;
+    struct termios ModesAfter{};
+};
+
+struct RunSetup {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Environment;  // NAME=value added to the child's
+    int Rows = 30;
+    // Bytes typed after a delay, or a signal sent after a delay.
+    std::string Typed;
+    int SignalToSend = 0;
+    int DelayMs = 400;
+};
+
+class TerminalRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string make = std::string(MKBBS_BINARY) + " " + tree.Path("WC") + " > /dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+
+    TerminalRun Run(const RunSetup& setup) {
+        int master = -1, slave = -1;
+        struct winsize size{};
+        size.ws_row = static_cast<unsigned short>(setup.Rows);
+        size.ws_col = 100;
+        EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        const auto started = Clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(master);
+            if (chdir(tree.Path("WC").c_str()) != 0) _exit(120);
+            setenv("PANELSET_DRIVE_C", tree.Root.c_str(), 1);
+            unsetenv("NO_COLOR");
+            for (auto& pair : setup.Environment) putenv(const_cast<char*>(pair.c_str()));
+            std::vector<char*> argv{const_cast<char*>(PANELSET_BINARY)};
+            for (auto& argument : setup.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(PANELSET_BINARY, argv.data());
+            _exit(121);
+        }
+        TerminalRun run;
+        bool acted = setup.Typed.empty() && setup.SignalToSend == 0;
+        struct rusage usage{};
+        for (;;) {
+            struct pollfd output{master, POLLIN, 0};
+            if (poll(&output, 1, 20) > 0 && (output.revents & POLLIN)) {
+                char buffer[4096];
+                const ssize_t got = read(master, buffer, sizeof buffer);
+                if (got > 0) run.Output.append(buffer, static_cast<size_t>(got));
+            }
+            const auto elapsed = Clock::now() - started;
+            if (!acted && elapsed > std::chrono::milliseconds(setup.DelayMs)) {
+                acted = true;
+                if (!setup.Typed.empty()) EXPECT_GT(write(master, setup.Typed.data(), setup.Typed.size()), 0);
+                if (setup.SignalToSend) kill(child, setup.SignalToSend);
+            }
+            if (wait4(child, &run.Status, WNOHANG, &usage) == child) break;
+            if (elapsed > std::chrono::seconds(20)) {
+                kill(child, SIGKILL);
+                wait4(child, &run.Status, 0, &usage);
+                ADD_FAILURE() << "the run did not end";
+                break;
+            }
+        }
+        // What the program wrote last is still in the terminal's buffer.
+        for (;;) {
+            struct pollfd output{master, POLLIN, 0};
+            if (poll(&output, 1, 50) <= 0) break;
+            char buffer[4096];
+            const ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) break;
+            run.Output.append(buffer, static_cast<size_t>(got));
+        }
+        run.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        run.CpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        tcgetattr(slave, &run.ModesAfter);
+        close(master);
+        close(slave);
+        return run;
+    }
+
+    static bool Cooked(const struct termios& modes) {
+        return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
+    }
+
+    TempTree tree;
+};
+
+constexpr char ResetSequence[] = "\x1b[0m\x1b[?7h";
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(TerminalRunTest, UpdateIsDrawnLiveInColour) {
+    const TerminalRun run = Run({{"/N=1", "/B=9600", "/U=Guest"}});
+    ASSERT_TRUE(WIFEXITED(run.Status));
+    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    // The box in UTF-8, light cyan on blue; the bottom rule on the
+    // terminal's last row.
+    EXPECT_NE(run.Output.find("\x1b[1;1H\x1b[0;96;44m"), std::string::npos);
+    EXPECT_NE(run.Output.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90"), std::string::npos);
+    EXPECT_NE(run.Output.find("\x1b[30;1H\xE2\x95\x9A"), std::string::npos);
+    EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos);
+    EXPECT_TRUE(EndsWith(run.Output, ResetSequence)) << run.Output.substr(run.Output.size() - 40);
+    EXPECT_TRUE(Cooked(run.ModesAfter));
+}
+
+TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
+    const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {"NO_COLOR=1"}});
+    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos);
+    // Only bold, reverse and blink: no colour numbers (30-49, 90-97).
+    int attributes = 0;
+    for (size_t at = run.Output.find("\x1b["); at != std::string::npos; at = run.Output.find("\x1b[", at + 1)) {
+        const size_t end = run.Output.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || run.Output[end] != 'm') continue;
+        ++attributes;
+        const std::string parameters = run.Output.substr(at + 2, end - at - 2);
+        for (size_t p = 0; p < parameters.size();) {
+            const int value = std::atoi(parameters.c_str() + p);
+            EXPECT_TRUE(value == 0 || value == 1 || value == 5 || value == 7) << parameters;
+            p = parameters.find(';', p);
+            if (p == std::string::npos) break;
+            ++p;
+        }
+    }
+    EXPECT_GT(attributes, 1);
+}
+
+TEST_F(TerminalRunTest, PauseRunsItsLengthIdly) {
+    // Node 200 is past the end of the sample file: the message and a
+    // 3-second pause.
+    const TerminalRun run = Run({{"/N=200", "/Q"}});
+    EXPECT_EQ(WEXITSTATUS(run.Status), 3);
+    EXPECT_NE(run.Output.find("must be initialized"), std::string::npos);
+    EXPECT_GT(run.Seconds, 2.8);
+    EXPECT_LT(run.Seconds, 4.5);
+    EXPECT_LT(run.CpuSeconds, 0.02 * run.Seconds) << run.CpuSeconds << " s of processor";
+}
+
+TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
+    for (const char* key : {"x", "\x1b[A"}) {
+        RunSetup setup{{"/N=200", "/Q"}};
+        setup.Typed = key;
+        const TerminalRun run = Run(setup);
+        EXPECT_EQ(WEXITSTATUS(run.Status), 3);
+        EXPECT_LT(run.Seconds, 1.5) << "key " << key + (key[0] == 0x1b);
+        EXPECT_EQ(run.Output.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
+        EXPECT_TRUE(Cooked(run.ModesAfter));
+    }
+}
+
+TEST_F(TerminalRunTest, SignalsLeaveTheTerminalAsItWas) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        RunSetup setup{{"/N=200"}};
+        setup.SignalToSend = signal;
+        const TerminalRun run = Run(setup);
+        ASSERT_TRUE(WIFSIGNALED(run.Status)) << signal;
+        EXPECT_EQ(WTERMSIG(run.Status), signal);
+        EXPECT_TRUE(Cooked(run.ModesAfter)) << signal;
+        EXPECT_TRUE(EndsWith(run.Output, ResetSequence)) << signal;
+    }
+}
+
+}  // namespace
+}  // namespace panelset::posix
