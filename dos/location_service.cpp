@@ -100,7 +100,8 @@ void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory,
                 uint16_t length = 0;
                 bool tooLong = false;
                 uint8_t c;
-                while ((c = Platform->EnvironmentByte(offset)) != 0 && c != ';') {
+                // DOS keeps an environment within 32 KiB: nothing beyond it is read.
+                while ((c = offset < EnvironmentScanLimit ? Platform->EnvironmentByte(offset) : 0) != 0 && c != ';') {
                     if (length < sizeof entry) entry[length++] = static_cast<char>(c); else tooLong = true;
                     ++offset;
                 }
