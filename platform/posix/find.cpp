@@ -57,15 +57,21 @@ std::vector<Candidate> EntriesOf(const DirectoryView& view, const ResolvedName& 
     return entries;
 }
 
-// A name without wildcards names one entry, found as an open would find it.
-std::vector<Candidate> SelectNamed(std::vector<Candidate> entries, std::string_view request) {
-    const std::string exact = Cp437NameToUtf8(request);
-    for (auto& candidate : entries)
-        if (candidate.HostName == exact) return {candidate};
-    const std::string wanted = FoldDosName(request);
-    for (auto& candidate : entries)
-        if (FoldDosName(candidate.Entry.DosName) == wanted) return {candidate};
-    return {};
+// A name without wildcards names one entry, found as an open would find it;
+// only that entry is looked at, however large the directory (a PATH search
+// goes through such directories as /usr/bin).
+std::vector<Candidate> NamedEntry(const DirectoryView& view, const ResolvedName& where) {
+    if (where.Final == "." || where.Final == "..") {
+        if (where.AtDriveRoot) return {};
+        auto here = view.Stat(where.HostDirectory);
+        if (!here) return {};
+        return {{where.Final, MakeEntry(where.Final, *here)}};
+    }
+    auto name = FindEntry(view, where.HostDirectory, where.Final, false);
+    if (!name) return {};
+    auto info = view.Stat(JoinHostPath(where.HostDirectory, *name));
+    if (!info) return {};
+    return {{*name, MakeEntry(*name, *info)}};
 }
 
 uint16_t DosDate(const std::tm& t) {
@@ -101,12 +107,11 @@ FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
         result.Error = DosPathNotFound;
         return result;
     }
-    std::vector<Candidate> entries = EntriesOf(view, where);
-    if (!HasWildcards(where.Final)) entries = SelectNamed(std::move(entries), where.Final);
+    const bool wild = HasWildcards(where.Final);
+    const std::vector<Candidate> entries = wild ? EntriesOf(view, where) : NamedEntry(view, where);
     for (auto& candidate : entries) {
         if ((candidate.Entry.Attributes & MaskedAttributes & ~attributes) != 0) continue;
-        if (HasWildcards(where.Final) && !MatchesDosPattern(where.Final, candidate.Entry.DosName))
-            continue;
+        if (wild && !MatchesDosPattern(where.Final, candidate.Entry.DosName)) continue;
         result.Matches.push_back(candidate.Entry);
     }
     if (result.Matches.empty()) result.Error = DosNoMoreFiles;
