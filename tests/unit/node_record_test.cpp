@@ -1,0 +1,339 @@
+// NODEINFO.DAT: the record codecs, the change rules, the EXISTING and
+// REVISED columns, what is written (and what is not), and the retry rule.
+#include "driver/command_line.h"
+#include "driver/main_sequence.h"
+#include "errors/fatal_error.h"
+#include "nodefile/node_layout.h"
+#include "nodefile/node_update.h"
+#include "platform/faulty/faulty_platform.h"
+#include "screen/screen_helpers.h"
+#include "tools/bbs_fixtures.h"
+#include "unit_support.h"
+
+namespace panelset {
+namespace {
+
+using namespace fake;
+using fixtures::NodeInfoSpec;
+using fixtures::NodeSpec;
+
+constexpr const char* NodeInfoName = "C:\\WC\\NODEINFO.DAT";
+
+TEST(NodeLayoutTest, RecordAndMapPositions) {
+    struct Case { int16_t Node; uint32_t Offset; uint16_t MapIndex; uint8_t Mask; };
+    const Case cases[] = {{0, 241, 0, 1}, {7, 1928, 0, 128}, {8, 2169, 1, 1}, {250, 60491, 31, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordOffset(c.Node), c.Offset) << c.Node;
+        EXPECT_EQ(MapByteIndex(c.Node), c.MapIndex) << c.Node;
+        EXPECT_EQ(MapMask(c.Node), c.Mask) << c.Node;
+    }
+}
+
+TEST(NodeLayoutTest, DecodingCapsTheTextsAtTheirSlotsAndReadsTheBaudUnsigned) {
+    struct Case { uint8_t UserLength, FromLength, BaudLow, BaudHigh; size_t User, From; uint16_t Baud; };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0, 0},
+        {10, 3, 128, 37, 10, 3, 9600},
+        {25, 25, 0, 150, 25, 25, 38400},
+        {26, 255, 255, 255, 25, 25, 65535},
+    };
+    for (const Case& c : cases) {
+        RecordImage record;
+        for (int i = 0; i < RecordSize; ++i) record[i] = static_cast<uint8_t>('a' + i % 26);
+        record[14] = c.UserLength;
+        record[40] = c.FromLength;
+        record[126] = c.BaudLow;
+        record[127] = c.BaudHigh;
+        record[11] = 200;
+        record[12] = 7;
+        NodeFields fields{};
+        DecodeNodeRecord(record, fields);
+        EXPECT_EQ(fields.User.View(), std::string_view(reinterpret_cast<char*>(record + 15), c.User));
+        EXPECT_EQ(fields.From.View(), std::string_view(reinterpret_cast<char*>(record + 41), c.From));
+        EXPECT_EQ(fields.Baud, c.Baud);
+        EXPECT_EQ(fields.Operation, 200);
+        EXPECT_EQ(fields.Status, 7);
+    }
+}
+
+TEST(NodeLayoutTest, EncodingCutsTheTextsAndLeavesTheRestOfTheSlot) {
+    RecordImage record;
+    for (int i = 0; i < RecordSize; ++i) record[i] = static_cast<uint8_t>(i);
+    RecordImage before;
+    std::copy(record, record + RecordSize, before);
+    EncodeUser(record, "ab");
+    EXPECT_EQ(record[14], 2);
+    EXPECT_EQ(record[15], 'a');
+    EXPECT_EQ(record[16], 'b');
+    for (int i = 17; i < 40; ++i) EXPECT_EQ(record[i], before[i]) << i;
+    EncodeUser(record, std::string(30, 'u'));
+    EXPECT_EQ(record[14], 25);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record + 15), 25), std::string(25, 'u'));
+    EncodeFrom(record, std::string(30, 'f'));
+    EXPECT_EQ(record[40], 22);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record + 41), 22), std::string(22, 'f'));
+    EXPECT_EQ(record[63], before[63]);
+    EncodeFrom(record, "");
+    EXPECT_EQ(record[40], 0);
+    EXPECT_EQ(record[41], 'f');
+    EncodeBaud(record, 38400);
+    EXPECT_EQ(record[126], 0);
+    EXPECT_EQ(record[127], 150);
+    EncodeOperation(record, 3);
+    EncodeStatus(record, 6);
+    EXPECT_EQ(record[11], 3);
+    EXPECT_EQ(record[12], 6);
+    for (int i : {0, 10, 13, 66, 125, 128, 240}) EXPECT_EQ(record[i], before[i]) << i;
+}
+
+std::string ToString(const fixtures::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+fixtures::Bytes ToBytes(const std::string& text) { return fixtures::Bytes(text.begin(), text.end()); }
+
+class NodeRecordTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        StartUp();
+        Spec = NodeInfoSpec{};
+        Spec.Nodes.resize(6);
+        Spec.Nodes[3] = NodeSpec{true, 3, 2, "OLD USER", -1, "OLDTOWN", -1, 9600};
+        Spec.Nodes[5] = NodeSpec{false, 1, 4, "SOMEONE", -1, "SOMEWHERE", -1, 38400};
+        faulty::InstallOver(FakeOps());
+    }
+    void WriteNodeInfo() {
+        Before = fixtures::BuildNodeInfo(Spec);
+        PutFile(NodeInfoName, ToString(Before));
+    }
+    // The read and the update as the main sequence makes them; -1 when they
+    // returned, else the exit code of the run they ended.
+    int Update(std::string_view tail) {
+        SetCommandTail(tail);
+        return ExitCodeOf([] {
+                   ParseCommandLine();
+                   State.NodeInfoPath.Assign(NodeInfoName);
+                   ReadNodeRecord();
+                   if (State.NodeNotInitialised != True) UpdateNodeRecord();
+               })
+            .value_or(-1);
+    }
+    fixtures::Bytes After() { return ToBytes(FileBytes(NodeInfoName).value_or("")); }
+    uint32_t Writes() { return faulty::Calls(faulty::Op::Write); }
+
+    NodeInfoSpec Spec;
+    fixtures::Bytes Before;
+};
+
+TEST_F(NodeRecordTest, TheExistingAndRevisedColumnsStandSideBySide) {
+    WriteNodeInfo();
+    FillScreen('.', 0);
+    ASSERT_EQ(Update("/N=3 /B=14400 /U=New Name /F=There /O=1 /S=3"), -1);
+    EXPECT_EQ(RowText(8, 10, 59), "  EXISTING RECORD                   REVISED RECORD");
+    EXPECT_EQ(RowText(8, 9, 9) + RowText(8, 60, 60), "..");
+    EXPECT_EQ(RowText(9, 10, 62), "===================               ===================");
+    struct Row { int Number; const char* Existing; const char* Revised; };
+    const Row rows[] = {
+        {11, "Node: 3 ", "Node: 3 "},
+        {13, "Baud: 9600 ", "Baud: 14400 "},
+        {15, "User: OLD USER", "User: NEW NAME"},
+        {17, "From: OLDTOWN", "From: THERE"},
+        {19, "NoOp: Online", "NoOp: Waiting for Calls"},
+        {21, "Stat: Entering a Message", "Stat: None"},
+    };
+    for (const Row& row : rows) {
+        std::string existing = row.Existing, revised = row.Revised;
+        EXPECT_EQ(RowText(row.Number, 10, 9 + existing.size()), existing) << row.Number;
+        EXPECT_EQ(RowText(row.Number, 45, 44 + revised.size()), revised) << row.Number;
+        EXPECT_EQ(RowText(row.Number, 10 + existing.size(), 10 + existing.size()), ".") << row.Number;
+        EXPECT_EQ(RowText(row.Number, 45 + revised.size(), 45 + revised.size()), ".") << row.Number;
+    }
+    for (int row : {10, 12, 14, 16, 18, 20, 22}) EXPECT_EQ(RowText(row), Repeat('.', 80)) << row;
+}
+
+TEST_F(NodeRecordTest, QuietModeShowsNothingAndWritesTheSame) {
+    WriteNodeInfo();
+    FillScreen('.', 0);
+    ASSERT_EQ(Update("/N=3 /U=Quiet One /Q"), -1);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row), Repeat('.', 80)) << row;
+    EXPECT_EQ(fixtures::DecodeNode(After(), 3).User, "QUIET ONE");
+}
+
+TEST_F(NodeRecordTest, ChangeRules) {
+    struct Case {
+        const char* Tail;
+        uint8_t Operation, Status;
+        const char* User;
+        uint8_t UserLengthByte;
+        const char* From;
+        uint16_t Baud;
+        bool Active;
+        uint32_t Writes;  // 1: the node record only, 2: record 0 too
+    };
+    const Case cases[] = {
+        {"/N=3", 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /O=3", 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /S=5", 3, 5, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /O=3 /S=2", 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /O=1 /S=2", 1, 0, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=5", 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
+        {"/N=5 /O=3", 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
+        {"/N=3 /D", 0, 0, "", 0, "", 0, false, 2},
+        {"/N=5 /D", 0, 0, "", 0, "", 0, false, 2},
+        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 0, 0, "", 0, "", 0, false, 2},
+        {"/N=3 /U=", 3, 2, "", 0, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /U=AB", 3, 2, "AB", 2, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true, 1},
+        {"/N=3 /B=57600", 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
+        {"/N=3 /B=0", 3, 2, "OLD USER", 8, "OLDTOWN", 0, true, 1},
+        {"/N=3 /B=115200", 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tail);
+        SetUp();
+        WriteNodeInfo();
+        ASSERT_EQ(Update(c.Tail), -1);
+        fixtures::Bytes after = After();
+        int node = State.Request.NodeNumber;
+        fixtures::DecodedNode decoded = fixtures::DecodeNode(after, node);
+        EXPECT_EQ(decoded.Operation, c.Operation);
+        EXPECT_EQ(decoded.Status, c.Status);
+        EXPECT_EQ(decoded.User, c.User);
+        EXPECT_EQ(decoded.UserLengthByte, c.UserLengthByte);
+        EXPECT_EQ(decoded.From, c.From);
+        EXPECT_EQ(decoded.Baud, c.Baud);
+        EXPECT_EQ(fixtures::NodeActive(after, node), c.Active);
+        EXPECT_EQ(Writes(), c.Writes);
+        // Nothing outside the node's bit and the node's five fields moves.
+        size_t record = fixtures::NodeRecordOffset(node);
+        for (size_t offset : fixtures::DifferingOffsets(Before, after)) {
+            bool mapBit = offset == fixtures::MapByteOffset(node);
+            bool field = offset >= record && offset < record + 241 && fixtures::IsNodeFieldOffset(offset - record);
+            EXPECT_TRUE(mapBit || field) << "byte " << offset << " changed";
+        }
+        if (c.Writes == 2 && fixtures::NodeActive(Before, node) != c.Active)
+            EXPECT_EQ(after[fixtures::MapByteOffset(node)] ^ Before[fixtures::MapByteOffset(node)], fixtures::MapMask(node));
+    }
+}
+
+TEST_F(NodeRecordTest, DeactivationShowsAnEmptyRevisedRecord) {
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3"), -1);
+    EXPECT_EQ(RowText(13, 45, 52), "Baud: 0 ");
+    EXPECT_EQ(RowText(15, 45, 51), "User:  ");
+    EXPECT_EQ(RowText(17, 45, 51), "From:  ");
+    EXPECT_EQ(RowText(19, 45, 62), "NoOp: Node is Down");
+    EXPECT_EQ(RowText(21, 45, 55), "Stat: None ");
+    // The texts' bytes stay; only their lengths go to 0.
+    fixtures::Bytes after = After();
+    size_t record = fixtures::NodeRecordOffset(3);
+    EXPECT_EQ(after[record + 15], 'O');
+}
+
+TEST_F(NodeRecordTest, ShownBaudIsTheRequestedValueAndAnExistingHighBaudIsNotNegative) {
+    Spec.Nodes[3].Baud = 38400;
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3 /B=-300"), -1);
+    EXPECT_EQ(RowText(13, 10, 21), "Baud: 38400 ");
+    EXPECT_EQ(RowText(13, 45, 54), "Baud:-300 ");  // a minus sign instead of the blank
+    EXPECT_EQ(fixtures::DecodeNode(After(), 3).Baud, 65236);
+}
+
+TEST_F(NodeRecordTest, ANodeWhoseRecordIsNotWhollyInTheFileIsNotInitialised) {
+    struct Case { const char* Tail; size_t Length; bool Initialised; };
+    const Case cases[] = {
+        {"/N=4", 241 * 6 - 1, false},
+        {"/N=4", 241 * 6, true},
+        {"/N=0", 240, false},
+        {"/N=0", 0, false},
+        {"/N=250", 60731, false},
+        {"/N=250", 60732, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Tail << " in " << c.Length << " bytes");
+        SetUp();
+        Spec.Nodes.resize(251);
+        Spec.Length = c.Length;
+        WriteNodeInfo();
+        FillScreen('.', 0);
+        ASSERT_EQ(Update(c.Tail), -1);
+        EXPECT_EQ(State.NodeNotInitialised, c.Initialised ? False : True);
+        EXPECT_EQ(Writes(), c.Initialised ? 1u + 1u : 0u);  // an inactive node's bit is set
+        if (!c.Initialised) {
+            EXPECT_EQ(After(), Before);
+            EXPECT_EQ(RowText(8), Repeat('.', 80));
+        }
+    }
+    EXPECT_TRUE(fixtures::NodeActive(After(), 250));
+    EXPECT_EQ(fixtures::MapByteOffset(250), 37u);
+}
+
+TEST_F(NodeRecordTest, CodesBeyondTheTablesAreShownWithoutReadingPastThem) {
+    Spec.Nodes[3].Operation = 200;
+    Spec.Nodes[3].Status = 7;
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3 /S=1"), -1);
+    EXPECT_EQ(RowText(19, 10, 15), "NoOp: ");
+    EXPECT_EQ(fixtures::DecodeNode(After(), 3).Operation, 200);
+    EXPECT_EQ(fixtures::DecodeNode(After(), 3).Status, 0);  // not online: forced to 0
+}
+
+// The retry rule: a refused call is repeated at once, up to 100 times.
+TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFatal) {
+    struct Case { const char* Name; faulty::Op Op; uint32_t After; uint32_t Failures; uint16_t Dos; int Exit; int16_t ECode; };
+    const Case cases[] = {
+        {"open, 100", faulty::Op::Open, 0, 100, DosSharingViolation, -1, 0},
+        {"open, 101", faulty::Op::Open, 0, 101, DosSharingViolation, ExitFatalError, 288},
+        {"open not found, 101", faulty::Op::Open, 0, 101, DosFileNotFound, ExitFatalError, 258},
+        {"first read, 100", faulty::Op::Read, 0, 100, DosLockViolation, -1, 0},
+        {"first read, 101", faulty::Op::Read, 0, 101, DosLockViolation, ExitFatalError, 289},
+        {"node read, 101", faulty::Op::Read, 1, 101, DosAccessDenied, ExitFatalError, 261},
+        {"first write, 100", faulty::Op::Write, 0, 100, DosLockViolation, -1, 0},
+        {"first write, 101", faulty::Op::Write, 0, 101, DosLockViolation, ExitFatalError, 289},
+        {"node write, 101", faulty::Op::Write, 1, 101, DosAccessDenied, ExitFatalError, 261},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        WriteNodeInfo();
+        faulty::AddFault({c.Op, faulty::DosError(c.Dos), c.After + 1, c.Failures, "NODEINFO.DAT"});
+        ASSERT_EQ(Update("/N=5 /U=Retried"), c.Exit);
+        if (c.Exit == -1) {
+            EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "RETRIED");
+            EXPECT_TRUE(fixtures::NodeActive(After(), 5));
+            continue;
+        }
+        EXPECT_EQ(State.ECode, c.ECode);
+        EXPECT_EQ(faulty::InjectedFailures(c.Op), 101u);
+        EXPECT_EQ(RowText(21, 2, 78), CentredInside("ECode error:" + std::string(" ") + std::to_string(c.ECode) + ", Element: 0"));
+        EXPECT_EQ(OpenFileCount(), 0);  // the end closes NODEINFO.DAT
+        bool recordZeroWritten = c.Op == faulty::Op::Write && c.After == 1;
+        EXPECT_EQ(fixtures::NodeActive(After(), 5), recordZeroWritten);
+        EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "SOMEONE");
+    }
+}
+
+TEST_F(NodeRecordTest, TheRetryCountStartsAgainForEachCall) {
+    WriteNodeInfo();
+    faulty::FailNextCalls(faulty::Op::Open, 100, faulty::DosError(DosSharingViolation), "NODEINFO.DAT");
+    faulty::FailNextCalls(faulty::Op::Read, 100, faulty::DosError(DosLockViolation), "NODEINFO.DAT");
+    faulty::AddFault({faulty::Op::Read, faulty::DosError(DosLockViolation), 102, 100, "NODEINFO.DAT"});
+    faulty::FailNextCalls(faulty::Op::Write, 100, faulty::DeviceError(DeviceNotReady), "NODEINFO.DAT");
+    ASSERT_EQ(Update("/N=5 /U=Patient"), -1);
+    EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "PATIENT");
+    EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
+}
+
+TEST_F(NodeRecordTest, TheFileIsOpenedForReadingAndWritingSharedUnderDosThree) {
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3"), -1);
+    EXPECT_EQ(State.OpenMode, 66);
+    SetUp();
+    SetDosVersion(2, 11);
+    StartUp();
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3"), -1);
+    EXPECT_EQ(State.OpenMode, 2);
+}
+
+}  // namespace
+}  // namespace panelset
