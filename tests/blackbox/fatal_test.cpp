@@ -1,6 +1,7 @@
 // Every fatal path: the bottom rows of the page, the PANELSET.ERR entry,
 // exit code 1, and the node file left as it was.
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -101,6 +102,8 @@ const FatalCase FatalCases[] = {
     TracebackCase("NodeNumberOverflows", {"/N=40000"}, 6),
     TracebackCase("BaudOverflows", {"/N=1", "/B=3000000000"}, 6),
     TracebackCase("BaudOverflowBeforeOperationRange", {"/N=1", "/B=3000000000", "/O=9"}, 6),
+    // Texts hold 255 bytes; a longer command line runs out of text space.
+    TracebackCase("CommandLineTooLong", {"/N=1", "/U=" + std::string(300, 'X')}, 14),
 };
 
 // hh:mm:ss of the log line, within two minutes of now, on today's date.
@@ -221,6 +224,31 @@ TEST(FatalErrorPage, ResponsePatternMatchingOneFile) {
     std::vector<std::string> log = LogLines(host.ErrorLog());
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[3].rfind(" ++ TRACEBACK: ", 0), 0u) << log[3];
+}
+
+// A response line longer than a text can hold is refused the same way.
+TEST(FatalErrorPage, ResponseLineTooLong) {
+    Host host;
+    host.Drive.WriteText("WC/LONG.TXT", "/N=1 /U=" + std::string(300, 'x') + "\r\n");
+    Bytes before = host.NodeInfo();
+    RunResult run = host.Run({"@LONG.TXT"});
+    EXPECT_EQ(run.ExitCode, 1);
+    ExpectCentred(run.Screen, 21, " ++ TRACEBACK: 14");
+    EXPECT_EQ(host.NodeInfo(), before);
+}
+
+// An error log that cannot be opened (here a directory in its place) must
+// not stop the program from ending: no entry, exit code 1, nothing changed.
+TEST(FatalErrorLog, UnwritableLogStillEnds) {
+    Host host;
+    host.Drive.MakeDir("WC/PANELSET.ERR");
+    Bytes before = host.NodeInfo();
+    RunResult run = host.Run({"/N=1", "/B=3000000000"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(host.NodeInfo(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(host.Drive.Path("WC/PANELSET.ERR")));
+    EXPECT_EQ(run.Stdout.find(CloseLine1), std::string::npos) << "the log failure takes over from the closing path";
 }
 
 }  // namespace
