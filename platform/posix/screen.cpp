@@ -23,11 +23,13 @@ struct ScreenState {
     Page Memory;
 };
 
-int TerminalRows() {
+struct winsize TerminalSize() {
     struct winsize size{};
-    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0) return 0;
-    return std::min<int>(size.ws_row, 255);
+    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0) return {};
+    return size;
 }
+
+int TerminalRows() { return std::min<int>(TerminalSize().ws_row, 255); }
 
 ScreenState& Screen() {
     static ScreenState state = [] {
@@ -35,6 +37,7 @@ ScreenState& Screen() {
         s.Live = isatty(OutputFd) == 1;
         s.Terminal.Colour = !ColourSuppressed();
         s.Terminal.Rows = s.Live ? TerminalRows() : 0;
+        s.Terminal.Columns = s.Live ? TerminalSize().ws_col : 0;
         ClearPage(s.Memory);
         return s;
     }();

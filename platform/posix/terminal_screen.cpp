@@ -67,9 +67,16 @@ void TerminalPut(TerminalScreen& screen, int row, int column, uint8_t character,
     TerminalMoveCursor(screen, row, column);
     SetAttribute(screen, attribute);
     AppendCp437AsUtf8(screen.Pending, character);
+    if (column < ScreenColumns) {
+        ++screen.CursorColumn;
+        return;
+    }
+    // A wider terminal would go on showing, right of the PC screen, whatever
+    // was on that row before; the row is cleared from there to its end.
+    if (screen.Columns > ScreenColumns)
+        screen.Pending += "\x1b[" + std::to_string(row) + ";" + std::to_string(ScreenColumns + 1) + "H\x1b[K";
     // In the last column the terminal holds the cursor there, pending a wrap.
-    if (column < ScreenColumns) ++screen.CursorColumn;
-    else screen.CursorRow = 0;
+    screen.CursorRow = 0;
 }
 
 void TerminalScrollUp(TerminalScreen& screen, int top, int bottom, uint8_t attribute) {

@@ -22,6 +22,7 @@ struct TerminalScreen {
     std::string Pending;         // written at the next flush
     bool Colour = true;
     int Rows = 0;                // 0 when the terminal does not tell
+    int Columns = 0;             // likewise
     bool Started = false;
     int CursorRow = 0;           // 0 when the terminal's cursor is not known
     int CursorColumn = 0;

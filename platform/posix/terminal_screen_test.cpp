@@ -40,10 +40,23 @@ TEST(TerminalScreen, MovesTheCursorOnlyWhenItMust) {
 
 TEST(TerminalScreen, LastColumnLeavesTheCursorUnknown) {
     TerminalScreen screen;
+    screen.Columns = 80;
     TerminalPut(screen, 1, 80, 'x', 7);
     screen.Pending.clear();
     TerminalPut(screen, 2, 1, 'y', 7);
     EXPECT_EQ(screen.Pending, "\x1b[2;1Hy");
+}
+
+TEST(TerminalScreen, WiderTerminalIsClearedRightOfThePcScreen) {
+    TerminalScreen screen;
+    screen.Columns = 132;
+    TerminalPut(screen, 3, 79, 'a', 7);
+    screen.Pending.clear();
+    TerminalPut(screen, 3, 80, 'b', 7);
+    EXPECT_EQ(screen.Pending, "b\x1b[3;81H\x1b[K");
+    screen.Pending.clear();
+    TerminalPut(screen, 3, 81, 'c', 7);   // past the PC screen: dropped
+    EXPECT_EQ(screen.Pending, "");
 }
 
 TEST(TerminalScreen, ScrollUsesTheTerminalsOwnLines) {
