@@ -33,4 +33,8 @@ const PlatformOps DosPlatform = {
     dos::GetDate,
 };
 
+// In force from the first instruction, so that nothing can run against an
+// empty table.
+const PlatformOps* Platform = &DosPlatform;
+
 }  // namespace panelset

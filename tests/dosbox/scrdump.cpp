@@ -1,6 +1,7 @@
 // SCRDUMP.COM: copies the colour text screen (B800:0000, 80x25 cells of
-// character and attribute) into SCREEN.BIN, so that a test on the host can
-// compare what the program under test left on the screen.  It prints
+// character and attribute) into C:\SCREEN.BIN, so that a test on the host can
+// compare what the program under test left on the screen (and where the
+// cursor stands, in the two bytes after the cells).  It prints
 // nothing itself.
 #include "tests/dosbox/dos_report.h"
 
@@ -25,7 +26,7 @@ extern "C" [[noreturn]] void panelset_dos_main() {
     uint8_t row = panelset::dos::PeekByte(0x40, 0x51);
     panelset::dos::Registers r{};
     r.ax = 0x3C00;
-    static const char name[] = "SCREEN.BIN";
+    static const char name[] = "C:\\SCREEN.BIN";
     r.dx = panelset::dos::NearOffset(name);
     if (panelset::dos::CallDos(r)) dostest::Exit(1);
     uint16_t handle = r.ax;

@@ -1,0 +1,217 @@
+#include "tests/dosbox/dosbox_harness.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace dosbox {
+
+namespace fs = std::filesystem;
+
+std::string FindDosbox() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/dosbox";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+bool RunningInCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+std::string Screen::Text(int row) const { return Text(row, 1, Columns); }
+
+std::string Screen::Text(int row, int column, int count) const {
+    return std::string(reinterpret_cast<const char*>(&Characters[row - 1][column - 1]), count);
+}
+
+std::string Screen::Picture() const {
+    std::string picture;
+    for (int row = 1; row <= Rows; ++row) {
+        char label[8];
+        std::snprintf(label, sizeof label, "%2d|", row);
+        picture += label;
+        for (uint8_t c : Text(row)) picture += (c >= 32 && c < 127) ? static_cast<char>(c) : '#';
+        picture += "|\n";
+    }
+    return picture;
+}
+
+Session::Session() {
+    char pattern[] = "/tmp/panelset-dosbox-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    root_ = made ? made : "";
+}
+
+Session::~Session() {
+    if (!root_.empty() && !std::getenv("PANELSET_KEEP_DOSBOX")) {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+}
+
+std::string Session::HostPath(const std::string& dosPath) const {
+    std::string path = root_;
+    std::string part;
+    for (char c : dosPath) {
+        if (c == '\\') {
+            if (!part.empty()) path += "/" + part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) path += "/" + part;
+    return path;
+}
+
+void Session::Put(const std::string& dosPath, const Bytes& bytes) {
+    fs::path host = HostPath(dosPath);
+    fs::create_directories(host.parent_path());
+    panelset::fixtures::WriteWholeFile(host.string(), bytes);
+}
+
+void Session::PutText(const std::string& dosPath, const std::string& text) {
+    Put(dosPath, Bytes(text.begin(), text.end()));
+}
+
+void Session::CopyIn(const std::string& hostFile, const std::string& dosPath) {
+    Put(dosPath, panelset::fixtures::ReadWholeFile(hostFile));
+}
+
+Bytes Session::Get(const std::string& dosPath) const { return panelset::fixtures::ReadWholeFile(HostPath(dosPath)); }
+
+bool Session::Exists(const std::string& dosPath) const { return fs::exists(HostPath(dosPath)); }
+
+// DOSBox's shell creates the file of a redirection even when the IF before
+// it is false, so the exit code is caught with jumps, not with a chain of
+// redirected ECHOs.
+std::string Session::BatchFile() const {
+    // A clean screen, so that what the command leaves is all there is.
+    std::string batch = "@ECHO OFF\r\nCLS\r\n";
+    for (const auto& line : before_) batch += line + "\r\n";
+    if (pressKey_) batch += "C:\\PUTKEY.COM\r\n";
+    batch += command_ + "\r\n";
+    for (int level = 9; level >= 1; --level) {
+        batch += "IF ERRORLEVEL " + std::to_string(level) + " GOTO RC" + std::to_string(level) + "\r\n";
+    }
+    batch += "ECHO 0 > C:\\RC.TXT\r\nGOTO DONE\r\n";
+    for (int level = 1; level <= 9; ++level) {
+        std::string shown = level == 9 ? "9+" : std::to_string(level);
+        batch += ":RC" + std::to_string(level) + "\r\nECHO " + shown + " > C:\\RC.TXT\r\nGOTO DONE\r\n";
+    }
+    batch += ":DONE\r\nC:\\SCRDUMP.COM\r\n";
+    return batch;
+}
+
+bool Session::Run(int timeoutSeconds) {
+    PutText("RUN.BAT", BatchFile());
+    std::string config =
+        "[sdl]\noutput=surface\n"
+        "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
+        "[cpu]\ncore=normal\ncycles=max\n"
+        "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n"
+        "[midi]\nmpu401=none\nmididevice=none\n"
+        "[dos]\nkeyboardlayout=none\n"
+        "[autoexec]\nmount c \"" + root_ + "\"\nc:\ncall RUN.BAT\nexit\n";
+    std::string configPath = root_ + "/dosbox.conf";
+    std::ofstream(configPath) << config;
+
+    const std::string dosbox = FindDosbox();
+    const std::string logPath = root_ + "/dosbox.log";
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("HOME", root_.c_str(), 1);  // DOSBox writes its own settings file there
+        FILE* log = std::fopen(logPath.c_str(), "w");
+        if (log) {
+            dup2(fileno(log), 1);
+            dup2(fileno(log), 2);
+        }
+        execl(dosbox.c_str(), dosbox.c_str(), "-conf", configPath.c_str(), "-exit", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0) {
+        failure_ = "fork failed";
+        return false;
+    }
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (done == child) break;
+        if (seconds_ > timeoutSeconds) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            failure_ = "DOSBox did not finish within " + std::to_string(timeoutSeconds) + " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        failure_ = "DOSBox failed; see " + logPath;
+        return false;
+    }
+    return true;
+}
+
+int Session::ExitCode() const {
+    Bytes text = Get("RC.TXT");
+    if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+    return text[0] - '0';
+}
+
+Screen Session::ReadScreen() const {
+    Screen screen{};
+    Bytes dump = Get("SCREEN.BIN");
+    if (dump.size() < 4002) return screen;
+    for (int row = 0; row < Screen::Rows; ++row) {
+        for (int column = 0; column < Screen::Columns; ++column) {
+            screen.Characters[row][column] = dump[(row * Screen::Columns + column) * 2];
+            screen.Attributes[row][column] = dump[(row * Screen::Columns + column) * 2 + 1];
+        }
+    }
+    screen.CursorRow = dump[4000];
+    screen.CursorColumn = dump[4001];
+    return screen;
+}
+
+std::string Cp437(const std::string& utf8) {
+    static const struct {
+        const char* Utf8;
+        char Byte;
+    } boxes[] = {{"╔", '\xC9'}, {"╗", '\xBB'}, {"╚", '\xC8'}, {"╝", '\xBC'},
+                 {"═", '\xCD'}, {"║", '\xBA'}, {"╠", '\xCC'}, {"╣", '\xB9'}};
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        bool matched = false;
+        for (const auto& box : boxes) {
+            std::string_view symbol(box.Utf8);
+            if (utf8.compare(at, symbol.size(), symbol) == 0) {
+                out += box.Byte;
+                at += symbol.size();
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) out += utf8[at++];
+    }
+    return out;
+}
+
+}  // namespace dosbox

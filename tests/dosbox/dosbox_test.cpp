@@ -1,0 +1,509 @@
+// PANELSET.COM on DOS: each case lays out a drive C: with a sample host,
+// runs the real program in DOSBox and checks the exit code, the host's files
+// and the text screen, cell by cell with its colours.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "tests/dosbox/dosbox_harness.h"
+#include "tools/bbs_fixtures.h"
+
+namespace {
+
+namespace fx = panelset::fixtures;
+using dosbox::Cp437;
+using dosbox::Screen;
+using dosbox::Session;
+
+// Colours of a colour display: requested 7 on 0 and 15 on 0 come out as
+// 11 on 1 (the box) and 14 on 1 (messages).
+constexpr uint8_t BoxColour = 0x1B;
+constexpr uint8_t MessageColour = 0x1E;
+constexpr uint8_t PlainGrey = 0x07;
+
+constexpr char Heading[] = "DOSBOX TEST BBS";
+
+fx::NodeInfoSpec TestNodes() {
+    fx::NodeInfoSpec spec;
+    spec.Nodes.resize(4);
+    spec.Nodes[1] = {true, 3, 3, "Red Fox", -1, "Lake Town", -1, 9600};
+    spec.Nodes[2] = {true, 1, 0, "Old Name", -1, "Old Place", -1, 2400};
+    return spec;
+}
+
+class DosboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (dosbox::FindDosbox().empty()) {
+            if (dosbox::RunningInCi()) FAIL() << "dosbox is required when CI=true (Debian package dosbox)";
+            GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): the DOSBox tests are skipped";
+        }
+        session.CopyIn(PANELSET_COM, "PANELSET.COM");
+        session.CopyIn(SCRDUMP_COM, "SCRDUMP.COM");
+        session.CopyIn(PUTKEY_COM, "PUTKEY.COM");
+        session.CopyIn(PROBE_COM, "PROBE.COM");
+        session.CopyIn(OPENSPY_COM, "OPENSPY.COM");
+    }
+
+    // MAKEWILD.DAT and NODEINFO.DAT in C:\WC, the host's usual home.
+    void SampleHost(fx::MakewildSpec makewild = {}) {
+        makewild.HeadingText = Heading;
+        makewild.NodeInfoDir = "C:\\WC\\";
+        session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
+        nodeInfoBefore = fx::BuildNodeInfo(TestNodes());
+        session.Put("WC\\NODEINFO.DAT", nodeInfoBefore);
+    }
+
+    void Run(int timeoutSeconds = 60) {
+        ASSERT_TRUE(session.Run(timeoutSeconds)) << session.Failure();
+        RecordProperty("dosbox_seconds", std::to_string(session.Seconds()));
+        screen = session.ReadScreen();
+    }
+
+    // Only the fields of `node` may differ from the file the host wrote
+    // (and the node's map bit in record 0 when `mapMayChange`).
+    void ExpectOnlyNodeChanged(int node) {
+        const fx::Bytes after = session.Get("WC\\NODEINFO.DAT");
+        ASSERT_EQ(after.size(), nodeInfoBefore.size());
+        const std::size_t record = fx::NodeRecordOffset(node);
+        for (std::size_t offset : fx::DifferingOffsets(nodeInfoBefore, after)) {
+            const bool inRecord = offset >= record && offset < record + fx::nodeinfo::RecordSize;
+            EXPECT_TRUE(inRecord && fx::IsNodeFieldOffset(offset - record)) << "byte " << offset << " changed";
+        }
+    }
+
+    std::string Row(int row) const { return screen.Text(row); }
+
+    Session session;
+    Screen screen{};
+    fx::Bytes nodeInfoBefore;
+};
+
+// A row of the banner box: side bars in columns 1 and 79, texts placed at
+// their columns, column 80 untouched by the box (blank).
+class BoxRow {
+public:
+    BoxRow() : cells_(Cp437("║") + std::string(77, ' ') + Cp437("║") + " ") {}
+    BoxRow& At(int column, const std::string& text) {
+        cells_.replace(column - 1, text.size(), text);
+        return *this;
+    }
+    BoxRow& Centred(const std::string& text) { return At(40 - static_cast<int>(text.size()) / 2, text); }
+    static std::string Rule(const char* left, const char* right) {
+        std::string rule = Cp437(left);
+        for (int i = 0; i < 77; ++i) rule += Cp437("═");
+        return rule + Cp437(right) + " ";
+    }
+    operator std::string() const { return cells_; }
+
+private:
+    std::string cells_;
+};
+
+TEST_F(DosboxTest, UpdateWritesTheRecordAndShowsBothColumnsInColour) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=1 /B=14400 /U=Night Owl /F=Lake Town /O=3 /S=2");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 1);
+    EXPECT_EQ(node.User, "NIGHT OWL");
+    EXPECT_EQ(node.From, "LAKE TOWN");
+    EXPECT_EQ(node.Baud, 14400);
+    EXPECT_EQ(node.Operation, 3);
+    EXPECT_EQ(node.Status, 2);
+    ExpectOnlyNodeChanged(1);
+    EXPECT_FALSE(session.Exists("WC\\PANELSET.ERR"));
+
+    // The run ends with a line end on the last row, which scrolls the whole
+    // screen up by one: the box's top rule is gone and row 25 is blank.
+    const std::map<int, std::string> expected = {
+        {1, BoxRow().Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems ")},
+        {4, BoxRow::Rule("╠", "╣")},
+        {5, BoxRow().Centred(Heading)},
+        {6, BoxRow()},
+        {7, BoxRow().At(10, "  EXISTING RECORD                   REVISED RECORD")},
+        {8, BoxRow().At(10, "===================               ===================")},
+        {9, BoxRow()},
+        {10, BoxRow().At(10, "Node: 1 ").At(45, "Node: 1 ")},
+        {12, BoxRow().At(10, "Baud: 9600 ").At(45, "Baud: 14400 ")},
+        {14, BoxRow().At(10, "User: Red Fox").At(45, "User: NIGHT OWL")},
+        {16, BoxRow().At(10, "From: Lake Town").At(45, "From: LAKE TOWN")},
+        {18, BoxRow().At(10, "NoOp: Online").At(45, "NoOp: Online")},
+        {20, BoxRow().At(10, "Stat: In a Door").At(45, "Stat: Entering a Message")},
+        {21, BoxRow()},
+        {22, BoxRow().Centred("NODEINFO.DAT is updated.")},
+        {23, BoxRow()},
+        {24, BoxRow::Rule("╚", "╝")},
+        {25, std::string(80, ' ')},
+    };
+    for (const auto& [row, text] : expected) EXPECT_EQ(Row(row), text) << "row " << row << "\n" << screen.Picture();
+    // The two credit lines are the author's words: non-empty, inside the box.
+    for (int row : {2, 3}) {
+        EXPECT_EQ(Row(row).substr(0, 1), Cp437("║")) << screen.Picture();
+        EXPECT_NE(Row(row).substr(1, 77), std::string(77, ' ')) << "row " << row;
+    }
+
+    // Colours: frame and banner texts 11 on 1, everything the run printed
+    // later 14 on 1; the scrolled-in row is the closing 7 on 0.
+    for (int row = 1; row <= 24; ++row) {
+        for (int column = 1; column <= 79; ++column) {
+            const uint8_t c = screen.Characters[row - 1][column - 1];
+            if (c == ' ') continue;
+            const bool frame = column == 1 || column == 79 || row == 4 || row == 24 || row <= 3;
+            EXPECT_EQ(screen.Attribute(row, column), frame ? BoxColour : MessageColour)
+                << "row " << row << " column " << column;
+        }
+    }
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(screen.Attribute(25, column), PlainGrey);
+    EXPECT_EQ(screen.CursorRow, 25);
+}
+
+TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=2 /B=2400 /U=Quiet One /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2);
+    EXPECT_EQ(node.User, "QUIET ONE");
+    EXPECT_EQ(node.Baud, 2400);
+    ExpectOnlyNodeChanged(2);
+    const std::string boxCharacters = Cp437("╔╗╚╝═║╠╣");
+    for (int row = 1; row <= Screen::Rows; ++row) {
+        EXPECT_EQ(Row(row).find_first_of(boxCharacters), std::string::npos) << screen.Picture();
+        for (int column = 1; column <= Screen::Columns; ++column) {
+            EXPECT_NE(screen.Attribute(row, column), BoxColour) << "row " << row << " column " << column;
+            EXPECT_NE(screen.Attribute(row, column), MessageColour) << "row " << row << " column " << column;
+        }
+    }
+}
+
+struct UsageCase {
+    const char* Tail;
+    int ExitCode;
+};
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << '"' << c.Tail << '"'; }
+
+// A row of a name list: the even code's digit in column 11 and its name from
+// column 16, the odd code's digit in column 41 and its name from column 46.
+std::string ListRow(int left, const std::string& leftName, int right = -1, const std::string& rightName = "") {
+    std::string row = std::string(10, ' ') + std::to_string(left) + "  - " + leftName;
+    if (right < 0) return row;
+    row.resize(40, ' ');
+    return row + std::to_string(right) + "  - " + rightName;
+}
+
+class UsageScreenTest : public DosboxTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageScreenTest, ShowsTheSyntaxInItsOwnColours) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command(std::string("C:\\PANELSET.COM") + GetParam().Tail);
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), GetParam().ExitCode);
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+    auto starts = [&](int row, const std::string& text) {
+        EXPECT_EQ(Row(row).substr(0, text.size()), text) << "row " << row << "\n" << screen.Picture();
+        EXPECT_EQ(Row(row).find_first_not_of(' ', text.size()), std::string::npos) << "row " << row;
+    };
+    starts(3, " PANELSET Calling Syntax: ");
+    starts(5, "  PANELSET /N=1 /B=14400 /U=username /F=from field /O=1 /S=3 /Q");
+    starts(7, "/N=  ... node number (0-250)");
+    starts(11, "/O=  ... (0-6), specified node Operation:");
+    starts(12, ListRow(0, "Node is Down", 1, "Waiting for Calls"));
+    starts(15, ListRow(6, "Receiving a Fax"));
+    starts(16, "/S=  ... (0-6), specified user Status field:");
+    starts(18, ListRow(2, "Entering a Message", 3, "In a Door"));
+    starts(20, ListRow(6, "In Door Chat"));
+    starts(22, "/Q   ... Quiet Mode -- NO SCREEN OUTPUT from PANELSET.");
+    starts(24, "  All fields except NODE NUMBER are OPTIONAL, and may be used in combination.");
+
+    // Title black on grey, the two name lists grey, the rest bright white.
+    for (int column = 1; column <= 26; ++column) EXPECT_EQ(screen.Attribute(3, column), 0x70) << column;
+    for (int row = 5; row <= 24; ++row) {
+        const bool list = (row >= 12 && row <= 15) || (row >= 17 && row <= 20);
+        for (int column = 1; column <= 80; ++column) {
+            if (screen.Characters[row - 1][column - 1] == ' ') continue;
+            EXPECT_EQ(screen.Attribute(row, column), list ? 0x07 : 0x0F) << "row " << row << " column " << column;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, UsageScreenTest,
+                         ::testing::Values(UsageCase{"", 0}, UsageCase{" /Q", 2}, UsageCase{" /N=251", 2}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(DosboxTest, ResponseFileLineKeepsItsCase) {
+    SampleHost();
+    session.PutText("WC\\RESP.TXT", "/N=1 /U=Red Fox\r\n/n=2 /u=Blue Jay /b=19200\r\nno node here /U=Nobody\r\n");
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM @RESP.TXT");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2);
+    EXPECT_EQ(node.User, "Blue Jay");
+    EXPECT_EQ(node.Baud, 19200);
+    ExpectOnlyNodeChanged(2);
+    EXPECT_EQ(Row(14).substr(44, 14), "User: Blue Jay") << screen.Picture();
+}
+
+TEST_F(DosboxTest, FindsTheHostAlongPath) {
+    SampleHost();
+    session.Put("DOS\\KEEP.TXT", {});
+    session.Before("CD \\");
+    session.Before("SET PATH=C:\\DOS;C:\\WC");
+    session.Command("C:\\PANELSET.COM /N=1 /O=1 /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    EXPECT_EQ(fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 1).Operation, 1);
+    EXPECT_FALSE(session.Exists("PANELSET.ERR"));
+}
+
+// Splits an error log into its lines; every line must end in CR LF.
+std::vector<std::string> LogLines(const fx::Bytes& log) {
+    std::vector<std::string> lines;
+    std::string text(log.begin(), log.end());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back("<no CR LF>" + text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// "Error occurred at: hh:mm:ss on mm-dd-yyyy" with today's date (DOSBox
+// takes its clock from the host).
+void ExpectTimeLine(const std::string& line) {
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(line, parts, std::regex(R"(Error occurred at: (\d\d):(\d\d):(\d\d) on (\d\d)-(\d\d)-(\d{4}))")))
+        << line;
+    EXPECT_LT(std::stoi(parts[1]), 24);
+    EXPECT_LT(std::stoi(parts[2]), 60);
+    EXPECT_LT(std::stoi(parts[3]), 60);
+    std::time_t now = std::time(nullptr);
+    bool today = false;
+    for (std::time_t when : {now, now - 86400}) {
+        std::tm local{};
+        localtime_r(&when, &local);
+        char date[16];
+        std::strftime(date, sizeof date, "%m-%d-%Y", &local);
+        today = today || line.substr(line.size() - 10) == date;
+    }
+    EXPECT_TRUE(today) << line;
+}
+
+TEST_F(DosboxTest, VersionThreeHostIsRefusedAfterItsHeading) {
+    fx::MakewildSpec makewild;
+    makewild.Layout = 3;
+    makewild.VersionText = "3.10";
+    SampleHost(makewild);
+    session.Before("CD \\WC");
+    session.PressKeyFirst();
+    session.Command("C:\\PANELSET.COM /N=1 /B=2400");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+    // Rows 6 and 20 to 23 of the run, one row higher after the closing scroll.
+    EXPECT_EQ(Row(5), std::string(BoxRow().Centred(Heading))) << screen.Picture();
+    EXPECT_EQ(Row(19), std::string(BoxRow().Centred("PANELSET is compatible with Wildcat! version 4.x ONLY!")));
+    EXPECT_EQ(Row(21), std::string(BoxRow().Centred(">>PLEASE WRITE DOWN THE ERROR INFORMATION<<")));
+    EXPECT_EQ(Row(22), std::string(BoxRow().Centred(" Program will terminate in 5 seconds - or strike any key ")));
+    // The key press ended the 5-second pause at its first tick.
+    EXPECT_LT(session.Seconds(), 4.5);
+
+    const std::vector<std::string> lines = LogLines(session.Get("WC\\PANELSET.ERR"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "-----------------------");
+    ExpectTimeLine(lines[2]);
+    EXPECT_EQ(lines[3], "PANELSET is compatible with Wildcat! version 4.x ONLY!");
+    EXPECT_EQ(lines[4], "-----------------------");
+}
+
+TEST_F(DosboxTest, MissingConfigurationIsReportedAndLogged) {
+    session.Put("WC\\NODEINFO.DAT", fx::BuildNodeInfo(TestNodes()));
+    session.Before("CD \\WC");
+    session.Before("SET PATH=C:\\DOS");
+    session.PressKeyFirst();
+    session.Command("C:\\PANELSET.COM /N=1");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    EXPECT_EQ(Row(19), std::string(BoxRow().Centred("Unable to locate MAKEWILD.DAT in the DOS path.")))
+        << screen.Picture();
+    const std::vector<std::string> lines = LogLines(session.Get("WC\\PANELSET.ERR"));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 2], "Unable to locate MAKEWILD.DAT in the DOS path.");
+}
+
+TEST_F(DosboxTest, MissingNodeFileEndsWithTheDosErrorAndItsLogEntry) {
+    SampleHost();
+    std::filesystem::remove(session.HostPath("WC\\NODEINFO.DAT"));
+    session.PutText("WC\\PANELSET.ERR", "earlier entry\r\n");
+    session.Before("CD \\WC");
+    session.PressKeyFirst();
+    session.Command("C:\\PANELSET.COM /N=1 /B=2400");
+    Run(120);
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    EXPECT_FALSE(session.Exists("WC\\NODEINFO.DAT"));  // never created
+    EXPECT_EQ(Row(21), std::string(BoxRow().Centred("ECode error: 258, Element: 0"))) << screen.Picture();
+
+    // Appended after what was there, each line ended by CR LF.
+    const fx::Bytes log = session.Get("WC\\PANELSET.ERR");
+    const std::vector<std::string> lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 6u) << std::string(log.begin(), log.end());
+    EXPECT_EQ(lines[0], "earlier entry");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "-----------------------");
+    ExpectTimeLine(lines[3]);
+    EXPECT_EQ(lines[4], " ++ ECode:  258");
+    EXPECT_EQ(lines[5], "-----------------------");
+    EXPECT_EQ(log.back(), '\n');
+}
+
+TEST_F(DosboxTest, NodeWithoutRecordMustFirstBeInitialised) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.PressKeyFirst();
+    session.Command("C:\\PANELSET.COM /N=9 /B=2400");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 3);
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+    EXPECT_FALSE(session.Exists("WC\\PANELSET.ERR"));
+    EXPECT_EQ(Row(11), std::string(BoxRow().Centred("Node 9 must be initialized by WILDCAT before using PANELSET")))
+        << screen.Picture();
+    EXPECT_EQ(screen.Attribute(11, 20), MessageColour);
+    EXPECT_LT(session.Seconds(), 3.0);  // the key ended the 3-second pause
+}
+
+// The open modes that reach DOS, seen by a hook on int 21h: deny-none
+// sharing from DOS 3 on, no sharing bits at all under DOS 2, which would
+// refuse them.
+struct OpenModeCase {
+    const char* Version;  // for VER SET, empty for DOSBox's own DOS 5
+    const char* Tail;
+    std::vector<std::string> Opens;
+};
+
+void PrintTo(const OpenModeCase& c, std::ostream* out) { *out << "DOS_" << (*c.Version ? c.Version : "5"); }
+
+class OpenModeTest : public DosboxTest, public ::testing::WithParamInterface<OpenModeCase> {};
+
+TEST_P(OpenModeTest, SharingFollowsTheDosVersion) {
+    SampleHost();
+    session.PutText("WC\\RESP.TXT", "/N=1 /B=1200 /Q\r\n");
+    session.Before("CD \\WC");
+    if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
+    session.Command(std::string("C:\\OPENSPY.COM C:\\PANELSET.COM ") + GetParam().Tail);
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    EXPECT_EQ(fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 1).Baud, 1200);
+    std::vector<std::string> opens;
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    std::stringstream text(std::string(spied.begin(), spied.end()));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        opens.push_back(line);
+    }
+    EXPECT_EQ(opens, GetParam().Opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, OpenModeTest,
+    ::testing::Values(
+        OpenModeCase{"", "/N=1 /B=1200 /Q", {"64 C:\\WC\\MAKEWILD.DAT", "66 C:\\WC\\NODEINFO.DAT"}},
+        OpenModeCase{"2 11", "/N=1 /B=1200 /Q", {"0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}},
+        OpenModeCase{"2 11", "@RESP.TXT", {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The platform layer itself, driven entry by entry by PROBE.COM.
+struct ProbeCase {
+    const char* Version;
+    std::map<std::string, std::string> Differences;  // from the DOS 5 answers
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << "DOS_" << (*c.Version ? c.Version : "5"); }
+
+class PlatformProbeTest : public DosboxTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(PlatformProbeTest, AnswersAsDosDoes) {
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) session.PutText(std::string("PROBE\\") + name, "x");
+    session.Put("PROBE\\OTHER.TXT", {});
+    session.Before("CD \\PROBE");
+    session.Before("SET PATH=C:\\DOS;C:\\WC");
+    if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
+    session.Command("C:\\PROBE.COM  /n=1 Tail");
+    Run();
+
+    std::map<std::string, std::string> expected = {
+        {"version.major", "5"}, {"version.minor", "0"},
+        {"tail", "  /n=1 Tail"}, {"tail.length.capacity3", "11"}, {"tail.copied.capacity3", "  /-"},
+        {"create", "0"}, {"write", "0"}, {"write.done", "11"},
+        {"seek.end", "0"}, {"seek.end.position", "11"},
+        {"read", "0"}, {"read.done", "5"}, {"read.text", "WORLD"},
+        {"read.at.end", "0"}, {"read.at.end.done", "0"},
+        {"lock", "1"},  // no SHARE: DOS reports an invalid function
+        {"close", "0"}, {"close.again", "6"},
+        {"open.readwrite.denynone", "0"}, {"open.missing", "2"}, {"open.no.directory", "3"},
+        {"open.missing.handle", "0"},
+        {"drive", "2"}, {"cwd.result", "0"}, {"cwd", "PROBE"},
+        {"findfirst", "0"}, {"findfirst.name", "A.DAT"}, {"find.count", "3"}, {"findnext.end", "18"},
+        {"findfirst.none", "18"},
+        {"env.path", "C:\\DOS;C:\\WC"}, {"env.past.end", "0"},
+        {"trap.vector.ours", "1"}, {"trap.pending.initial", "0"}, {"trap.answer", "3"},
+        {"trap.pending", "2"}, {"trap.registers.kept", "1"}, {"trap.pending.second", "12"},
+        {"trap.pending.reinstalled", "0"}, {"trap.vector.restored", "1"}, {"trap.vector.restored.twice", "1"},
+        {"key.none", "0"}, {"key.ordinary", "1"}, {"key.ordinary.removed", "0"},
+        {"key.extended", "1"}, {"key.extended.removed", "0"}, {"pause.watched", "1"},
+        {"time.valid", "1"}, {"date.valid", "1"}, {"clock.advances", "1"},
+        {"video.rows", "25"}, {"video.flags", "128"},
+        {"cell.first", std::to_string(0x1E41)}, {"cell.last", std::to_string(0x705A)},
+        {"cell.offscreen.ignored", "1"},
+        {"scroll.row10", std::to_string(0x0732)}, {"scroll.row11", std::to_string(0x0733)},
+        {"scroll.row12", std::to_string(0x1F20)}, {"scroll.row13.kept", std::to_string(0x0734)},
+        {"cursor.row", "7"}, {"cursor.column", "33"},
+        {"end", "1"},
+    };
+    for (const auto& [name, value] : GetParam().Differences) expected[name] = value;
+
+    EXPECT_EQ(session.ExitCode(), 7);
+    std::map<std::string, std::string> answers;
+    const fx::Bytes probe = session.Get("PROBE\\PROBE.TXT");
+    std::stringstream text(std::string(probe.begin(), probe.end()));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) answers[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    for (const auto& [name, value] : expected) EXPECT_EQ(answers[name], value) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, PlatformProbeTest,
+    ::testing::Values(ProbeCase{"", {}},
+                      // DOS 2 has no lock function and cannot fail a call
+                      // from the critical-error handler: it is ignored, and
+                      // the recorded number fails the call instead.
+                      ProbeCase{"2 11", {{"version.major", "2"}, {"version.minor", "11"}, {"trap.answer", "0"}}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace
