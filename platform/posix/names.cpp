@@ -105,7 +105,8 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
     ResolvedName resolved;
     const DosName parsed = ParseDosName(dosName);
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
-    if (drives.Roots[drive].empty()) {
+    // A drive mapped to a directory that is not there has no root either.
+    if (drives.Roots[drive].empty() || !Qualifies(view, drives.Roots[drive], true)) {
         resolved.Error = DosPathNotFound;
         return resolved;
     }

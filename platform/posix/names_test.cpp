@@ -56,6 +56,7 @@ const FakeTree Tree{{
 DriveTable Drives() {
     std::array<std::string, DriveCount> roots;
     roots[DriveD] = "/srv/bbs";
+    roots[DriveD + 2] = "/gone";
     return MakeDriveTable(roots, "/wc");
 }
 
@@ -83,6 +84,7 @@ TEST(Names, ResolveEntry) {
         {"C:\\NOWHERE\\NODEINFO.DAT", DosPathNotFound, ""},
         {"C:\\WC\\NODEINFO.DAT\\X", DosPathNotFound, ""},        // a file is no directory
         {"E:\\NODEINFO.DAT", DosPathNotFound, ""},               // E: is not mapped
+        {"F:\\NODEINFO.DAT", DosPathNotFound, ""},               // F: is mapped to nothing there
         {"C:\\WC\\", DosPathNotFound, ""},
         {"", DosFileNotFound, ""},
     };
