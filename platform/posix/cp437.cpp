@@ -125,4 +125,10 @@ std::string Utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
+std::string UpperCaseAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 }  // namespace panelset::posix

@@ -26,4 +26,7 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 // smuggle a carriage return or an escape into DOS text.
 std::string Utf8ToCp437(std::string_view utf8);
 
+// Upper case as DOS shows names: a to z only, whatever the code page.
+std::string UpperCaseAscii(std::string text);
+
 }  // namespace panelset::posix

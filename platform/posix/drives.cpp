@@ -29,12 +29,6 @@ bool RootHolds(std::string_view root, std::string_view path) {
     return path.size() == root.size() || path[root.size()] == '/';
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string HostCurrentDirectory() {
     std::vector<char> buffer(PATH_MAX + 1);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -133,7 +127,7 @@ std::string DosCurrentDirectory(const DriveTable& drives) {
     std::string out;
     for (size_t i = 0; i < drives.CurrentDirectory.size(); ++i) {
         if (i > 0) out += '\\';
-        out += UpperAscii(Utf8ToCp437(drives.CurrentDirectory[i]));
+        out += UpperCaseAscii(Utf8ToCp437(drives.CurrentDirectory[i]));
     }
     return out;
 }

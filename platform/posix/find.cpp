@@ -12,17 +12,6 @@ namespace {
 
 constexpr uint16_t MaskedAttributes = AttrHidden | AttrSystem | AttrDirectory;
 
-struct Candidate {
-    std::string HostName;
-    FoundEntry Entry;
-};
-
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 uint8_t AttributesOf(std::string_view hostName, const EntryInfo& info) {
     uint8_t attributes = 0;
     if (info.Kind == EntryKind::Directory) attributes |= AttrDirectory;
@@ -36,23 +25,23 @@ uint8_t AttributesOf(std::string_view hostName, const EntryInfo& info) {
 
 FoundEntry MakeEntry(std::string_view hostName, const EntryInfo& info) {
     const uint64_t size = info.Kind == EntryKind::File ? info.Size : 0;
-    return FoundEntry{UpperAscii(Utf8ToCp437(hostName)), AttributesOf(hostName, info),
+    return FoundEntry{UpperCaseAscii(Utf8ToCp437(hostName)), AttributesOf(hostName, info),
                       static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)),
                       info.ModifiedTime};
 }
 
-std::vector<Candidate> EntriesOf(const DirectoryView& view, const ResolvedName& where) {
-    std::vector<Candidate> entries;
+std::vector<FoundEntry> EntriesOf(const DirectoryView& view, const ResolvedName& where) {
+    std::vector<FoundEntry> entries;
     if (!where.AtDriveRoot) {
         const EntryInfo directory{EntryKind::Directory, 0, 0, false};
         auto here = view.Stat(where.HostDirectory);
         const EntryInfo dotInfo = here ? *here : directory;
-        entries.push_back({".", MakeEntry(".", dotInfo)});
-        entries.push_back({"..", MakeEntry("..", dotInfo)});
+        entries.push_back(MakeEntry(".", dotInfo));
+        entries.push_back(MakeEntry("..", dotInfo));
     }
     for (auto& name : view.List(where.HostDirectory)) {
         auto info = view.Stat(JoinHostPath(where.HostDirectory, name));
-        if (info) entries.push_back({name, MakeEntry(name, *info)});
+        if (info) entries.push_back(MakeEntry(name, *info));
     }
     return entries;
 }
@@ -60,18 +49,18 @@ std::vector<Candidate> EntriesOf(const DirectoryView& view, const ResolvedName& 
 // A name without wildcards names one entry, found as an open would find it;
 // only that entry is looked at, however large the directory (a PATH search
 // goes through such directories as /usr/bin).
-std::vector<Candidate> NamedEntry(const DirectoryView& view, const ResolvedName& where) {
+std::vector<FoundEntry> NamedEntry(const DirectoryView& view, const ResolvedName& where) {
     if (where.Final == "." || where.Final == "..") {
         if (where.AtDriveRoot) return {};
         auto here = view.Stat(where.HostDirectory);
         if (!here) return {};
-        return {{where.Final, MakeEntry(where.Final, *here)}};
+        return {MakeEntry(where.Final, *here)};
     }
     auto name = FindEntry(view, where.HostDirectory, where.Final, false);
     if (!name) return {};
     auto info = view.Stat(JoinHostPath(where.HostDirectory, *name));
     if (!info) return {};
-    return {{*name, MakeEntry(*name, *info)}};
+    return {MakeEntry(*name, *info)};
 }
 
 uint16_t DosDate(const std::tm& t) {
@@ -108,11 +97,11 @@ FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
         return result;
     }
     const bool wild = HasWildcards(where.Final);
-    const std::vector<Candidate> entries = wild ? EntriesOf(view, where) : NamedEntry(view, where);
-    for (auto& candidate : entries) {
-        if ((candidate.Entry.Attributes & MaskedAttributes & ~attributes) != 0) continue;
-        if (wild && !MatchesDosPattern(where.Final, candidate.Entry.DosName)) continue;
-        result.Matches.push_back(candidate.Entry);
+    const std::vector<FoundEntry> entries = wild ? EntriesOf(view, where) : NamedEntry(view, where);
+    for (auto& entry : entries) {
+        if ((entry.Attributes & MaskedAttributes & ~attributes) != 0) continue;
+        if (wild && !MatchesDosPattern(where.Final, entry.DosName)) continue;
+        result.Matches.push_back(entry);
     }
     if (result.Matches.empty()) result.Error = DosNoMoreFiles;
     return result;

@@ -80,9 +80,7 @@ DosName ParseDosName(std::string_view name) {
 }
 
 std::string FoldDosName(std::string_view cp437) {
-    std::string folded(cp437);
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string folded = UpperCaseAscii(std::string(cp437));
     if (!IsDotName(folded))
         while (!folded.empty() && folded.back() == '.') folded.pop_back();
     return folded;
