@@ -3,6 +3,7 @@
 // and the text screen, cell by cell with its colours.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -189,7 +190,12 @@ struct UsageCase {
     const char* Tail;
     int ExitCode;
 };
-void PrintTo(const UsageCase& c, std::ostream* out) { *out << '"' << c.Tail << '"'; }
+// Names the case in test listings (and so in CTest's test names).
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    std::string name = *c.Tail ? c.Tail + 1 : "empty";
+    for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    *out << name;
+}
 
 // A row of a name list: the even code's digit in column 11 and its name from
 // column 16, the odd code's digit in column 41 and its name from column 46.
@@ -398,12 +404,13 @@ TEST_F(DosboxTest, NodeWithoutRecordMustFirstBeInitialised) {
 // sharing from DOS 3 on, no sharing bits at all under DOS 2, which would
 // refuse them.
 struct OpenModeCase {
+    const char* Name;
     const char* Version;  // for VER SET, empty for DOSBox's own DOS 5
     const char* Tail;
     std::vector<std::string> Opens;
 };
 
-void PrintTo(const OpenModeCase& c, std::ostream* out) { *out << "DOS_" << (*c.Version ? c.Version : "5"); }
+void PrintTo(const OpenModeCase& c, std::ostream* out) { *out << c.Name; }
 
 class OpenModeTest : public DosboxTest, public ::testing::WithParamInterface<OpenModeCase> {};
 
@@ -430,9 +437,9 @@ TEST_P(OpenModeTest, SharingFollowsTheDosVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, OpenModeTest,
     ::testing::Values(
-        OpenModeCase{"", "/N=1 /B=1200 /Q", {"64 C:\\WC\\MAKEWILD.DAT", "66 C:\\WC\\NODEINFO.DAT"}},
-        OpenModeCase{"2 11", "/N=1 /B=1200 /Q", {"0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}},
-        OpenModeCase{"2 11", "@RESP.TXT", {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
+        OpenModeCase{"dos5", "", "/N=1 /B=1200 /Q", {"64 C:\\WC\\MAKEWILD.DAT", "66 C:\\WC\\NODEINFO.DAT"}},
+        OpenModeCase{"dos2", "2 11", "/N=1 /B=1200 /Q", {"0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}},
+        OpenModeCase{"dos2_response_file", "2 11", "@RESP.TXT", {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // The platform layer itself, driven entry by entry by PROBE.COM.
@@ -441,7 +448,7 @@ struct ProbeCase {
     std::map<std::string, std::string> Differences;  // from the DOS 5 answers
 };
 
-void PrintTo(const ProbeCase& c, std::ostream* out) { *out << "DOS_" << (*c.Version ? c.Version : "5"); }
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << (*c.Version ? "dos2" : "dos5"); }
 
 class PlatformProbeTest : public DosboxTest, public ::testing::WithParamInterface<ProbeCase> {};
 
