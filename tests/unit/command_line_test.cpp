@@ -75,9 +75,13 @@ TEST(TextToNumberTest, ReadsDecimalHexAndOctalAsTheRuntimeDoes) {
         int16_t floor = 0;
         int32_t round = 0;
         ASSERT_EQ(FloorToInt16(number, floor), c.FloorFits);
-        if (c.FloorFits) EXPECT_EQ(floor, c.Floor);
+        if (c.FloorFits) {
+            EXPECT_EQ(floor, c.Floor);
+        }
         ASSERT_EQ(RoundToInt32(number, round), c.RoundFits);
-        if (c.RoundFits) EXPECT_EQ(round, c.Round);
+        if (c.RoundFits) {
+            EXPECT_EQ(round, c.Round);
+        }
     }
 }
 
@@ -280,7 +284,9 @@ TEST_F(CommandLineTest, TheAtTextIsSearchedItselfUnlessItNamesExactlyOneEntry) {
         for (const char* name : c.Files) PutFile(std::string("C:\\") + name, "/N=1\r\n", AttrHidden);
         if (c.Directory) MakeDirectory(c.Directory);
         ASSERT_EQ(Parse(c.Tail), c.Exit);
-        if (c.Exit == -1) EXPECT_EQ(Request().NodeNumber, c.Node);
+        if (c.Exit == -1) {
+            EXPECT_EQ(Request().NodeNumber, c.Node);
+        }
     }
 }
 

@@ -241,10 +241,11 @@ TEST_F(LocationServiceTest, SearchDosPathTriesTheCurrentDirectoryThenEachPathEnt
         if (c.Path) SetEnvironment({"COMSPEC=C:\\COMMAND.COM", std::string("PATH=") + c.Path});
         std::string written = Search("MAKEWILD.DAT");
         EXPECT_EQ(ECode, c.ECode);
-        if (c.Written)
+        if (c.Written) {
             EXPECT_EQ(written, c.Written);
-        else
-            EXPECT_EQ(std::string(Directory.View()), std::string(67, ' '));
+        } else {
+            EXPECT_EQ(std::string(Directory.View()), std::string(67, ' '));  // untouched
+        }
         EXPECT_EQ(Directory.Length, 67);
         EXPECT_EQ(UntrappedCriticalErrors(), 0);
     }

@@ -210,8 +210,9 @@ TEST_F(NodeRecordTest, ChangeRules) {
             bool field = offset >= record && offset < record + 241 && fixtures::IsNodeFieldOffset(offset - record);
             EXPECT_TRUE(mapBit || field) << "byte " << offset << " changed";
         }
-        if (c.Writes == 2 && fixtures::NodeActive(Before, node) != c.Active)
+        if (c.Writes == 2 && fixtures::NodeActive(Before, node) != c.Active) {
             EXPECT_EQ(after[fixtures::MapByteOffset(node)] ^ Before[fixtures::MapByteOffset(node)], fixtures::MapMask(node));
+        }
     }
 }
 

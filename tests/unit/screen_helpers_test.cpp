@@ -26,7 +26,9 @@ TEST_F(ScreenHelpersTest, ShowCentredStartsAtFortyLessHalfTheLengthOnTheCursorRo
         int shown = std::min(c.Length, 76);
         EXPECT_EQ(State.MessageLine.View(), text.substr(0, shown));
         EXPECT_EQ(RowText(7), Repeat('.', c.Column - 1) + text.substr(0, shown) + Repeat('.', 81 - c.Column - shown));
-        if (shown > 0) EXPECT_EQ(CellAttribute(7, c.Column), Attribute(14, 1));
+        if (shown > 0) {
+            EXPECT_EQ(CellAttribute(7, c.Column), Attribute(14, 1));
+        }
         EXPECT_EQ(fake::CursorRow(), 7);
         EXPECT_EQ(fake::CursorColumn(), c.Column + shown);
     }
@@ -224,13 +226,16 @@ TEST_F(ScreenHelpersTest, DrawBannerSkipsEmptyLinesAndPlacesTheSeparatorAfterThe
         const char* texts[] = {"one", "two", "three"};
         bool present[] = {c.First, c.Second, c.Third};
         for (int k = 0; k < 3; ++k)
-            if (present[k]) EXPECT_EQ(RowText(k + 2, 1, 79), BoxRow(CentredInside(texts[k])));
+            if (present[k]) {
+                EXPECT_EQ(RowText(k + 2, 1, 79), BoxRow(CentredInside(texts[k])));
+            }
         for (int row = 2; row <= 6; ++row) {
             bool isText = row <= 4 && present[row - 2];
-            if (row == c.Separator)
+            if (row == c.Separator) {
                 EXPECT_EQ(RowText(row, 1, 79), Rule(204, 185));
-            else if (!isText)
+            } else if (!isText) {
                 EXPECT_EQ(RowText(row, 1, 79), BoxRow("")) << row;
+            }
         }
     }
 }
