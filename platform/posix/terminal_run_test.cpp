@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -36,10 +37,11 @@ struct RunSetup {
     std::vector<std::string> Arguments;
     std::vector<std::string> Environment;  // NAME=value added to the child's
     int Rows = 30;
-    // Bytes typed after a delay, or a signal sent after a delay.
+    // Bytes typed, or a signal sent, a little after the pause has begun
+    // (its message is on the screen).
     std::string Typed;
     int SignalToSend = 0;
-    int DelayMs = 400;
+    int DelayMs = 150;
 };
 
 class TerminalRunTest : public ::testing::Test {
@@ -76,6 +78,7 @@ protected:
         }
         TerminalRun run;
         bool acted = setup.Typed.empty() && setup.SignalToSend == 0;
+        std::optional<Clock::time_point> pauseSeen;
         struct rusage usage{};
         for (;;) {
             struct pollfd output{master, POLLIN, 0};
@@ -85,7 +88,9 @@ protected:
                 if (got > 0) run.Output.append(buffer, static_cast<size_t>(got));
             }
             const auto elapsed = Clock::now() - started;
-            if (!acted && elapsed > std::chrono::milliseconds(setup.DelayMs)) {
+            if (!pauseSeen && run.Output.find("must be initialized") != std::string::npos)
+                pauseSeen = Clock::now();
+            if (!acted && pauseSeen && Clock::now() - *pauseSeen > std::chrono::milliseconds(setup.DelayMs)) {
                 acted = true;
                 if (!setup.Typed.empty()) EXPECT_GT(write(master, setup.Typed.data(), setup.Typed.size()), 0);
                 if (setup.SignalToSend) kill(child, setup.SignalToSend);
@@ -182,7 +187,7 @@ TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
         setup.Typed = key;
         const TerminalRun run = Run(setup);
         EXPECT_EQ(WEXITSTATUS(run.Status), 3);
-        EXPECT_LT(run.Seconds, 1.5) << "key " << key + (key[0] == 0x1b);
+        EXPECT_LT(run.Seconds, 1.2) << "key " << key + (key[0] == 0x1b);
         EXPECT_EQ(run.Output.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
         EXPECT_TRUE(Cooked(run.ModesAfter));
     }
