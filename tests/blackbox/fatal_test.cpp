@@ -226,6 +226,19 @@ TEST(FatalErrorPage, ResponsePatternMatchingOneFile) {
     EXPECT_EQ(log[3].rfind(" ++ TRACEBACK: ", 0), 0u) << log[3];
 }
 
+// A response file name that matches a directory: opening it is refused,
+// a failure without a device text, so the run ends at once and unlogged.
+TEST(FatalErrorPage, ResponseFileIsADirectory) {
+    Host host;
+    host.Drive.MakeDir("WC/RESP.DIR");
+    Bytes before = host.NodeInfo();
+    RunResult run = host.Run({"@RESP.DIR"});
+    EXPECT_EQ(run.ExitCode, 1) << run.Stdout;
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(run.Screen.Inside(row), "") << "row " << row;
+    EXPECT_FALSE(host.HasErrorLog());
+    EXPECT_EQ(host.NodeInfo(), before);
+}
+
 // A response line longer than a text can hold is refused the same way.
 TEST(FatalErrorPage, ResponseLineTooLong) {
     Host host;
