@@ -121,7 +121,7 @@ bool Session::Run(int timeoutSeconds) {
     PutText("RUN.BAT", BatchFile());
     std::string config =
         "[sdl]\noutput=surface\n"
-        "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
+        "[dosbox]\nmachine=" + machine_ + "\nmemsize=4\n"
         "[cpu]\ncore=normal\ncycles=max\n"
         "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n"
         "[midi]\nmpu401=none\nmididevice=none\n"

@@ -54,6 +54,8 @@ public:
     void Command(const std::string& line) { command_ = line; }
     // Puts a key press into the keyboard buffer just before the command.
     void PressKeyFirst() { pressKey_ = true; }
+    // The emulated video hardware: svga_s3 (the default), ega, cga, hercules.
+    void Machine(const std::string& machine) { machine_ = machine; }
 
     // Runs DOSBox; false (with `Failure()`) when it did not finish in time.
     bool Run(int timeoutSeconds = 60);
@@ -68,6 +70,7 @@ private:
     std::vector<std::string> before_;
     std::string command_;
     bool pressKey_ = false;
+    std::string machine_ = "svga_s3";
     std::string failure_;
     double seconds_ = 0;
 };

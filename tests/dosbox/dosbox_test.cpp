@@ -165,6 +165,34 @@ TEST_F(DosboxTest, UpdateWritesTheRecordAndShowsBothColumnsInColour) {
     EXPECT_EQ(screen.CursorRow, 25);
 }
 
+// A Hercules card: a monochrome display of 24 rows whatever the card says,
+// grey box and bright messages.  The closing line end on row 24 moves to
+// row 25 without scrolling anything away.
+TEST_F(DosboxTest, UpdateOnHerculesIsMonochromeOnTwentyFourRows) {
+    SampleHost();
+    session.Machine("hercules");
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=1 /B=2400");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    EXPECT_EQ(fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 1).Baud, 2400);
+    EXPECT_EQ(Row(1), BoxRow::Rule("╔", "╗")) << screen.Picture();
+    EXPECT_EQ(Row(6), std::string(BoxRow().Centred(Heading)));
+    EXPECT_EQ(Row(13), std::string(BoxRow().At(10, "Baud: 9600 ").At(45, "Baud: 2400 ")));
+    EXPECT_EQ(Row(23), std::string(BoxRow().Centred("NODEINFO.DAT is updated.")));
+    EXPECT_EQ(Row(24), BoxRow::Rule("╚", "╝"));
+    EXPECT_EQ(Row(25), std::string(80, ' '));
+    for (int row = 1; row <= 24; ++row) {
+        for (int column = 1; column <= 79; ++column) {
+            if (screen.Characters[row - 1][column - 1] == ' ') continue;
+            const bool frame = column == 1 || column == 79 || row == 1 || row == 5 || row == 24 || row <= 4;
+            EXPECT_EQ(screen.Attribute(row, column), frame ? 0x07 : 0x0F) << "row " << row << " column " << column;
+        }
+    }
+    EXPECT_EQ(screen.CursorRow, 25);
+}
+
 TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
     SampleHost();
     session.Before("CD \\WC");
@@ -444,11 +472,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The platform layer itself, driven entry by entry by PROBE.COM.
 struct ProbeCase {
+    const char* Name;
+    const char* Machine;
     const char* Version;
     std::map<std::string, std::string> Differences;  // from the DOS 5 answers
 };
 
-void PrintTo(const ProbeCase& c, std::ostream* out) { *out << (*c.Version ? "dos2" : "dos5"); }
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.Name; }
 
 class PlatformProbeTest : public DosboxTest, public ::testing::WithParamInterface<ProbeCase> {};
 
@@ -458,6 +488,7 @@ TEST_P(PlatformProbeTest, AnswersAsDosDoes) {
     session.Before("CD \\PROBE");
     session.Before("SET PATH=C:\\DOS;C:\\WC");
     if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
+    session.Machine(GetParam().Machine);
     session.Command("C:\\PROBE.COM  /n=1 Tail");
     Run();
 
@@ -488,6 +519,9 @@ TEST_P(PlatformProbeTest, AnswersAsDosDoes) {
         {"scroll.row10", std::to_string(0x0732)}, {"scroll.row11", std::to_string(0x0733)},
         {"scroll.row12", std::to_string(0x1F20)}, {"scroll.row13.kept", std::to_string(0x0734)},
         {"cursor.row", "7"}, {"cursor.column", "33"},
+        {"memmove.up", "ABABCDEFIJ"}, {"memmove.down", "ABCDEFEFIJ"}, {"memset.memcpy", "***xyzEFIJ"},
+        {"memcmp.less", "0"}, {"memcmp.equal", "0"}, {"memchr.found", "5"}, {"memchr.missing", "1"},
+        {"strlen", "8"},
         {"end", "1"},
     };
     for (const auto& [name, value] : GetParam().Differences) expected[name] = value;
@@ -506,11 +540,17 @@ TEST_P(PlatformProbeTest, AnswersAsDosDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, PlatformProbeTest,
-    ::testing::Values(ProbeCase{"", {}},
-                      // DOS 2 has no lock function and cannot fail a call
-                      // from the critical-error handler: it is ignored, and
-                      // the recorded number fails the call instead.
-                      ProbeCase{"2 11", {{"version.major", "2"}, {"version.minor", "11"}, {"trap.answer", "0"}}}),
+    ::testing::Values(
+        ProbeCase{"dos5", "svga_s3", "", {}},
+        // DOS 2 has no lock function and cannot fail a call from the
+        // critical-error handler: the error is ignored there, and the
+        // recorded number fails the call instead.
+        ProbeCase{"dos2", "svga_s3", "2 11", {{"version.major", "2"}, {"version.minor", "11"}, {"trap.answer", "0"}}},
+        // Without an EGA or VGA BIOS the rows cannot be told; a Hercules
+        // card is found by its retrace bit and its memory.
+        ProbeCase{"ega", "ega", "", {}},
+        ProbeCase{"cga", "cga", "", {{"video.rows", "0"}}},
+        ProbeCase{"hercules", "hercules", "", {{"video.rows", "0"}, {"video.flags", "64"}}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

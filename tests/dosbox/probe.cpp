@@ -211,8 +211,11 @@ void ReportClock() {
     report.Line("clock.advances", polls < 30000);
 }
 
+// Video memory of the text screen: B000h in the monochrome mode 7.
+uint16_t TextSegment() { return PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800; }
+
 uint16_t CellAt(uint8_t row, uint8_t column) {
-    return PeekWord(0xB800, static_cast<uint16_t>(((row - 1) * 80 + (column - 1)) * 2));
+    return PeekWord(TextSegment(), static_cast<uint16_t>(((row - 1) * 80 + (column - 1)) * 2));
 }
 
 void ReportScreen() {
@@ -224,13 +227,13 @@ void ReportScreen() {
 
     P.PutCell(1, 1, 'A', 0x1E);
     P.PutCell(25, 80, 'Z', 0x70);
-    const uint16_t beyond = PeekWord(0xB800, 4000);
+    const uint16_t beyond = PeekWord(TextSegment(), 4000);
     P.PutCell(26, 1, 'X', 0x4F);   // below the screen: ignored
     P.PutCell(1, 81, 'X', 0x4F);   // right of the screen: ignored
     P.PutCell(0, 1, 'X', 0x4F);
     report.Line("cell.first", CellAt(1, 1));
     report.Line("cell.last", CellAt(25, 80));
-    report.Line("cell.offscreen.ignored", PeekWord(0xB800, 4000) == beyond && CellAt(2, 1) != 0x4F58);
+    report.Line("cell.offscreen.ignored", PeekWord(TextSegment(), 4000) == beyond && CellAt(2, 1) != 0x4F58);
 
     // Rows 10 to 12 scroll: row 10 takes row 11's cells, row 12 is blanked.
     P.PutCell(10, 5, '1', 0x07);
@@ -248,6 +251,29 @@ void ReportScreen() {
     report.Line("cursor.column", PeekByte(0x40, 0x50) + 1);
 }
 
+// The memory routines of the DOS runtime.  The sizes pass through a
+// volatile so that the compiler cannot work the answers out itself.
+volatile uint16_t runtimeSize = 6;
+
+void ReportRuntime() {
+    char area[16] = "ABCDEFGHIJ";
+    const uint16_t n = runtimeSize;
+    __builtin_memmove(area + 2, area, n);  // overlapping, copying upwards
+    report.Line("memmove.up", std::string_view(area, 10));
+    __builtin_memmove(area, area + 2, n);  // overlapping, copying downwards
+    report.Line("memmove.down", std::string_view(area, 10));
+    __builtin_memset(area, '*', n / 2);
+    __builtin_memcpy(area + 3, "xyz", n / 2);
+    report.Line("memset.memcpy", std::string_view(area, 10));
+    report.Line("memcmp.less", __builtin_memcmp("abc", area, n / 2) < 0 ? 1 : 0);
+    report.Line("memcmp.equal", __builtin_memcmp(area + 3, "xyz", n / 2));
+    const void* found = __builtin_memchr(area, 'z', n + 4);
+    report.Line("memchr.found", found ? static_cast<const char*>(found) - area : -1);
+    report.Line("memchr.missing", __builtin_memchr(area, 'Q', n) == nullptr);
+    const char* volatile text = "PANELSET";
+    report.Line("strlen", static_cast<int32_t>(__builtin_strlen(text)));
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void panelset_dos_main() {
@@ -260,6 +286,7 @@ extern "C" [[noreturn]] void panelset_dos_main() {
     ReportKeyboard();
     ReportClock();
     ReportScreen();
+    ReportRuntime();
     report.Line("end", 1);
     static const char output[] = "PROBE.TXT";
     if (!report.WriteTo(output)) ExitProcess(1);

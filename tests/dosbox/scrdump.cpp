@@ -1,4 +1,4 @@
-// SCRDUMP.COM: copies the colour text screen (B800:0000, 80x25 cells of
+// SCRDUMP.COM: copies the text screen (80x25 cells of
 // character and attribute) into C:\SCREEN.BIN, so that a test on the host can
 // compare what the program under test left on the screen (and where the
 // cursor stands, in the two bytes after the cells).  It prints
@@ -20,7 +20,9 @@ bool WriteAll(uint16_t handle, const uint8_t* data, uint16_t count) {
 }  // namespace
 
 extern "C" [[noreturn]] void panelset_dos_main() {
-    for (uint16_t i = 0; i < ScreenBytes; ++i) screen[i] = panelset::dos::PeekByte(0xB800, i);
+    // The monochrome mode 7 keeps its text at B000h.
+    const uint16_t segment = panelset::dos::PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
+    for (uint16_t i = 0; i < ScreenBytes; ++i) screen[i] = panelset::dos::PeekByte(segment, i);
     // The BIOS cursor position of page 0, for the tests of where the cursor ends.
     uint8_t column = panelset::dos::PeekByte(0x40, 0x50);
     uint8_t row = panelset::dos::PeekByte(0x40, 0x51);
