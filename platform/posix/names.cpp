@@ -46,6 +46,21 @@ std::string HostPathOf(const DriveTable& drives, int drive, const std::vector<st
     return path;
 }
 
+// While a walk follows the current directory down, a name that folds to the
+// current directory's own name there is that directory, even if another
+// spelling exists too: the DOS name of the current directory must lead back
+// to it, whatever the case of its letters.
+std::optional<std::string> CurrentDirectoryStep(const DriveTable& drives, int drive,
+                                                const std::vector<std::string>& names,
+                                                std::string_view component) {
+    const std::vector<std::string>& current = drives.CurrentDirectory;
+    if (drive != drives.CurrentDrive || names.size() >= current.size()) return std::nullopt;
+    if (!std::equal(names.begin(), names.end(), current.begin())) return std::nullopt;
+    const std::string& next = current[names.size()];
+    if (FoldDosName(Utf8ToCp437(next)) != FoldDosName(component)) return std::nullopt;
+    return next;
+}
+
 }  // namespace
 
 const DirectoryView& HostDirectoryView() {
@@ -118,7 +133,8 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
             if (!names.empty()) names.pop_back();
             continue;
         }
-        auto found = FindEntry(view, HostPathOf(drives, drive, names), component, true);
+        auto found = CurrentDirectoryStep(drives, drive, names, component);
+        if (!found) found = FindEntry(view, HostPathOf(drives, drive, names), component, true);
         if (!found) {
             resolved.Error = DosPathNotFound;
             return resolved;

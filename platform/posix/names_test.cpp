@@ -96,6 +96,25 @@ TEST(Names, ResolveEntry) {
     }
 }
 
+TEST(Names, TheCurrentDirectoryWinsOverAnotherSpelling) {
+    const FakeTree tree{{
+        {"/", EntryKind::Directory},
+        {"/srv", EntryKind::Directory},
+        {"/srv/WC", EntryKind::Directory},
+        {"/srv/WC/MAKEWILD.DAT", EntryKind::File},
+        {"/srv/wc", EntryKind::Directory},
+        {"/srv/wc/MAKEWILD.DAT", EntryKind::File},
+    }};
+    std::array<std::string, DriveCount> roots;
+    const DriveTable inLower = MakeDriveTable(roots, "/srv/wc");
+    ASSERT_EQ(DosCurrentDirectory(inLower), "SRV\\WC");
+    EXPECT_EQ(ResolveEntry(inLower, tree.View(), "C:\\SRV\\WC\\MAKEWILD.DAT").HostPath, "/srv/wc/MAKEWILD.DAT");
+    EXPECT_EQ(ResolveEntry(inLower, tree.View(), "MAKEWILD.DAT").HostPath, "/srv/wc/MAKEWILD.DAT");
+    // Elsewhere the exact spelling comes first.
+    const DriveTable atRoot = MakeDriveTable(roots, "/");
+    EXPECT_EQ(ResolveEntry(atRoot, tree.View(), "C:\\SRV\\WC\\MAKEWILD.DAT").HostPath, "/srv/WC/MAKEWILD.DAT");
+}
+
 TEST(Names, ParseDosName) {
     const DosName parsed = ParseDosName("d:\\a/b\\\\c");
     EXPECT_EQ(parsed.Drive, DriveD);
