@@ -20,12 +20,13 @@ void PrintTo(const Span& s, std::ostream* os) { *os << "[" << s.Offset << "+" <<
 
 struct FileTraffic {
     std::vector<Span> Reads, Writes;  // in call order, as transferred
+    std::vector<std::string> OpenFlags;  // e.g. "O_RDWR", one entry per successful open
 };
 
 // Follows each descriptor's position through the traced calls, so that
 // plain read/write and positioned pread/pwrite both give file offsets.
 std::map<std::string, FileTraffic> ParseTrace(const std::string& trace) {
-    static const std::regex opened(R"(^\d+\s+open(?:at)?\(.*\) = (\d+)<([^>]*)>$)");
+    static const std::regex opened(R"(^\d+\s+open(?:at)?\(.*"[^"]*", ([A-Z_|]+)(?:, \w+)?\) = (\d+)<([^>]*)>$)");
     static const std::regex call(R"(^\d+\s+(\w+)\((\d+)<([^>]*)>(.*)\) = (-?\d+)(?:<.*>)?$)");
     std::map<std::string, FileTraffic> traffic;
     std::map<int, uint64_t> position;
@@ -34,7 +35,8 @@ std::map<std::string, FileTraffic> ParseTrace(const std::string& trace) {
     while (std::getline(lines, line)) {
         std::smatch m;
         if (std::regex_match(line, m, opened)) {
-            position[std::stoi(m[1])] = 0;
+            position[std::stoi(m[2])] = 0;
+            traffic[m[3]].OpenFlags.push_back(m[1]);
             continue;
         }
         if (!std::regex_match(line, m, call)) continue;
@@ -123,6 +125,14 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 
     EXPECT_EQ(Merged(traffic[makewild].Reads), (std::vector<Span>{{0, 1280}})) << trace;
     EXPECT_TRUE(traffic[makewild].Writes.empty());
+    // The host's files are opened as they are: MAKEWILD.DAT for reading only,
+    // NODEINFO.DAT for reading and writing, never created or cut short.
+    ASSERT_EQ(traffic[makewild].OpenFlags.size(), 1u) << trace;
+    EXPECT_EQ(traffic[makewild].OpenFlags[0].find("O_RDONLY"), 0u) << traffic[makewild].OpenFlags[0];
+    ASSERT_EQ(traffic[nodeinfo].OpenFlags.size(), 1u) << trace;
+    EXPECT_EQ(traffic[nodeinfo].OpenFlags[0].find("O_RDWR"), 0u) << traffic[nodeinfo].OpenFlags[0];
+    for (const char* flag : {"O_CREAT", "O_TRUNC", "O_WRONLY"})
+        EXPECT_EQ(traffic[nodeinfo].OpenFlags[0].find(flag), std::string::npos) << traffic[nodeinfo].OpenFlags[0];
     // The records may be read again just before the write; nothing else is read.
     const std::vector<Span>& reads = traffic[nodeinfo].Reads;
     ASSERT_GE(reads.size(), 2u);
