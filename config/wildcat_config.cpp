@@ -65,7 +65,10 @@ void CompleteDirectory(std::string_view found, bool fromPath, uint16_t currentDr
         configDir.AppendByte(static_cast<uint8_t>(currentDrive + 64));
         configDir.Append(":\\"sv);
         configDir.Append(dir);
-    } else if (dir.size() >= 2 && dir[1] == ':') {
+    } else if (dir.size() == 2 && dir[1] == ':') {
+        configDir.Append(dir);  // the search put a backslash after "D:": the drive's root
+        configDir.AppendByte('\\');
+    } else if (dir.size() > 2 && dir[1] == ':') {
         AppendCurrentDirectoryOf(static_cast<uint16_t>(dir[0] - 'A' + 1), configDir);
         configDir.Append(Tail(dir, 2));
     } else if (!dir.empty() && dir[0] == '\\') {
