@@ -3,7 +3,9 @@
 #include "driver/command_line.h"
 
 #include "driver/main_sequence.h"
+#include "dos/text_file.h"
 #include "errors/fatal_error.h"
+#include "platform/faulty/faulty_platform.h"
 #include <vector>
 
 #include "unit_support.h"
@@ -288,6 +290,53 @@ TEST_F(CommandLineTest, TheAtTextIsSearchedItselfUnlessItNamesExactlyOneEntry) {
             EXPECT_EQ(Request().NodeNumber, c.Node);
         }
     }
+}
+
+TEST(TextFileFailureTest, DosRefusalsAndDeviceErrorsGetTheRuntimesFailureNumbers) {
+    struct Case { uint16_t Dos; uint8_t Device; int16_t Failure; };
+    const Case cases[] = {
+        {DosFileNotFound, 0, FailureFileNotFound},
+        {DosPathNotFound, 0, FailurePathNotFound},
+        {DosTooManyOpenFiles, 0, FailureTooManyFiles},
+        {DosAccessDenied, 0, FailureAccessError},
+        {DosSharingViolation, 0, FailurePermissionDenied},
+        {DosLockViolation, 0, FailurePermissionDenied},
+        {DosFailedByTrap, DeviceWriteProtected, FailurePermissionDenied},
+        {DosFailedByTrap, DeviceUnknownUnit, FailureDeviceUnavailable},
+        {DosFailedByTrap, DeviceNotReady, FailureDiskNotReady},
+        {DosFailedByTrap, DeviceUnknownMedia, FailureDiskMedia},
+        {DosFailedByTrap, DeviceReadFault, FailureDeviceIo},
+        {DosFailedByTrap, DeviceGeneralFailure, FailureDeviceIo},
+        {DosSuccess, DeviceNotReady, FailureDiskNotReady},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FailureForDosError(c.Dos, c.Device), c.Failure) << c.Dos << "/" << int(c.Device);
+}
+
+// A failure of the response file is a trapped failure with its number.
+TEST_F(CommandLineTest, AResponseFileThatCannotBeReadEndsInTheFatalPath) {
+    struct Case { faulty::Outcome Fault; int Shown; const char* Text; };
+    const Case cases[] = {
+        {faulty::DeviceError(DeviceNotReady), 22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"},
+        {faulty::DosError(DosLockViolation), 22, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"},
+        {faulty::DeviceError(DeviceCrcError), 21, " ++ TRACEBACK: 57"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        SetUp();
+        PutFile("C:\\RESP.TXT", "/N=1\r\n");
+        faulty::InstallOver(FakeOps());
+        faulty::FailCall(faulty::Op::Read, 1, c.Fault, "RESP.TXT");
+        EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
+        EXPECT_EQ(RowText(c.Shown - 1, 2, 78), CentredInside(c.Text));  // scrolled up by the final line end
+        EXPECT_EQ(OpenFileCount(), 0);
+        EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
+    }
+}
+
+TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpace) {
+    PutFile("C:\\RESP.TXT", "/N=1 /U=" + std::string(400, 'x') + "\r\n");
+    EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
+    EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
 }
 
 }  // namespace

@@ -324,6 +324,24 @@ TEST_F(NodeRecordTest, TheRetryCountStartsAgainForEachCall) {
     EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
 }
 
+// A disk that takes only part of a record has not stored it: the write is
+// repeated like any refused call, never taken for done.
+TEST_F(NodeRecordTest, AShortWriteIsRetriedAndNeverTakenForSuccess) {
+    struct Case { uint32_t Shortfalls; int Exit; };
+    for (const Case& c : {Case{1, -1}, Case{101, ExitFatalError}}) {
+        SCOPED_TRACE(c.Shortfalls);
+        SetUp();
+        WriteNodeInfo();
+        faulty::AddFault({faulty::Op::Write, faulty::ShortTransfer(100), 2, c.Shortfalls, "NODEINFO.DAT"});
+        ASSERT_EQ(Update("/N=5 /U=Whole"), c.Exit);
+        if (c.Exit == -1) {
+            EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "WHOLE");
+        } else {
+            EXPECT_NE(State.ECode, 0);
+        }
+    }
+}
+
 TEST_F(NodeRecordTest, TheFileIsOpenedForReadingAndWritingSharedUnderDosThree) {
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3"), -1);
