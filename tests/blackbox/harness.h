@@ -45,8 +45,6 @@ public:
     std::string At(int row, int column, int length) const;
     // Columns 2 to 78 (inside the banner's side bars), trailing blanks cut.
     std::string Inside(int row) const;
-    // Column of the first non-blank character inside the bars, 0 when none.
-    int FirstTextColumn(int row) const;
     std::string Text() const;
 
 private:
@@ -72,9 +70,6 @@ std::string PanelsetBinary();
 std::string MkbbsBinary();
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options);
-
-// The UTF-8 text of one code page 437 byte string (plain ASCII passes as is).
-std::string Cp437ToUtf8(const std::string& cp437);
 
 // The column at which the program centres a text of this many characters.
 int CentredColumn(std::size_t length);
