@@ -90,6 +90,18 @@ TEST_F(ScreenHelpersTest, TimedPauseTicksTenTimesASecondUntilAKeyCutsItShort) {
     }
 }
 
+// With nobody to read the screen (output redirected, no console) a pause
+// would only hold up the batch file that runs the program.
+TEST_F(ScreenHelpersTest, APauseThatNobodyWatchesDoesNotWait) {
+    SetPauseIsWatched(false);
+    PushKey();
+    State.PauseSeconds = 15;
+    TimedPause();
+    EXPECT_EQ(State.PauseSeconds, 0);
+    EXPECT_EQ(IdleCalls(), 0);
+    EXPECT_EQ(PendingKeys(), 1);
+}
+
 TEST_F(ScreenHelpersTest, TimedPauseRunsThroughTheSampleWrapAndMidnight) {
     const ClockTime starts[] = {{12, 1, 39, 70}, {23, 59, 58, 0}};
     for (const ClockTime& start : starts) {
