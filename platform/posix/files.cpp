@@ -1,4 +1,5 @@
 #include "platform/posix/files.h"
+#include "platform/posix/terminal_restore.h"
 
 #include <array>
 #include <cerrno>
@@ -161,6 +162,10 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
 }
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
+    // The core locks the records before it writes them and unlocks them
+    // after the last write; a signal in between waits for the unlock.
+    if (lock) HoldSignalsForRecordUpdate();
+    else ReleaseHeldSignals();
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
     // A length of 0 would mean "to the end of the file" to the host; to DOS

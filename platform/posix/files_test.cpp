@@ -1,5 +1,6 @@
 #include "platform/posix/files.h"
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -139,6 +140,33 @@ TEST_F(Files, LocksConflictBetweenOpens) {
     EXPECT_EQ(LockRegion(99, 0, 1, true), DosInvalidHandle);
     CloseFile(first);
     CloseFile(second);
+}
+
+// A signal that comes while the records are locked waits for the unlock:
+// record 0 and the node record are never left disagreeing by an interrupt.
+TEST_F(Files, SignalsWaitUntilTheRecordsAreUnlocked) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        uint16_t handle = 0;
+        if (Open("WC/NODEINFO.DAT", SharedReadWrite, &handle) != DosSuccess) _exit(10);
+        LockRegion(handle, 0, 5, true);
+        raise(SIGTERM);
+        if (write(report[1], "W", 1) != 1) _exit(11);  // still alive inside the section
+        LockRegion(handle, 0, 5, false);
+        _exit(12);  // not reached: the held signal ends the process here
+    }
+    close(report[1]);
+    char seen = 0;
+    ssize_t got = read(report[0], &seen, 1);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(seen, 'W');
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 }  // namespace

@@ -11,13 +11,24 @@ namespace panelset::posix {
 namespace {
 
 volatile sig_atomic_t DisplayTouched = 0;
+volatile sig_atomic_t HoldingSignals = 0;
+volatile sig_atomic_t HeldSignal = 0;
 bool Installed = false;
 
-void RestoreAndResignal(int signal) {
+void EndBySignal(int signal) {
     RestoreTerminal();
-    // SA_RESETHAND has put the default action back; the signal is blocked
-    // until this handler returns, and then ends the process as it would have.
+    // With the default action back, the signal (blocked until this handler
+    // returns) ends the process as it would have.
+    std::signal(signal, SIG_DFL);
     raise(signal);
+}
+
+void RestoreAndResignal(int signal) {
+    if (HoldingSignals) {
+        HeldSignal = signal;
+        return;
+    }
+    EndBySignal(signal);
 }
 
 }  // namespace
@@ -28,7 +39,7 @@ void InstallTerminalRestore() {
     struct sigaction action{};
     action.sa_handler = RestoreAndResignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = 0;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction previous{};
         // A signal the caller chose to ignore stays ignored.
@@ -38,6 +49,20 @@ void InstallTerminalRestore() {
 }
 
 void NoteDisplayTouched() { DisplayTouched = 1; }
+
+void HoldSignalsForRecordUpdate() {
+    InstallTerminalRestore();
+    HoldingSignals = 1;
+}
+
+void ReleaseHeldSignals() {
+    HoldingSignals = 0;
+    if (HeldSignal != 0) {
+        int signal = HeldSignal;
+        HeldSignal = 0;
+        EndBySignal(signal);
+    }
+}
 
 void RestoreTerminal() {
     RestoreKeyboard();

@@ -13,6 +13,13 @@ void InstallTerminalRestore();
 // Notes that the display has been drawn on, so that a signal resets it.
 void NoteDisplayTouched();
 
+// While the node's records are locked, an interrupt, a hang-up or a kill
+// must not end the process between the write of record 0 and that of the
+// node record: the signal waits until the records are released, then ends
+// the process as it would have.
+void HoldSignalsForRecordUpdate();
+void ReleaseHeldSignals();
+
 // Restores the keyboard modes and, when drawn on, the display; safe to call
 // from a signal handler.
 void RestoreTerminal();
