@@ -13,10 +13,19 @@ struct ArmedFault {
     uint32_t Matches = 0;
 };
 
+struct Action {
+    Op Operation;
+    uint32_t Call;
+    std::string File;
+    std::function<void()> Run;
+    uint32_t Matches = 0;
+};
+
 struct Layer {
     const PlatformOps* Inner = nullptr;
     PlatformOps Table{};
     std::vector<ArmedFault> Faults;
+    std::vector<Action> Actions;
     uint32_t CallCounts[static_cast<int>(Op::Count)] = {};
     uint32_t FailureCounts[static_cast<int>(Op::Count)] = {};
     std::map<uint16_t, std::string> HandleNames;
@@ -53,6 +62,8 @@ std::string HandleName(uint16_t handle) {
 // call, whether or not an earlier one already claimed it.
 const Outcome* Consult(Op op, const std::string& name) {
     ++L().CallCounts[static_cast<int>(op)];
+    for (Action& action : L().Actions)
+        if (action.Operation == op && NameMatches(action.File, name) && ++action.Matches == action.Call) action.Run();
     const Outcome* chosen = nullptr;
     for (ArmedFault& armed : L().Faults) {
         if (armed.Spec.Operation != op || !NameMatches(armed.Spec.File, name)) continue;
@@ -224,7 +235,14 @@ void FailNextCalls(Op op, uint32_t count, Outcome outcome, std::string_view file
     if (count > 0) AddFault({op, outcome, 1, count, std::string(file)});
 }
 
-void ClearFaults() { L().Faults.clear(); }
+void ClearFaults() {
+    L().Faults.clear();
+    L().Actions.clear();
+}
+
+void OnCall(Op op, uint32_t nth, std::function<void()> action, std::string_view file) {
+    L().Actions.push_back({op, nth, std::string(file), std::move(action)});
+}
 
 uint32_t Calls(Op op) { return L().CallCounts[static_cast<int>(op)]; }
 uint32_t InjectedFailures(Op op) { return L().FailureCounts[static_cast<int>(op)]; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,10 @@ void FailCall(Op op, uint32_t nth, Outcome outcome, std::string_view file = {});
 // The next `count` matching calls fail.
 void FailNextCalls(Op op, uint32_t count, Outcome outcome, std::string_view file = {});
 void ClearFaults();
+// Runs `action` just before the `nth` matching call is passed on (or
+// failed): another program's move at an exact point of the run, such as a
+// host node writing the file between PANELSET's read and its write.
+void OnCall(Op op, uint32_t nth, std::function<void()> action, std::string_view file = {});
 
 uint32_t Calls(Op op);
 uint32_t InjectedFailures(Op op);

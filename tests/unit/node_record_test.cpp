@@ -342,6 +342,59 @@ TEST_F(NodeRecordTest, AShortWriteIsRetriedAndNeverTakenForSuccess) {
     }
 }
 
+// The host's nodes write NODEINFO.DAT while PANELSET runs.  What they
+// change between PANELSET's read and its write must survive the write:
+// another node's bit in record 0, and fields of this record the request
+// does not give.
+TEST_F(NodeRecordTest, WhatTheHostWritesMeanwhileIsKept) {
+    WriteNodeInfo();
+    faulty::OnCall(faulty::Op::Lock, 1, [] {
+        std::string bytes = FileBytes(NodeInfoName).value();
+        bytes[fixtures::MapByteOffset(2)] |= fixtures::MapMask(2);
+        size_t record = fixtures::NodeRecordOffset(3);
+        bytes[record + 40] = 8;
+        bytes.replace(record + 41, 8, "HOSTTOWN");
+        PutFile(NodeInfoName, bytes);
+    }, "NODEINFO.DAT");
+    ASSERT_EQ(Update("/N=3 /U=New"), -1);
+    fixtures::Bytes after = After();
+    EXPECT_TRUE(fixtures::NodeActive(after, 2));
+    EXPECT_EQ(fixtures::DecodeNode(after, 3).User, "NEW");
+    EXPECT_EQ(fixtures::DecodeNode(after, 3).From, "HOSTTOWN");
+}
+
+TEST_F(NodeRecordTest, ARecordTheHostRemovedMeanwhileIsNotWritten) {
+    WriteNodeInfo();
+    std::string shortened = ToString(Before).substr(0, 241 * 4);
+    faulty::OnCall(faulty::Op::Lock, 1, [&] { PutFile(NodeInfoName, shortened); }, "NODEINFO.DAT");
+    ASSERT_EQ(Update("/N=3 /U=New"), -1);
+    EXPECT_EQ(State.NodeNotInitialised, True);
+    EXPECT_EQ(FileBytes(NodeInfoName), shortened);
+}
+
+TEST_F(NodeRecordTest, TheRecordsAreUnlockedAfterTheWriteAndDosWithoutShareIsUpdatedToo) {
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3 /U=Locked"), -1);
+    uint16_t other = 0;
+    ASSERT_EQ(Platform->OpenFile(NodeInfoName, 66, &other), DosSuccess);
+    EXPECT_EQ(Platform->LockRegion(other, 0, 241 * 6, true), DosSuccess);
+    Platform->CloseFile(other);
+
+    SetUp();
+    SetShareLoaded(false);
+    WriteNodeInfo();
+    ASSERT_EQ(Update("/N=3 /U=Unlocked"), -1);
+    EXPECT_EQ(fixtures::DecodeNode(After(), 3).User, "UNLOCKED");
+}
+
+TEST_F(NodeRecordTest, ARecordTheHostKeepsLockedEndsInTheFatalPathUnchanged) {
+    WriteNodeInfo();
+    LockRangeElsewhere(NodeInfoName, fixtures::NodeRecordOffset(3), 241);
+    ASSERT_EQ(Update("/N=3 /U=Blocked"), ExitFatalError);
+    EXPECT_EQ(State.ECode, 256 + DosLockViolation);
+    EXPECT_EQ(After(), Before);
+}
+
 TEST_F(NodeRecordTest, TheFileIsOpenedForReadingAndWritingSharedUnderDosThree) {
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3"), -1);
