@@ -192,14 +192,8 @@ void LockRecord(uint32_t offset) {
     });
 }
 
-// The short critical section: record 0 and the node's record are locked,
-// read again, changed by exactly this request and written back, record 0
-// first.  Where the file cannot be locked it is the same without the locks.
-void WriteBack() {
-    uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The single-pass update without locks or a second read, kept only so
-    // that the stress benchmark can measure what the critical section saves.
+// Applies the request to the images in hand and writes them, record 0 first.
+void ApplyAndWrite(uint32_t nodeOffset) {
     Work().HeaderChanged = ApplyToHeader();
     ApplyToNode();
     if (Work().HeaderChanged) {
@@ -207,24 +201,25 @@ void WriteBack() {
         TransferRecord(FileOpWrite, 0, Work().Header);
     }
     TransferRecord(FileOpWrite, nodeOffset, Work().Node);
+}
+
+// The short critical section: record 0 and the node's record are locked,
+// read again, changed by exactly this request and written back.  Where the
+// file cannot be locked it is the same without the locks.
+void WriteBack() {
+    uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
+#ifdef PANELSET_UNLOCKED_UPDATE
+    // The single-pass update without locks or a second read, kept only so
+    // that the stress benchmark can measure what the critical section saves.
+    ApplyAndWrite(nodeOffset);
     return;
 #endif
     Work().LocksTaken = true;
     LockRecord(0);
     LockRecord(nodeOffset);
     Rewind();
-    if (!ReadBothRecords()) {
-        State.NodeNotInitialised = True;  // the host shortened the file meanwhile
-        ReleaseNodeLocks();
-        return;
-    }
-    Work().HeaderChanged = ApplyToHeader();
-    ApplyToNode();
-    if (Work().HeaderChanged) {
-        Rewind();
-        TransferRecord(FileOpWrite, 0, Work().Header);
-    }
-    TransferRecord(FileOpWrite, nodeOffset, Work().Node);
+    if (ReadBothRecords()) ApplyAndWrite(nodeOffset);
+    else State.NodeNotInitialised = True;  // the host shortened the file meanwhile
     ReleaseNodeLocks();
 }
 
