@@ -34,6 +34,8 @@ TEST(TextToNumberTest, ReadsDecimalHexAndOctalAsTheRuntimeDoes) {
         {"2.5E-1", true, 0, true, 0},
         {"1 2", true, 12, true, 12},
         {"1 2.5 E 1", true, 125, true, 125},
+        {"1\t2\r3\n4", true, 1234, true, 1234},
+        {"-\t5", true, -5, true, -5},
         {"5/B=2400", true, 5, true, 5},
         {"1,000", true, 1, true, 1},
         {"+5", true, 5, true, 5},
@@ -189,6 +191,8 @@ TEST_F(CommandLineTest, TextsCodesAndFlags) {
         {"/N=1 /DEACTIVATE", "", false, "", 0, false, 0, true, false},
         {"/N=3 /F=Lake/Dale", "", false, "LAKE", 0, false, 0, true, false},
         {"/n=2 /u=red fox", "RED FOX", true, "", 0, false, 0, false, false},
+        {"/N=2 /U=\x82t\x82 \x84", "\x82T\x82 \x84", true, "", 0, false, 0, false, false},  // only a to z change
+        {"\t/N=2 /U=tab", "TAB", true, "", 0, false, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);
@@ -210,6 +214,7 @@ TEST_F(CommandLineTest, UnusableRequestsEndInTheUsageScreenOrTheFatalPath) {
     const Case cases[] = {
         {"", ExitUpdated},
         {"    ", ExitUpdated},
+        {"\t", ExitUnusableRequest},  // only blanks count as nothing
         {"/Q", ExitUnusableRequest},
         {"/B=2400 /U=X", ExitUnusableRequest},
         {"/N=251", ExitUnusableRequest},
@@ -253,7 +258,7 @@ TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept
         SCOPED_TRACE(c.Contents);
         SetUp();
         PutFile("C:\\RESP.TXT", c.Contents);
-        ASSERT_EQ(Parse("@RESP.TXT"), c.Exit);
+        ASSERT_EQ(Parse("   @RESP.TXT"), c.Exit);
         if (c.Exit != -1) continue;
         EXPECT_EQ(Request().NodeNumber, c.Node);
         EXPECT_EQ(Request().UserText.View(), c.User);

@@ -193,6 +193,21 @@ TEST_F(LocationServiceTest, GetCurrentDirWithAnEmptyTextAsksNothingButGivesTheDr
     EXPECT_EQ(Directory.Length, 0);
 }
 
+TEST_F(LocationServiceTest, GetCurrentDirGivesTheDriveAlsoWhenDosRefuses) {
+    faulty::InstallOver(FakeOps());
+    faulty::FailCall(faulty::Op::CurrentDirectory, 1, faulty::DosError(DosInvalidDrive));
+    faulty::FailCall(faulty::Op::CurrentDirectory, 2, faulty::DeviceErrorAfterSuccess(DeviceGeneralFailure));
+    GetCurrentDir(1, Drive, Directory, ECode);
+    EXPECT_EQ(ECode, 256 + DosInvalidDrive);
+    EXPECT_EQ(Drive, 3);
+    EXPECT_EQ(std::string(Directory.View()), std::string(67, ' '));
+    Drive = 0;
+    GetCurrentDir(1, Drive, Directory, ECode);
+    EXPECT_EQ(ECode, DeviceGeneralFailure);
+    EXPECT_EQ(Drive, 3);
+    EXPECT_FALSE(DeviceTrapInstalled());
+}
+
 TEST_F(LocationServiceTest, ProbeFileCountsEveryEntryButVolumeLabels) {
     PutFile("C:\\WC\\A.DAT", "");
     PutFile("C:\\WC\\B.DAT", "", AttrHidden);
