@@ -106,7 +106,7 @@ protected:
     }
     // The read and the update as the main sequence makes them; -1 when they
     // returned, else the exit code of the run they ended.
-    int Update(std::string_view tail) {
+    int Update(const std::string& tail) {
         SetCommandTail(tail);
         return ExitCodeOf([] {
                    ParseCommandLine();
@@ -147,6 +147,21 @@ TEST_F(NodeRecordTest, TheExistingAndRevisedColumnsStandSideBySide) {
         EXPECT_EQ(RowText(row.Number, 45 + revised.size(), 45 + revised.size()), ".") << row.Number;
     }
     for (int row : {10, 12, 14, 16, 18, 20, 22}) EXPECT_EQ(RowText(row), Repeat('.', 80)) << row;
+}
+
+TEST_F(NodeRecordTest, TheRevisedColumnShowsTheCutTextsAndWhatWasKept) {
+    WriteNodeInfo();
+    FillScreen('.', 0);
+    std::string user(40, 'U'), from(30, 'F');
+    ASSERT_EQ(Update("/N=3 /U=" + user + " /F=" + from), -1);
+    const std::pair<int, std::string> rows[] = {
+        {13, "Baud: 9600 "},
+        {15, "User: " + user.substr(0, 25)},
+        {17, "From: " + from.substr(0, 22)},
+        {19, "NoOp: Online"},
+        {21, "Stat: Entering a Message"},
+    };
+    for (const auto& [row, text] : rows) EXPECT_EQ(RowText(row, 45, 45 + text.size()), text + ".") << row;
 }
 
 TEST_F(NodeRecordTest, QuietModeShowsNothingAndWritesTheSame) {
