@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace panelset::dos {
 
 struct Registers {
@@ -67,5 +69,12 @@ constexpr uint16_t BiosDataSegment = 0x40;
 
 // The DOS version, asked once; the layer's rules for DOS 2 depend on it.
 uint8_t DosMajorVersion();
+
+// CallDos for calls that may meet a critical error.  Under DOS 2 the trap
+// can only tell DOS to ignore one; such a call is then failed here with
+// DosFailedByTrap, as DOS 3 and later fail it themselves.  `returnsHandle`:
+// the call opens a handle in AX, which is closed again when the call fails
+// this way.  (trap.cpp)
+bool CallDosFailingIgnored(Registers& r, bool returnsHandle = false);
 
 }  // namespace panelset::dos

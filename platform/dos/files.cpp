@@ -12,7 +12,7 @@ uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     Registers r{};
     r.ax = static_cast<uint16_t>(0x3D00 | mode);
     r.dx = NearOffset(nameZ);
-    bool carry = CallDos(r);
+    bool carry = CallDosFailingIgnored(r, true);
     if (!carry) *handle = r.ax;
     return Outcome(carry, r);
 }
@@ -22,7 +22,7 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
     r.ax = 0x3C00;
     r.cx = 0;  // a normal file: no read-only, hidden or system bit
     r.dx = NearOffset(nameZ);
-    bool carry = CallDos(r);
+    bool carry = CallDosFailingIgnored(r, true);
     if (!carry) *handle = r.ax;
     return Outcome(carry, r);
 }
@@ -31,7 +31,7 @@ uint16_t CloseFile(uint16_t handle) {
     Registers r{};
     r.ax = 0x3E00;
     r.bx = handle;
-    return Outcome(CallDos(r), r);
+    return Outcome(CallDosFailingIgnored(r), r);
 }
 
 uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
@@ -40,7 +40,7 @@ uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done)
     r.bx = handle;
     r.cx = count;
     r.dx = NearOffset(buffer);
-    bool carry = CallDos(r);
+    bool carry = CallDosFailingIgnored(r);
     if (!carry) *done = r.ax;
     return Outcome(carry, r);
 }
@@ -51,7 +51,7 @@ uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t
     r.bx = handle;
     r.cx = count;
     r.dx = NearOffset(buffer);
-    bool carry = CallDos(r);
+    bool carry = CallDosFailingIgnored(r);
     if (!carry) *done = r.ax;
     return Outcome(carry, r);
 }
@@ -62,7 +62,7 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     r.bx = handle;
     r.cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);
     r.dx = static_cast<uint16_t>(offset);
-    bool carry = CallDos(r);
+    bool carry = CallDosFailingIgnored(r);
     if (!carry) *position = (static_cast<uint32_t>(r.dx) << 16) | r.ax;
     return Outcome(carry, r);
 }
@@ -77,7 +77,7 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     r.dx = static_cast<uint16_t>(offset);
     r.si = static_cast<uint16_t>(length >> 16);
     r.di = static_cast<uint16_t>(length);
-    return Outcome(CallDos(r), r);
+    return Outcome(CallDosFailingIgnored(r), r);
 }
 
 }  // namespace panelset::dos

@@ -16,7 +16,7 @@ uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
     r.ax = 0x4700;
     r.dx = drive;
     r.si = NearOffset(directory64);
-    return CallDos(r) ? r.ax : 0;
+    return CallDosFailingIgnored(r) ? r.ax : 0;
 }
 
 void SetTransferArea(FindArea* area) {
@@ -31,13 +31,13 @@ uint16_t FindFirst(const char* patternZ, uint16_t attributes) {
     r.ax = 0x4E00;
     r.cx = attributes;
     r.dx = NearOffset(patternZ);
-    return CallDos(r) ? r.ax : 0;
+    return CallDosFailingIgnored(r) ? r.ax : 0;
 }
 
 uint16_t FindNext() {
     Registers r{};
     r.ax = 0x4F00;
-    return CallDos(r) ? r.ax : 0;
+    return CallDosFailingIgnored(r) ? r.ax : 0;
 }
 
 }  // namespace panelset::dos

@@ -1,6 +1,8 @@
-/* Entry of a tiny-model .COM.  DOS loads the image at offset 100h with CS, DS, */
-/* ES and SS all pointing at the program segment prefix.  The compiled code */
-/* addresses its stack through ESP, so the high half of ESP must be zero. */
+/*
+ * Entry of a tiny-model .COM.  DOS loads the image at offset 100h with CS, DS,
+ * ES and SS all pointing at the program segment prefix.  The compiled code
+ * addresses its stack through ESP, so the high half of ESP must be zero.
+ */
         .code16
         .section .startup, "ax"
         .globl  _start

@@ -8,10 +8,11 @@ extern "C" {
 void panelset_dos_trap_handler();
 // Written by the handler in trap.S.
 volatile uint8_t panelset_dos_pending_error;
+volatile uint8_t panelset_dos_trap_fired;
 // What the handler answers.  DOS 3 and later take 3, "fail the call".  DOS 2
 // knows only ignore, retry and abort: abort would end the program behind the
-// layer's back, so there the error is ignored and the recorded number alone
-// makes the call count as failed.
+// layer's back and retry could loop for ever, so there the error is ignored
+// and CallDosFailingIgnored fails the call afterwards.
 volatile uint8_t panelset_dos_trap_answer = 3;
 }
 
@@ -72,5 +73,22 @@ void RemoveDeviceTrap() {
 }
 
 uint8_t PendingDeviceError() { return panelset_dos_pending_error; }
+
+bool CallDosFailingIgnored(Registers& r, bool returnsHandle) {
+    panelset_dos_trap_fired = 0;
+    bool carry = CallDos(r);
+    if (carry || !panelset_dos_trap_fired || panelset_dos_trap_answer != AnswerIgnore) return carry;
+    // DOS 2 went on after an ignored critical error: what it did is not to
+    // be trusted, so the call ends as DOS 3 would have ended it.  A handle
+    // it handed out is given back, or every retry would lose one.
+    if (returnsHandle) {
+        Registers close{};
+        close.ax = 0x3E00;
+        close.bx = r.ax;
+        CallDos(close);
+    }
+    r.ax = DosFailedByTrap;
+    return true;
+}
 
 }  // namespace panelset::dos

@@ -89,6 +89,12 @@ protected:
 class BoxRow {
 public:
     BoxRow() : cells_(Cp437("║") + std::string(77, ' ') + Cp437("║") + " ") {}
+    // A row without the box, as quiet mode leaves it.
+    static BoxRow Bare() {
+        BoxRow row;
+        row.cells_ = std::string(80, ' ');
+        return row;
+    }
     BoxRow& At(int column, const std::string& text) {
         cells_.replace(column - 1, text.size(), text);
         return *this;
@@ -469,6 +475,48 @@ INSTANTIATE_TEST_SUITE_P(
         OpenModeCase{"dos2", "2 11", "/N=1 /B=1200 /Q", {"0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}},
         OpenModeCase{"dos2_response_file", "2 11", "@RESP.TXT", {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A drive that is not ready while NODEINFO.DAT is opened: DOS raises the
+// critical error, PANELSET's own handler answers it without a prompt, every
+// one of the 101 attempts fails, and the run ends with the DOS error "failed
+// by the critical-error handler" (83).  DOS 2 cannot be told to fail a call,
+// yet it must end the same way, and lose no handle to the retries.
+struct NotReadyCase {
+    const char* Name;
+    const char* Version;
+    const char* Answer;  // what PANELSET's handler tells DOS
+};
+void PrintTo(const NotReadyCase& c, std::ostream* out) { *out << c.Name; }
+
+class NotReadyTest : public DosboxTest, public ::testing::WithParamInterface<NotReadyCase> {};
+
+TEST_P(NotReadyTest, DriveNotReadyFailsTheOpenWithoutAPrompt) {
+    SampleHost();
+    session.Before("CD \\WC");
+    if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
+    session.Command("C:\\OPENSPY.COM /NOTREADY C:\\PANELSET.COM /N=1 /B=2400 /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+    EXPECT_EQ(Row(21), std::string(BoxRow::Bare().Centred("ECode error: 339, Element: 0"))) << screen.Picture();
+
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    const std::string opens(spied.begin(), spied.end());
+    const std::string answered = std::string("C:\\WC\\NODEINFO.DAT critical=") + GetParam().Answer + " by=ours";
+    EXPECT_NE(opens.find(answered), std::string::npos) << opens;
+    EXPECT_EQ(opens.find("by=other"), std::string::npos) << opens;
+    EXPECT_NE(opens.find("faults=101\r\n"), std::string::npos) << opens;
+
+    // The log could still be opened: no handle was lost on the way.
+    const std::vector<std::string> lines = LogLines(session.Get("WC\\PANELSET.ERR"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], " ++ ECode:  339");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, NotReadyTest,
+                         ::testing::Values(NotReadyCase{"dos5", "", "3"}, NotReadyCase{"dos2", "2 11", "0"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The platform layer itself, driven entry by entry by PROBE.COM.
 struct ProbeCase {

@@ -1,7 +1,13 @@
-// OPENSPY.COM PROGRAM [TAIL]: runs PROGRAM with TAIL and writes OPENS.TXT,
-// one line per file open it made ("mode name"), and ends with PROGRAM's exit
-// code.  It shows which open modes the program really handed to DOS, for
-// instance that no sharing mode reaches DOS 2.
+// OPENSPY.COM [/NOTREADY] PROGRAM [TAIL]: runs PROGRAM with TAIL and writes
+// OPENS.TXT, one line per file open it made ("mode name"), and ends with
+// PROGRAM's exit code.  It shows which open modes the program really handed
+// to DOS, for instance that no sharing mode reaches DOS 2.
+//
+// With /NOTREADY every open of NODEINFO.DAT meets a drive that is not ready,
+// as DOS reports it: through int 24h.  DOSBox never raises it by itself.
+// Such opens get " critical=ANSWER by=ours|other" on their line: the answer
+// the int 24h handler gave, and whether that handler was PROGRAM's own; a
+// last line "faults=N" counts them (only the first 16 opens get a line).
 #include "platform/dos/dos_calls.h"
 #include "tests/dosbox/dos_report.h"
 
@@ -12,7 +18,10 @@ void openspy_hook();
 uint16_t openspy_exec(uint16_t nameOffset, uint16_t blockOffset);
 // Filled by the hook: a mode byte and a NUL-terminated name per open.
 volatile uint16_t openspy_count;
-uint8_t openspy_records[16][66];
+volatile uint8_t openspy_fault_armed;
+volatile uint16_t openspy_faults;  // opens that met the drive not ready
+// Mode, NUL-terminated name, then (from byte 65) faulted, answer, ours.
+uint8_t openspy_records[16][68];
 uint16_t openspy_old_vector[2];  // offset, segment: a far pointer for ljmp
 }
 
@@ -36,11 +45,25 @@ uint16_t OwnSegment() {
     return segment;
 }
 
-// Splits our own command tail into the program's name and its tail.
+uint16_t SkipBlanks(uint16_t at, uint8_t length) {
+    while (at < length && PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) == ' ') ++at;
+    return at;
+}
+
+// Splits our own command tail into the switch, the program's name and its tail.
 void ReadCommandTail() {
     const uint8_t length = PeekByte(OwnSegment(), 0x80);
-    uint16_t at = 0;
-    while (at < length && PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) == ' ') ++at;
+    uint16_t at = SkipBlanks(0, length);
+    static const char notReady[] = "/NOTREADY";
+    uint16_t matched = 0;
+    while (matched < 9 && at + matched < length &&
+           PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at + matched)) == notReady[matched]) {
+        ++matched;
+    }
+    if (matched == 9) {
+        openspy_fault_armed = 1;
+        at = SkipBlanks(static_cast<uint16_t>(at + 9), length);
+    }
     uint16_t nameLength = 0;
     for (; at < length && nameLength + 1 < sizeof programName; ++at) {
         uint8_t byte = PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at));
@@ -102,9 +125,15 @@ extern "C" [[noreturn]] void panelset_dos_main() {
     for (uint16_t i = 0; i < openspy_count; ++i) {
         report.Number(openspy_records[i][0]);
         report.Byte(' ');
-        for (int at = 1; at < 66 && openspy_records[i][at] != 0; ++at) report.Byte(openspy_records[i][at]);
+        for (int at = 1; at < 65 && openspy_records[i][at] != 0; ++at) report.Byte(openspy_records[i][at]);
+        if (openspy_records[i][65]) {
+            report.Text(" critical=");
+            report.Number(openspy_records[i][66]);
+            report.Text(openspy_records[i][67] ? " by=ours" : " by=other");
+        }
         report.End();
     }
+    if (openspy_fault_armed) report.Line("faults", openspy_faults);
     static const char output[] = "C:\\OPENS.TXT";
     report.WriteTo(output);
     dostest::Exit(code);

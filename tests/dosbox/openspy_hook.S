@@ -1,46 +1,120 @@
 /* The int 21h hook of OPENSPY.COM and its EXEC call.                      */
-/* The hook notes the mode (AL) and the name (DS:DX) of every open (3Dh)   */
-/* and passes the call on unchanged to the handler that was there before.  */
+/*                                                                         */
+/* The hook notes the mode (AL) and the name (DS:DX) of every open (3Dh).  */
+/* When a fault is armed and the name ends in NODEINFO.DAT, it does what   */
+/* DOS does for a drive that is not ready: it raises int 24h with device   */
+/* error 2 and obeys the answer.  "Fail" (3) fails the open with DOS       */
+/* error 83; any other answer lets the open go on to DOS.                  */
+/* Every other call goes on unchanged to the handler that was there before.*/
         .code16
         .section .text.openspy, "ax"
+
+        .set    RECORD_SIZE, 68
+        .set    RECORD_FAULTED, 65
+        .set    RECORD_ANSWER, 66
+        .set    RECORD_OURS, 67
+        .set    TARGET_LENGTH, 12
 
         .globl  openspy_hook
 openspy_hook:
         cmpb    $0x3D, %ah
         jne     pass_on
+        pushw   %bp
+        movw    %sp, %bp        /* 2(%bp) IP, 4(%bp) CS, 6(%bp) FLAGS */
         pushf
         pushw   %ax
+        pushw   %bx
         pushw   %cx
         pushw   %si
         pushw   %di
         pushw   %es
+        pushw   %ds
         cld
-        movw    %cs:openspy_count, %di
-        cmpw    $16, %di
-        jae     recorded
+        /* The last record is reused once all 16 are taken. */
+        movw    %cs:openspy_count, %bx
+        cmpw    $16, %bx
+        jb      take_record
+        movw    $15, %bx
+        decw    %cs:openspy_count
+take_record:
         incw    %cs:openspy_count
-        imulw   $66, %di, %di
-        addw    $openspy_records, %di
+        imulw   $RECORD_SIZE, %bx, %bx
+        addw    $openspy_records, %bx
         movw    %cs, %cx
         movw    %cx, %es
-        stosb
+        movb    $0, %cs:RECORD_FAULTED(%bx)
+        movw    %bx, %di
+        stosb                   /* the mode */
         movw    %dx, %si
         movw    $64, %cx
 copy_name:
         lodsb
         stosb
         testb   %al, %al
-        jz      recorded
+        jz      name_copied
         loop    copy_name
-recorded:
+        movb    $0, %es:-1(%di)
+name_copied:
+        cmpb    $0, %cs:openspy_fault_armed
+        je      leave_alone
+        /* DI is one past the NUL: the name is BX+1 .. DI-2. */
+        movw    %di, %si
+        subw    $TARGET_LENGTH+1, %si
+        movw    %bx, %cx
+        incw    %cx
+        cmpw    %cx, %si
+        jb      leave_alone
+        pushw   %cs
+        popw    %ds
+        movw    $fault_target, %di
+        movw    $TARGET_LENGTH, %cx
+        repe cmpsb
+        jne     leave_alone
+
+        /* Drive C (AL = 2) not ready (DI = 2) during a read (AH = 0). */
+        movb    $1, %cs:RECORD_FAULTED(%bx)
+        incw    %cs:openspy_faults
+        movw    $0x0002, %ax
+        movw    $0x0002, %di
+        int     $0x24
+        movb    %al, %cs:RECORD_ANSWER(%bx)
+        /* Whose handler answered: the calling program's, or another one? */
+        xorw    %cx, %cx
+        movw    %cx, %es
+        movw    %es:0x92, %cx
+        cmpw    4(%bp), %cx
+        sete    %cs:RECORD_OURS(%bx)
+        cmpb    $3, %al
+        jne     leave_alone
+
+        popw    %ds
         popw    %es
         popw    %di
         popw    %si
         popw    %cx
+        popw    %bx
         popw    %ax
         popf
+        orw     $1, 6(%bp)      /* carry: the call failed */
+        movw    $83, %ax        /* failed by the critical-error handler */
+        popw    %bp
+        iretw
+
+leave_alone:
+        popw    %ds
+        popw    %es
+        popw    %di
+        popw    %si
+        popw    %cx
+        popw    %bx
+        popw    %ax
+        popf
+        popw    %bp
 pass_on:
         ljmp    *%cs:openspy_old_vector
+
+fault_target:
+        .ascii  "NODEINFO.DAT"
 
 /* uint16_t openspy_exec(uint16_t nameOffset, uint16_t blockOffset):       */
 /* runs the program; 0, or the DOS error code.  DOS 2 keeps no register    */
