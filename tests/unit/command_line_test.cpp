@@ -96,7 +96,7 @@ protected:
         StartUp();
     }
     // The exit code when parsing ended the run; -1 when a request came back.
-    int Parse(std::string_view tail) {
+    int Parse(const std::string& tail) {
         SetCommandTail(tail);
         return ExitCodeOf([] { ParseCommandLine(); }).value_or(-1);
     }
@@ -336,6 +336,11 @@ TEST_F(CommandLineTest, AResponseFileThatCannotBeReadEndsInTheFatalPath) {
         EXPECT_EQ(OpenFileCount(), 0);
         EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
     }
+}
+
+TEST_F(CommandLineTest, ACommandTailLongerThanATextHoldsRunsOutOfTextSpace) {
+    EXPECT_EQ(Parse("/N=1 /U=" + std::string(300, 'x')), ExitFatalError);
+    EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
 }
 
 TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpace) {
