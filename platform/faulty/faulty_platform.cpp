@@ -9,7 +9,7 @@ namespace panelset::faulty {
 namespace {
 
 struct ArmedFault {
-    Fault Spec;
+    Fault Wanted;
     uint32_t Matches = 0;
 };
 
@@ -66,11 +66,11 @@ const Outcome* Consult(Op op, const std::string& name) {
         if (action.Operation == op && NameMatches(action.File, name) && ++action.Matches == action.Call) action.Run();
     const Outcome* chosen = nullptr;
     for (ArmedFault& armed : L().Faults) {
-        if (armed.Spec.Operation != op || !NameMatches(armed.Spec.File, name)) continue;
+        if (armed.Wanted.Operation != op || !NameMatches(armed.Wanted.File, name)) continue;
         uint32_t call = ++armed.Matches;
-        bool inWindow = call >= armed.Spec.FirstCall &&
-                        (armed.Spec.Times == 0 || call < armed.Spec.FirstCall + armed.Spec.Times);
-        if (inWindow && chosen == nullptr) chosen = &armed.Spec.Result;
+        bool inWindow = call >= armed.Wanted.FirstCall &&
+                        (armed.Wanted.Times == 0 || call < armed.Wanted.FirstCall + armed.Wanted.Times);
+        if (inWindow && chosen == nullptr) chosen = &armed.Wanted.Result;
     }
     if (chosen) ++L().FailureCounts[static_cast<int>(op)];
     return chosen;

@@ -94,14 +94,14 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         StartUp();
-        Spec = NodeInfoSpec{};
-        Spec.Nodes.resize(6);
-        Spec.Nodes[3] = NodeSpec{true, 3, 2, "OLD USER", -1, "OLDTOWN", -1, 9600};
-        Spec.Nodes[5] = NodeSpec{false, 1, 4, "SOMEONE", -1, "SOMEWHERE", -1, 38400};
+        Host = NodeInfoSpec{};
+        Host.Nodes.resize(6);
+        Host.Nodes[3] = NodeSpec{true, 3, 2, "OLD USER", -1, "OLDTOWN", -1, 9600};
+        Host.Nodes[5] = NodeSpec{false, 1, 4, "SOMEONE", -1, "SOMEWHERE", -1, 38400};
         faulty::InstallOver(FakeOps());
     }
     void WriteNodeInfo() {
-        Before = fixtures::BuildNodeInfo(Spec);
+        Before = fixtures::BuildNodeInfo(Host);
         PutFile(NodeInfoName, ToString(Before));
     }
     // The read and the update as the main sequence makes them; -1 when they
@@ -119,7 +119,7 @@ protected:
     fixtures::Bytes After() { return ToBytes(FileBytes(NodeInfoName).value_or("")); }
     uint32_t Writes() { return faulty::Calls(faulty::Op::Write); }
 
-    NodeInfoSpec Spec;
+    NodeInfoSpec Host;
     fixtures::Bytes Before;
 };
 
@@ -246,7 +246,7 @@ TEST_F(NodeRecordTest, DeactivationShowsAnEmptyRevisedRecord) {
 }
 
 TEST_F(NodeRecordTest, ShownBaudIsTheRequestedValueAndAnExistingHighBaudIsNotNegative) {
-    Spec.Nodes[3].Baud = 38400;
+    Host.Nodes[3].Baud = 38400;
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3 /B=-300"), -1);
     EXPECT_EQ(RowText(13, 10, 21), "Baud: 38400 ");
@@ -267,8 +267,8 @@ TEST_F(NodeRecordTest, ANodeWhoseRecordIsNotWhollyInTheFileIsNotInitialised) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Tail << " in " << c.Length << " bytes");
         SetUp();
-        Spec.Nodes.resize(251);
-        Spec.Length = c.Length;
+        Host.Nodes.resize(251);
+        Host.Length = c.Length;
         WriteNodeInfo();
         FillScreen('.', 0);
         ASSERT_EQ(Update(c.Tail), -1);
@@ -284,8 +284,8 @@ TEST_F(NodeRecordTest, ANodeWhoseRecordIsNotWhollyInTheFileIsNotInitialised) {
 }
 
 TEST_F(NodeRecordTest, CodesBeyondTheTablesAreShownWithoutReadingPastThem) {
-    Spec.Nodes[3].Operation = 200;
-    Spec.Nodes[3].Status = 7;
+    Host.Nodes[3].Operation = 200;
+    Host.Nodes[3].Status = 7;
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3 /S=1"), -1);
     EXPECT_EQ(RowText(19, 10, 15), "NoOp: ");

@@ -15,8 +15,8 @@ using fixtures::MakewildSpec;
 
 constexpr const char* LocateText = "Unable to locate MAKEWILD.DAT in the DOS path.";
 
-std::string Bytes(const MakewildSpec& spec) {
-    fixtures::Bytes bytes = fixtures::BuildMakewild(spec);
+std::string Bytes(const MakewildSpec& file) {
+    fixtures::Bytes bytes = fixtures::BuildMakewild(file);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -96,18 +96,18 @@ TEST_F(WildcatConfigTest, PathEntriesWithoutDriveOrRootNameTheDirectoryTheyWereF
 }
 
 TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
-    auto v4 = [](auto change) { MakewildSpec spec; change(spec); return spec; };
+    auto v4 = [](auto change) { MakewildSpec file; change(file); return file; };
     auto v3 = [](auto change) {
-        MakewildSpec spec;
-        spec.Layout = 3;
-        spec.VersionText = "3.5";
-        change(spec);
-        return spec;
+        MakewildSpec file;
+        file.Layout = 3;
+        file.VersionText = "3.5";
+        change(file);
+        return file;
     };
     auto same = [](MakewildSpec&) {};
     struct Case {
         const char* Name;
-        MakewildSpec Spec;
+        MakewildSpec File;
         const char* Error;  // nullptr: accepted
         int16_t Version;
         const char* Heading;
@@ -115,43 +115,43 @@ TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
     };
     const Case cases[] = {
         {"4.10", v4(same), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
-        {"4", v4([](auto& s) { s.VersionText = "4"; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
-        {"4x", v4([](auto& s) { s.VersionText = "4x"; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
+        {"4", v4([](auto& f) { f.VersionText = "4"; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
+        {"4x", v4([](auto& f) { f.VersionText = "4x"; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
         {"3.5", v3(same), nullptr, 3, "Sample Wildcat! BBS", ""},
-        {"V3.1", v3([](auto& s) { s.VersionText = "V3.1"; }), nullptr, 3, "Sample Wildcat! BBS", ""},
-        {"3", v3([](auto& s) { s.VersionText = "3"; }), "Unsupported MAKEWILD version: 3", 0, "", ""},
-        {"14", v4([](auto& s) { s.VersionText = "14"; }), "Unsupported MAKEWILD version: 14", 0, "", ""},
-        {"version length 6", v4([](auto& s) { s.VersionText = "4.1000"; }), "Unsupported MAKEWILD version: ", 0, "", ""},
-        {"version length 0", v4([](auto& s) { s.VersionLengthByte = 0; }), "Unsupported MAKEWILD version: ", 0, "", ""},
-        {"empty file", v4([](auto& s) { s.Length = 0; }), "Unsupported MAKEWILD version: ", 0, "", ""},
-        {"heading length 31", v4([](auto& s) { s.HeadingLengthByte = 31; }), nullptr, 4, "", "C:\\WC\\"},
-        {"heading of 30", v4([](auto& s) { s.HeadingText = std::string(30, 'h'); }), nullptr, 4,
+        {"V3.1", v3([](auto& f) { f.VersionText = "V3.1"; }), nullptr, 3, "Sample Wildcat! BBS", ""},
+        {"3", v3([](auto& f) { f.VersionText = "3"; }), "Unsupported MAKEWILD version: 3", 0, "", ""},
+        {"14", v4([](auto& f) { f.VersionText = "14"; }), "Unsupported MAKEWILD version: 14", 0, "", ""},
+        {"version length 6", v4([](auto& f) { f.VersionText = "4.1000"; }), "Unsupported MAKEWILD version: ", 0, "", ""},
+        {"version length 0", v4([](auto& f) { f.VersionLengthByte = 0; }), "Unsupported MAKEWILD version: ", 0, "", ""},
+        {"empty file", v4([](auto& f) { f.Length = 0; }), "Unsupported MAKEWILD version: ", 0, "", ""},
+        {"heading length 31", v4([](auto& f) { f.HeadingLengthByte = 31; }), nullptr, 4, "", "C:\\WC\\"},
+        {"heading of 30", v4([](auto& f) { f.HeadingText = std::string(30, 'h'); }), nullptr, 4,
          "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhh", "C:\\WC\\"},
-        {"heading kept as stored", v4([](auto& s) { s.HeadingText = " Mixed Case \xB0 "; }), nullptr, 4,
+        {"heading kept as stored", v4([](auto& f) { f.HeadingText = " Mixed Case \xB0 "; }), nullptr, 4,
          " Mixed Case \xB0 ", "C:\\WC\\"},
-        {"directory length 66", v4([](auto& s) { s.NodeInfoDirLengthByte = 66; }), nullptr, 4, "Sample Wildcat! BBS", ""},
-        {"directory length 0", v4([](auto& s) { s.NodeInfoDirLengthByte = 0; }), nullptr, 4, "Sample Wildcat! BBS", ""},
-        {"limits 1 and 32760", v4([](auto& s) { s.FileAreaLimit = 1; s.ConferenceLimit = 32760; }), nullptr, 4,
+        {"directory length 66", v4([](auto& f) { f.NodeInfoDirLengthByte = 66; }), nullptr, 4, "Sample Wildcat! BBS", ""},
+        {"directory length 0", v4([](auto& f) { f.NodeInfoDirLengthByte = 0; }), nullptr, 4, "Sample Wildcat! BBS", ""},
+        {"limits 1 and 32760", v4([](auto& f) { f.FileAreaLimit = 1; f.ConferenceLimit = 32760; }), nullptr, 4,
          "Sample Wildcat! BBS", "C:\\WC\\"},
-        {"conference 32761", v4([](auto& s) { s.ConferenceLimit = 32761; }),
+        {"conference 32761", v4([](auto& f) { f.ConferenceLimit = 32761; }),
          "Unable to determine maximum conference number.", 4, "", ""},
-        {"file areas 65535", v4([](auto& s) { s.FileAreaLimit = 65535; }),
+        {"file areas 65535", v4([](auto& f) { f.FileAreaLimit = 65535; }),
          "Unable to determine maximum file areas number.", 4, "", ""},
-        {"file areas 0", v4([](auto& s) { s.FileAreaLimit = 0; }), "Unable to determine maximum file areas number.", 4, "", ""},
-        {"both 0", v4([](auto& s) { s.FileAreaLimit = 0; s.ConferenceLimit = 0; }),
+        {"file areas 0", v4([](auto& f) { f.FileAreaLimit = 0; }), "Unable to determine maximum file areas number.", 4, "", ""},
+        {"both 0", v4([](auto& f) { f.FileAreaLimit = 0; f.ConferenceLimit = 0; }),
          "Unable to determine maximum conference number.", 4, "", ""},
-        {"v3 limit 1000", v3([](auto& s) { s.FileAreaLimit = 1000; s.ConferenceLimit = 1000; }), nullptr, 3,
+        {"v3 limit 1000", v3([](auto& f) { f.FileAreaLimit = 1000; f.ConferenceLimit = 1000; }), nullptr, 3,
          "Sample Wildcat! BBS", ""},
-        {"v3 limit 1001", v3([](auto& s) { s.FileAreaLimit = 1001; }), "Unable to determine maximum file areas number.", 3, "", ""},
-        {"v4 cut before the limits", v4([](auto& s) { s.Length = 1106; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
-        {"v4 cut before both limits", v4([](auto& s) { s.Length = 1105; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
-        {"v3 cut before the limits", v3([](auto& s) { s.Length = 804; }),
+        {"v3 limit 1001", v3([](auto& f) { f.FileAreaLimit = 1001; }), "Unable to determine maximum file areas number.", 3, "", ""},
+        {"v4 cut before the limits", v4([](auto& f) { f.Length = 1106; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
+        {"v4 cut before both limits", v4([](auto& f) { f.Length = 1105; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
+        {"v3 cut before the limits", v3([](auto& f) { f.Length = 804; }),
          "Unable to determine maximum conference number.", 3, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetUp();
-        PutFile("C:\\MAKEWILD.DAT", Bytes(c.Spec));
+        PutFile("C:\\MAKEWILD.DAT", Bytes(c.File));
         int exit = Read();
         if (c.Error) {
             EXPECT_EQ(exit, ExitFatalError);
@@ -163,20 +163,20 @@ TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
         EXPECT_EQ(State.Config.Version, c.Version);
         EXPECT_EQ(State.Config.HeadingText.View(), c.Heading);
         EXPECT_EQ(State.Config.NodeInfoDir.View(), c.NodeInfoDir);
-        EXPECT_EQ(State.Config.VersionText.View(), c.Spec.VersionText);
+        EXPECT_EQ(State.Config.VersionText.View(), c.File.VersionText);
     }
 }
 
 TEST_F(WildcatConfigTest, ALimitWithMissingBytesReadsAsBlanks) {
-    MakewildSpec spec;
-    spec.Length = 1105;
-    PutFile("C:\\MAKEWILD.DAT", Bytes(spec));
+    MakewildSpec file;
+    file.Length = 1105;
+    PutFile("C:\\MAKEWILD.DAT", Bytes(file));
     ASSERT_EQ(Read(), -1);
     EXPECT_EQ(State.Config.FileAreaLimit, 8224);
     EXPECT_EQ(State.Config.ConferenceLimit, 8224);
     SetUp();
-    spec.Length = 1108;  // the conference limit has its low byte only
-    PutFile("C:\\MAKEWILD.DAT", Bytes(spec));
+    file.Length = 1108;  // the conference limit has its low byte only
+    PutFile("C:\\MAKEWILD.DAT", Bytes(file));
     ASSERT_EQ(Read(), -1);
     EXPECT_EQ(State.Config.ConferenceLimit, 250 % 256 + 256 * 32);
 }
