@@ -65,7 +65,7 @@ void ReadCommandTail() {
         at = SkipBlanks(static_cast<uint16_t>(at + 9), length);
     }
     uint16_t nameLength = 0;
-    for (; at < length && nameLength + 1 < sizeof programName; ++at) {
+    for (; at < length && nameLength + 1u < sizeof programName; ++at) {
         uint8_t byte = PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at));
         if (byte == ' ' || byte == '\r') break;
         programName[nameLength++] = static_cast<char>(byte);
