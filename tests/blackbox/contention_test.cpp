@@ -48,7 +48,7 @@ TEST(Contention, RecordHeldThroughoutEndsWithTheLockECode) {
     Host host;
     Bytes before = host.NodeInfo();
     RecordLock lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(2));
-    ASSERT_TRUE(lock.Locked());
+    if (!lock.Locked()) GTEST_SKIP() << "this file system takes no record locks";
 
     auto start = std::chrono::steady_clock::now();
     RunResult run = host.Run({"/N=2", "/U=BLOCKED", "/Q"});
@@ -65,7 +65,7 @@ TEST(Contention, RecordReleasedDuringTheRetriesIsUpdated) {
     Host host;
     Bytes before = host.NodeInfo();
     RecordLock lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(2));
-    ASSERT_TRUE(lock.Locked());
+    if (!lock.Locked()) GTEST_SKIP() << "this file system takes no record locks";
 
     auto run = std::async(std::launch::async, [&] { return host.Run({"/N=2", "/U=WAITED", "/Q"}); });
     std::this_thread::sleep_for(300ms);
@@ -85,7 +85,7 @@ TEST(Contention, HostChangeToRecord0MadeWhileLockedSurvives) {
     ASSERT_TRUE(fixtures::NodeActive(before, 3));
     ASSERT_FALSE(fixtures::NodeActive(before, 1));
     RecordLock lock(host.Drive.Path("WC/NODEINFO.DAT"), 0);
-    ASSERT_TRUE(lock.Locked());
+    if (!lock.Locked()) GTEST_SKIP() << "this file system takes no record locks";
 
     auto run = std::async(std::launch::async, [&] { return host.Run({"/N=1", "/U=JOINED", "/Q"}); });
     std::this_thread::sleep_for(300ms);
@@ -105,7 +105,7 @@ TEST(Contention, OtherNodesLockDoesNotInterfere) {
     Host host;
     Bytes before = host.NodeInfo();
     RecordLock lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(3));
-    ASSERT_TRUE(lock.Locked());
+    if (!lock.Locked()) GTEST_SKIP() << "this file system takes no record locks";
     auto start = std::chrono::steady_clock::now();
     RunResult run = host.Run({"/N=2", "/U=FREE", "/Q"});
     EXPECT_EQ(run.ExitCode, 0);
