@@ -418,10 +418,15 @@ TEST_F(DosboxTest, MissingNodeFileEndsWithTheDosErrorAndItsLogEntry) {
     EXPECT_EQ(log.back(), '\n');
 }
 
-TEST_F(DosboxTest, NodeWithoutRecordMustFirstBeInitialised) {
+// The 3-second pause after the message: a waiting key ends it at its first
+// tick; without one it runs its length, timed by the DOS clock.
+class NotInitialisedTest : public DosboxTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NotInitialisedTest, NodeWithoutRecordMustFirstBeInitialised) {
+    const bool keyWaiting = GetParam();
     SampleHost();
     session.Before("CD \\WC");
-    session.PressKeyFirst();
+    if (keyWaiting) session.PressKeyFirst();
     session.Command("C:\\PANELSET.COM /N=9 /B=2400");
     Run();
 
@@ -431,8 +436,16 @@ TEST_F(DosboxTest, NodeWithoutRecordMustFirstBeInitialised) {
     EXPECT_EQ(Row(11), std::string(BoxRow().Centred("Node 9 must be initialized by WILDCAT before using PANELSET")))
         << screen.Picture();
     EXPECT_EQ(screen.Attribute(11, 20), MessageColour);
-    EXPECT_LT(session.Seconds(), 3.0);  // the key ended the 3-second pause
+    if (keyWaiting) {
+        EXPECT_LT(session.Seconds(), 3.0);
+    } else {
+        EXPECT_GE(session.Seconds(), 3.0);
+        EXPECT_LT(session.Seconds(), 8.0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pause, NotInitialisedTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "key_waiting" : "no_key"); });
 
 // The open modes that reach DOS, seen by a hook on int 21h: deny-none
 // sharing from DOS 3 on, no sharing bits at all under DOS 2, which would
