@@ -1,5 +1,6 @@
 // Every fatal path: the bottom rows of the page, the PANELSET.ERR entry,
 // exit code 1, and the node file left as it was.
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -148,10 +149,13 @@ TEST_P(FatalError, ReportsOnScreenAndInTheLog) {
     std::vector<std::string> args = c.Args;
     if (quiet) args.push_back("/Q");
 
+    auto start = std::chrono::steady_clock::now();
     RunResult run = host.Run(args);
+    auto took = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(run.ExitCode, 1) << run.Stdout << run.Stderr;
-    EXPECT_FALSE(run.TimedOut);
+    // Nobody watches a page written to a file, so the pause does not wait.
+    EXPECT_LT(took, std::chrono::seconds(3));
     const Page& page = run.Screen;
     ExpectCentred(page, 20, c.Row20);
     ExpectCentred(page, 21, c.Row21);

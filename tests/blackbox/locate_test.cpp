@@ -137,5 +137,29 @@ TEST(Locate, MkbbsSampleAsDocumented) {
     EXPECT_NE(drive.Read("WC/NODEINFO.DAT"), before);
 }
 
+// The other mkbbs options, each seen through a run of panelset.
+TEST(Locate, MkbbsOptions) {
+    ScratchDrive drive;
+    auto mkbbs = [&](const std::string& options) {
+        return std::system((MkbbsBinary() + " " + drive.Root() + " " + options + " 2>/dev/null").c_str());
+    };
+    RunOptions options{drive.Root(), {{"PANELSET_DRIVE_C", drive.Root()}, {"PATH", "/usr/bin:/bin"}}, {}, 30};
+
+    ASSERT_EQ(mkbbs("--nodes 3 --heading 'My BBS' --nodeinfo-dir 'C:\\'"), 0);
+    EXPECT_EQ(drive.Read("NODEINFO.DAT").size(), 241u * 4);
+    RunResult run = RunProgram({"/N=2", "/U=X"}, options);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_NE(run.Screen.Inside(6).find("My BBS"), std::string::npos);
+    EXPECT_EQ(RunProgram({"/N=3", "/Q"}, options).ExitCode, 3) << "node 3 has no record";
+
+    ASSERT_EQ(mkbbs("--version 3"), 0);
+    run = RunProgram({"/N=1", "/Q"}, options);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Screen.Inside(20).find("version 4.x ONLY!"), std::string::npos) << run.Stdout;
+
+    EXPECT_NE(mkbbs("--nodes 999"), 0);
+    EXPECT_NE(mkbbs("--bogus"), 0);
+}
+
 }  // namespace
 }  // namespace panelset::blackbox
