@@ -8,10 +8,12 @@
         .globl  _start
 _start:
         cld
-        /* The whole program lives in one 64 KiB segment; DOS may have given */
-        /* less than that when memory is short, and the stack would then */
-        /* overwrite whatever follows.  The PSP word at offset 2 is the first */
-        /* segment past the program's memory. */
+        /*
+         * The whole program lives in one 64 KiB segment; DOS may have given
+         * less than that when memory is short, and the stack would then
+         * overwrite whatever follows.  The PSP word at offset 2 is the first
+         * segment past the program's memory.
+         */
         movw    %cs, %ax
         movw    0x2, %bx
         subw    %ax, %bx
@@ -19,8 +21,10 @@ _start:
         jb      no_memory
         movl    $0xFFF0, %esp
 
-        /* The flat image carries no .bss bytes: whatever DOS left there is */
-        /* garbage. */
+        /*
+         * The flat image carries no .bss bytes: whatever DOS left there is
+         * garbage.
+         */
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
         subw    %di, %cx

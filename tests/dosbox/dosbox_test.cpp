@@ -29,11 +29,11 @@ constexpr uint8_t PlainGrey = 0x07;
 constexpr char Heading[] = "DOSBOX TEST BBS";
 
 fx::NodeInfoSpec TestNodes() {
-    fx::NodeInfoSpec spec;
-    spec.Nodes.resize(4);
-    spec.Nodes[1] = {true, 3, 3, "Red Fox", -1, "Lake Town", -1, 9600};
-    spec.Nodes[2] = {true, 1, 0, "Old Name", -1, "Old Place", -1, 2400};
-    return spec;
+    fx::NodeInfoSpec nodes;
+    nodes.Nodes.resize(4);
+    nodes.Nodes[1] = {true, 3, 3, "Red Fox", -1, "Lake Town", -1, 9600};
+    nodes.Nodes[2] = {true, 1, 0, "Old Name", -1, "Old Place", -1, 2400};
+    return nodes;
 }
 
 class DosboxTest : public ::testing::Test {
