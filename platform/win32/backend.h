@@ -1,0 +1,76 @@
+// The Win32 host's answers to the platform table, one group per file.
+#pragma once
+
+#include <cstdint>
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace panelset::win32 {
+
+// errors.cpp: Win32 error codes as DOS reports them, and the device trap.
+uint16_t DosErrorFromWin32(DWORD error);
+// The DOS code of a failed call; a device error fails with 83 and, while the
+// trap is installed, leaves its device error number behind.
+uint16_t FailedCall(DWORD error);
+void InstallDeviceTrap();
+void RemoveDeviceTrap();
+uint8_t PendingDeviceError();
+
+// files.cpp; the Win32 handle behind a DOS handle, INVALID_HANDLE_VALUE
+// when there is none.
+HANDLE HostHandleOf(uint16_t handle);
+uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
+uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);
+uint16_t DosCloseFile(uint16_t handle);
+uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
+uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+uint16_t DosSeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);
+
+// locks.cpp
+uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+
+// directory.cpp
+uint8_t DosCurrentDrive();
+uint16_t DosCurrentDirectory(uint8_t drive, char* directory64);
+
+// find.cpp
+void SetTransferArea(FindArea* area);
+uint16_t FindFirst(const char* patternZ, uint16_t attributes);
+uint16_t FindNext();
+
+// environment.cpp
+uint8_t EnvironmentByte(uint16_t offset);
+
+// command_tail.cpp
+uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
+
+// screen.cpp: the console when standard output is one, else a page.
+// Looks once at what standard output is; before any other screen call.
+void OpenScreen();
+void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);
+void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute);
+void SetCursor(uint8_t row, uint8_t column);
+void QueryVideo(int16_t* rows, uint16_t* flags);
+bool PauseIsWatched();
+void FlushScreen();
+// The last output of a run: the page printed, or the console put back.
+void FinishScreen();
+// Puts the console's colours and cursor back; safe from the control handler.
+void RestoreConsole();
+
+// keyboard.cpp and clock.cpp
+bool KeyPressed();
+void Idle();
+void GetTime(ClockTime* time);
+void GetDate(CalendarDate* date);
+
+// control.cpp: Ctrl-C, Ctrl-Break and a closed window.
+void InstallControlHandler();
+// Between the first lock of a record update and the unlock that leaves no
+// lock held, an end asked for by the user waits; it then ends the run.
+void BeginRecordUpdate();
+void EndRecordUpdate();
+[[noreturn]] void EndProcess(uint8_t code);
+
+}  // namespace panelset::win32

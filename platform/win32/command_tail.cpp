@@ -1,0 +1,47 @@
+// The command tail: what follows the program name on the command line, as
+// the shell passed it (Windows hands a program its whole command line, so
+// the quoting is the user's own and nothing is split or joined here).
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/win32/backend.h"
+#include "platform/win32/cp437.h"
+
+namespace panelset::win32 {
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The program name ends at its closing quote when it starts with one (the
+// way Windows itself reads it), else at the first blank.
+std::wstring_view AfterProgramName(std::wstring_view line) {
+    size_t at = 0;
+    if (!line.empty() && line[0] == L'"') {
+        const size_t close = line.find(L'"', 1);
+        at = close == std::wstring_view::npos ? line.size() : close + 1;
+    } else {
+        while (at < line.size() && !IsBlank(line[at])) ++at;
+    }
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    return line.substr(at);
+}
+
+std::string MakeCommandTail() {
+    const wchar_t* line = GetCommandLineW();
+    std::string tail = WideToCp437(AfterProgramName(line ? line : L""));
+    const size_t end = tail.find_first_of(std::string_view("\r\0", 2));
+    if (end != std::string::npos) tail.resize(end);
+    return tail;
+}
+
+}  // namespace
+
+uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
+    static const std::string tail = MakeCommandTail();
+    const auto length = static_cast<uint16_t>(std::min<size_t>(tail.size(), UINT16_MAX));
+    std::memcpy(buffer, tail.data(), std::min<uint16_t>(length, capacity));
+    return length;
+}
+
+}  // namespace panelset::win32

@@ -1,0 +1,173 @@
+// DOS file handles over Win32 file handles.
+//
+// Sharing modes: Windows knows deny-all, deny-write, deny-read and
+// deny-none as DOS does.  The DOS compatibility mode (0) has no Windows
+// form; it is opened like deny-none, which is what a file opened in
+// compatibility mode by another program on a network drive allows as well.
+#include <array>
+#include <string>
+
+#include "platform/win32/backend.h"
+#include "platform/win32/cp437.h"
+
+namespace panelset::win32 {
+namespace {
+
+// DOS gives a process 20 handles unless it asks for more; 0 to 4 are the
+// standard devices.
+constexpr int HandleCount = 20;
+constexpr int FirstFileHandle = 5;
+
+struct HandleSlot {
+    HANDLE File = INVALID_HANDLE_VALUE;
+    bool Owned = false;
+};
+
+std::array<HandleSlot, HandleCount> Handles = [] {
+    std::array<HandleSlot, HandleCount> slots{};
+    slots[0] = {GetStdHandle(STD_INPUT_HANDLE), false};
+    slots[1] = {GetStdHandle(STD_OUTPUT_HANDLE), false};
+    slots[2] = {GetStdHandle(STD_ERROR_HANDLE), false};
+    return slots;
+}();
+
+uint16_t StoreHandle(HANDLE file, uint16_t* handle) {
+    for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
+        if (Handles[slot].File != INVALID_HANDLE_VALUE) continue;
+        Handles[slot] = {file, true};
+        *handle = static_cast<uint16_t>(slot);
+        return DosSuccess;
+    }
+    ::CloseHandle(file);
+    return DosTooManyOpenFiles;
+}
+
+bool AccessFromMode(uint8_t mode, DWORD* access) {
+    switch (mode & 7) {
+    case AccessRead: *access = GENERIC_READ; return true;
+    case AccessWrite: *access = GENERIC_WRITE; return true;
+    case AccessReadWrite: *access = GENERIC_READ | GENERIC_WRITE; return true;
+    default: return false;
+    }
+}
+
+bool SharingFromMode(uint8_t mode, DWORD* sharing) {
+    switch ((mode >> 4) & 7) {
+    case 0:  // compatibility
+    case 4: *sharing = FILE_SHARE_READ | FILE_SHARE_WRITE; return true;  // deny none
+    case 1: *sharing = 0; return true;                                    // deny all
+    case 2: *sharing = FILE_SHARE_READ; return true;                      // deny write
+    case 3: *sharing = FILE_SHARE_WRITE; return true;                     // deny read
+    default: return false;
+    }
+}
+
+bool IsDirectory(const std::wstring& name) {
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
+    const std::wstring name = Cp437NameToWide(nameZ);
+    if (IsDirectory(name)) return DosAccessDenied;
+    const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailedCall(GetLastError());
+    return StoreHandle(file, handle);
+}
+
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+// Ends of input that a read reports as a count of 0, as DOS does.
+bool IsEndOfInput(DWORD error) { return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE; }
+
+}  // namespace
+
+HANDLE HostHandleOf(uint16_t handle) {
+    if (handle >= HandleCount) return INVALID_HANDLE_VALUE;
+    const HANDLE file = Handles[handle].File;
+    return file == nullptr ? INVALID_HANDLE_VALUE : file;
+}
+
+uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
+    DWORD access;
+    DWORD sharing;
+    if (!AccessFromMode(mode, &access) || !SharingFromMode(mode, &sharing)) return DosInvalidAccessCode;
+    return OpenHost(nameZ, access, sharing, OPEN_EXISTING, handle);
+}
+
+uint16_t DosCreateFile(const char* nameZ, uint16_t* handle) {
+    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    CREATE_ALWAYS, handle);
+}
+
+uint16_t DosCloseFile(uint16_t handle) {
+    const HANDLE file = HostHandleOf(handle);
+    if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    const bool owned = Handles[handle].Owned;
+    Handles[handle] = {};
+    // The handle is gone even when closing reports an error.
+    if (owned && !::CloseHandle(file)) return FailedCall(GetLastError());
+    return DosSuccess;
+}
+
+uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    const HANDLE file = HostHandleOf(handle);
+    if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    uint16_t total = 0;
+    while (total < count) {
+        DWORD got = 0;
+        if (!::ReadFile(file, bytes + total, count - total, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (IsEndOfInput(error)) break;
+            return FailedCall(error);
+        }
+        if (got == 0) break;
+        total = static_cast<uint16_t>(total + got);
+    }
+    *done = total;
+    return DosSuccess;
+}
+
+uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    const HANDLE file = HostHandleOf(handle);
+    if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    uint16_t total = 0;
+    while (total < count) {
+        DWORD put = 0;
+        if (!::WriteFile(file, bytes + total, count - total, &put, nullptr)) {
+            const DWORD error = GetLastError();
+            // A full disk is a short write that succeeds, as DOS reports it.
+            if (IsDiskFull(error)) break;
+            return FailedCall(error);
+        }
+        if (put == 0) break;
+        total = static_cast<uint16_t>(total + put);
+    }
+    *done = total;
+    return DosSuccess;
+}
+
+uint16_t DosSeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
+    const HANDLE file = HostHandleOf(handle);
+    if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    DWORD from;
+    switch (method) {
+    case SeekFromStart: from = FILE_BEGIN; break;
+    case SeekFromCurrent: from = FILE_CURRENT; break;
+    case SeekFromEnd: from = FILE_END; break;
+    default: return DosInvalidFunction;
+    }
+    // DOS takes the offset from the start as unsigned: CX:DX reaches 4 GiB.
+    LARGE_INTEGER distance;
+    distance.QuadPart = method == SeekFromStart ? static_cast<LONGLONG>(static_cast<uint32_t>(offset))
+                                                : static_cast<LONGLONG>(offset);
+    LARGE_INTEGER reached;
+    if (!SetFilePointerEx(file, distance, &reached, from)) return FailedCall(GetLastError());
+    *position = static_cast<uint32_t>(reached.QuadPart);
+    return DosSuccess;
+}
+
+}  // namespace panelset::win32

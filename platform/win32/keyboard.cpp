@@ -1,0 +1,46 @@
+// Key presses from the console's input queue: one key-down event is one
+// key, as one keystroke is in the PC's keyboard buffer.  Shift, Ctrl, Alt
+// and the lock keys alone put nothing in that buffer, and mouse, focus and
+// size events are no keys at all.
+#include "platform/win32/backend.h"
+
+namespace panelset::win32 {
+namespace {
+
+bool IsModifier(WORD key) {
+    switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
+    }
+}
+
+bool IsKeystroke(const INPUT_RECORD& record) {
+    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+           !IsModifier(record.Event.KeyEvent.wVirtualKeyCode);
+}
+
+}  // namespace
+
+bool KeyPressed() {
+    FlushScreen();
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    // Input from a file or a pipe is no keyboard: nobody is typing.
+    if (!GetConsoleMode(input, &mode)) return false;
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD count = 0;
+        if (!PeekConsoleInputW(input, &record, 1, &count) || count == 0) return false;
+        if (!ReadConsoleInputW(input, &record, 1, &count) || count == 0) return false;
+        if (IsKeystroke(record)) return true;
+    }
+}
+
+}  // namespace panelset::win32

@@ -1,0 +1,88 @@
+// Byte-range locks of int 21h 5Ch over LockFileEx, and the bounds of the
+// record update that a user's Ctrl-C must not cut in two.
+#include <array>
+
+#include "platform/win32/backend.h"
+
+namespace panelset::win32 {
+namespace {
+
+struct HeldRange {
+    HANDLE File;
+    uint32_t Offset;
+    uint32_t Length;
+    bool InUse;
+};
+
+// The update holds two records at most; a few more slots cost nothing.
+std::array<HeldRange, 8> Held{};
+
+void NoteHeld(HANDLE file, uint32_t offset, uint32_t length) {
+    for (HeldRange& range : Held) {
+        if (range.InUse) continue;
+        range = {file, offset, length, true};
+        return;
+    }
+}
+
+void NoteReleased(HANDLE file, uint32_t offset, uint32_t length) {
+    for (HeldRange& range : Held)
+        if (range.InUse && range.File == file && range.Offset == offset && range.Length == length) {
+            range.InUse = false;
+            return;
+        }
+}
+
+bool AnyHeld() {
+    for (const HeldRange& range : Held)
+        if (range.InUse) return true;
+    return false;
+}
+
+uint16_t LockFailure(DWORD error) {
+    switch (error) {
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_NOT_LOCKED: return DosLockViolation;
+    // A file system without locks: the caller goes on unlocked, as under DOS
+    // without SHARE.
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION: return DosInvalidFunction;
+    default: return FailedCall(error);
+    }
+}
+
+uint16_t Lock(HANDLE file, uint32_t offset, uint32_t length) {
+    OVERLAPPED at{};
+    at.Offset = offset;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, length, 0, &at))
+        return LockFailure(GetLastError());
+    NoteHeld(file, offset, length);
+    return DosSuccess;
+}
+
+uint16_t Unlock(HANDLE file, uint32_t offset, uint32_t length) {
+    OVERLAPPED at{};
+    at.Offset = offset;
+    if (!UnlockFileEx(file, 0, length, 0, &at)) return LockFailure(GetLastError());
+    NoteReleased(file, offset, length);
+    return DosSuccess;
+}
+
+}  // namespace
+
+uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
+    // The update is under way from its first lock call, whatever that call
+    // gives, until an unlock leaves nothing locked (at once where the file
+    // cannot be locked: the core unlocks only after its last write).
+    if (lock) BeginRecordUpdate();
+    const HANDLE file = HostHandleOf(handle);
+    uint16_t result = DosInvalidHandle;
+    // DOS locks nothing for an empty range; Windows would refuse to unlock it.
+    if (file != INVALID_HANDLE_VALUE && length == 0) result = DosSuccess;
+    else if (file != INVALID_HANDLE_VALUE) result = lock ? Lock(file, offset, length) : Unlock(file, offset, length);
+    if (!lock && !AnyHeld()) EndRecordUpdate();
+    return result;
+}
+
+}  // namespace panelset::win32

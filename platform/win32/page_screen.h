@@ -1,0 +1,26 @@
+// The screen when nobody watches it live (standard output is a file or a
+// pipe): a page of 25 rows by 80 columns in memory, printed as UTF-8 text
+// when the program ends.  Only rows up to the last one holding something
+// other than blanks are printed, each without its trailing blanks and
+// ended by CR LF, so a run that drew nothing prints nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace panelset::win32 {
+
+constexpr int PageRows = 25;
+constexpr int PageColumns = 80;
+
+struct Page {
+    std::array<std::array<uint8_t, PageColumns>, PageRows> Characters;
+};
+
+void ClearPage(Page& page);
+void PutPageCell(Page& page, int row, int column, uint8_t character);
+void ScrollPageUp(Page& page, int top, int bottom);
+std::string PageText(const Page& page);
+
+}  // namespace panelset::win32
