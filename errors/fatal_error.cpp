@@ -91,7 +91,7 @@ std::string_view DeviceText(int16_t failure) {
 
 [[noreturn]] void DevicePath() {
     std::string_view text = DeviceText(State.FailureNumber);
-    if (!text.empty()) State.MessageLine.Assign(text);
+    State.MessageLine.Assign(text);  // a failure without a text of its own leaves row 22 blank
     ClearRows(22);
     MoveToRow(22);
     ShowCentred();
