@@ -1,0 +1,251 @@
+// Every file call of a whole run, failed in turn with every kind of failure,
+// once or for good.  Whatever happens, the run must end in one of its
+// described ways, report a failure the way a fatal error is reported, and
+// leave NODEINFO.DAT holding each record either as it was or as the update
+// makes it, with record 0's bit never behind the node record.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/faulty/faulty_platform.h"
+#include "state/program_state.h"
+#include "tools/bbs_fixtures.h"
+
+namespace panelset {
+namespace {
+
+using faulty::Op;
+using faulty::Outcome;
+
+constexpr const char* NodeInfoPath = "C:\\WC\\NODEINFO.DAT";
+constexpr const char* ErrorLogPath = "C:\\WC\\PANELSET.ERR";
+constexpr size_t Record = fixtures::nodeinfo::RecordSize;
+
+std::string AsString(const fixtures::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct FailureClass {
+    const char* Name;
+    Outcome Result;
+    int16_t ECode;  // what the handle service must report for it
+};
+
+const FailureClass Classes[] = {
+    {"access denied", faulty::DosError(DosAccessDenied), 256 + DosAccessDenied},
+    {"sharing violation", faulty::DosError(DosSharingViolation), 256 + DosSharingViolation},
+    {"drive not ready", faulty::DeviceError(DeviceNotReady), 256 + DosFailedByTrap},
+    {"CRC error after the transfer", faulty::DeviceErrorAfterSuccess(DeviceCrcError), DeviceCrcError},
+    {"short transfer", faulty::ShortTransfer(100), 256 + 39},
+};
+
+bool IsShortTransfer(const FailureClass& failure) { return failure.Result.Kind == faulty::FaultKind::ShortTransfer; }
+
+struct Target {
+    Op Operation;
+    const char* Name;
+    const char* File;        // calls on this file only; "" for calls without one
+    bool Transfer;           // a read or a write, which can also come up short
+    uint32_t RetriedCalls;   // the first this many calls of a clean run are repeated after a failure
+    bool ReportsItsECode;    // a lasting failure ends the run with this call's own ECode
+    bool TrapExpected;       // the call is made under the critical-error trap
+};
+
+constexpr uint32_t All = UINT32_MAX;
+
+void PrintTo(const Target& target, std::ostream* out) { *out << target.Name << ' ' << target.File; }
+
+// Finds of a probe and the final close are made without the trap, as DOS
+// programs usually make them; the NODEINFO.DAT unlocks (lock calls 3 and 4
+// of a clean run) are not repeated, since closing the file drops them anyway.
+const Target Targets[] = {
+    {Op::CurrentDirectory, "current directory", "", false, 0, false, true},
+    {Op::FindFirst, "find first", "MAKEWILD.DAT", false, 0, false, false},
+    {Op::FindNext, "find next", "MAKEWILD.DAT", false, 0, false, false},
+    {Op::Open, "open", "MAKEWILD.DAT", false, 0, true, true},
+    {Op::Read, "read", "MAKEWILD.DAT", true, 0, true, true},
+    {Op::Close, "close", "MAKEWILD.DAT", false, 0, true, false},
+    {Op::Open, "open", "NODEINFO.DAT", false, All, true, true},
+    {Op::Lock, "lock", "NODEINFO.DAT", false, 2, true, true},
+    {Op::Seek, "seek", "NODEINFO.DAT", false, All, true, true},
+    {Op::Read, "read", "NODEINFO.DAT", true, All, true, true},
+    {Op::Write, "write", "NODEINFO.DAT", true, All, true, true},
+    {Op::Close, "close", "NODEINFO.DAT", false, 0, true, false},
+};
+
+struct Scenario {
+    const char* Name;
+    const char* Tail;
+    int Node;
+};
+
+// Node 1 starts inactive, node 2 active: the first update writes record 0
+// and the node record, the second the node record alone.
+const Scenario Scenarios[] = {
+    {"activation", "/N=1 /U=Bob Fox /B=2400 /O=3 /S=2", 1},
+    {"field change", "/N=2 /F=Lake Town /Q", 2},
+};
+
+fixtures::NodeInfoSpec StartingNodes() {
+    fixtures::NodeInfoSpec nodes;
+    nodes.Nodes = {
+        {true, 3, 3, "ALICE", -1, "OLD TOWN", -1, 38400},
+        {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},
+        {true, 3, 2, "CAROL", -1, "HILLTOP", -1, 0},
+    };
+    return nodes;
+}
+
+struct RunOutcome {
+    int ExitCode;
+    std::string NodeInfo, ErrorLog, Row22;
+    uint32_t Injected;
+    uint32_t Untrapped;
+    int OpenFiles;
+};
+
+const std::string Before = AsString(fixtures::BuildNodeInfo(StartingNodes()));
+
+// One whole run over the fake with `fault` (or none) in the way.
+RunOutcome RunOnce(const Scenario& scenario, const faulty::Fault* fault) {
+    fake::ResetFake();
+    fake::SetCurrentDirectory("C:\\WC");
+    fake::PutFile("C:\\WC\\MAKEWILD.DAT", AsString(fixtures::BuildMakewild({})));
+    fake::PutFile(NodeInfoPath, Before);
+    fake::SetCommandTail(scenario.Tail);
+    faulty::InstallOver(fake::FakeOps());
+    if (fault) faulty::AddFault(*fault);
+    RunOutcome out{};
+    out.ExitCode = fake::RunWithFake(faulty::Table());
+    out.NodeInfo = fake::FileBytes(NodeInfoPath).value_or("");
+    out.ErrorLog = fake::FileBytes(ErrorLogPath).value_or("");
+    out.Row22 = fake::RowText(21);  // the run's last line end scrolls the screen up by one row
+    out.Injected = fault ? faulty::InjectedFailures(fault->Operation) : 0;
+    out.Untrapped = faulty::UntrappedDeviceErrors();
+    out.OpenFiles = fake::OpenFileCount();
+    return out;
+}
+
+std::string RecordOf(const std::string& file, size_t index) { return file.substr(index * Record, Record); }
+
+using Faults = std::vector<std::string>;
+
+// Each record old or new; the node record never new while record 0 is old.
+void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, Faults& faults) {
+    if (run.NodeInfo.size() != Before.size()) {
+        faults.push_back("NODEINFO.DAT changed its length");
+        return;
+    }
+    for (size_t index = 0; index * Record < Before.size(); ++index) {
+        std::string now = RecordOf(run.NodeInfo, index);
+        if (now != RecordOf(Before, index) && now != RecordOf(updated, index))
+            faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
+    }
+    bool nodeNew = RecordOf(run.NodeInfo, node + 1) != RecordOf(Before, node + 1);
+    bool headerOld = RecordOf(run.NodeInfo, 0) == RecordOf(Before, 0);
+    if (nodeNew && headerOld && RecordOf(updated, 0) != RecordOf(Before, 0))
+        faults.push_back("the node record is written but record 0's bit is not");
+    if (run.ExitCode == 0 && run.NodeInfo != updated) faults.push_back("exit 0 without the whole update");
+    if (run.ExitCode == 3 && run.NodeInfo != Before) faults.push_back("exit 3 yet NODEINFO.DAT changed");
+}
+
+// The fatal report: a complete log entry, and the ECode on row 22 when the
+// entry carries one (the injected one, when the call reports its own).
+void CheckFatalReport(const RunOutcome& run, std::optional<int16_t> injectedECode, Faults& faults) {
+    const std::string hyphens = "-----------------------\r\n";
+    size_t entry = run.ErrorLog.rfind("\r\n" + hyphens + "Error occurred at: ");
+    if (entry == std::string::npos || run.ErrorLog.size() < hyphens.size() ||
+        run.ErrorLog.compare(run.ErrorLog.size() - hyphens.size(), hyphens.size(), hyphens) != 0) {
+        faults.push_back("no complete PANELSET.ERR entry");
+        return;
+    }
+    size_t eCodeLine = run.ErrorLog.find(" ++ ECode: ", entry);
+    if (eCodeLine == std::string::npos) {
+        if (injectedECode) faults.push_back("no ECode logged");
+        if (run.Row22.find(">>PLEASE WRITE DOWN THE ERROR INFORMATION<<") == std::string::npos)
+            faults.push_back("no closing text on row 22");
+        return;
+    }
+    int logged = std::stoi(run.ErrorLog.substr(eCodeLine + 11));
+    if (injectedECode && logged != *injectedECode)
+        faults.push_back("ECode " + std::to_string(logged) + " logged for an injected " + std::to_string(*injectedECode));
+    std::string shown = "ECode error: " + std::to_string(logged) + ", Element: 0";
+    if (run.Row22.find(shown) == std::string::npos) faults.push_back("row 22 does not show \"" + shown + "\"");
+}
+
+struct Case {
+    const Scenario& Where;
+    const Target& Call;
+    const FailureClass& Failure;
+    bool Persistent;
+    uint32_t Index;  // 1-based among the target's calls
+
+    bool Retried() const { return Index <= Call.RetriedCalls; }
+    // A short read is no error: it is how a file that ends early shows.
+    bool IsFailure() const { return !IsShortTransfer(Failure) || Call.Operation == Op::Write; }
+    std::string Name() const {
+        return std::string(Where.Name) + ": " + Call.Name + (Call.File[0] ? std::string(" of ") + Call.File : "") +
+               " call " + std::to_string(Index) + ", " + Failure.Name + (Persistent ? " from then on" : " once");
+    }
+};
+
+Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run) {
+    Faults faults;
+    CheckNodeInfo(updated, run, c.Where.Node, faults);
+    if (run.ExitCode != 0 && run.ExitCode != 1 && run.ExitCode != 3)
+        faults.push_back("exit code " + std::to_string(run.ExitCode));
+    if (run.ExitCode == 0 && !run.ErrorLog.empty()) faults.push_back("exit 0 with an error log entry");
+    if (c.Call.TrapExpected && run.Untrapped != 0) faults.push_back("a device error reached DOS's own prompt");
+    if (run.OpenFiles != 0 && !(c.Call.Operation == Op::Close && c.Persistent)) faults.push_back("a file stays open");
+    bool ownECode = c.Call.ReportsItsECode && c.IsFailure() && (c.Persistent || !c.Retried());
+    if (run.ExitCode == 1) CheckFatalReport(run, ownECode ? std::optional<int16_t>(c.Failure.ECode) : std::nullopt, faults);
+    if (c.Retried() && !c.Persistent && run.ExitCode != 0 && !(run.ExitCode == 3 && !c.IsFailure()))
+        faults.push_back("a single failure was not retried away (exit " + std::to_string(run.ExitCode) + ")");
+    if (c.Retried() && c.Persistent && c.IsFailure()) {
+        if (run.ExitCode != 1) faults.push_back("a lasting failure did not end in the fatal path");
+        if (run.Injected < 101) faults.push_back(std::to_string(run.Injected) + " attempts instead of 101");
+    }
+    return faults;
+}
+
+class FaultTable : public ::testing::TestWithParam<Target> {};
+
+// Every call of the target, failed in turn with every failure class, once
+// and for good, in both scenarios.
+TEST_P(FaultTable, EveryCallFailedEndsCleanlyAndTearsNoRecord) {
+    const Target& target = GetParam();
+    int cases = 0;
+    for (const Scenario& scenario : Scenarios) {
+        RunOutcome clean = RunOnce(scenario, nullptr);
+        ASSERT_EQ(clean.ExitCode, 0) << scenario.Name;
+        ASSERT_NE(clean.NodeInfo, Before) << scenario.Name;
+        for (const FailureClass& failure : Classes) {
+            if (IsShortTransfer(failure) && !target.Transfer) continue;
+            for (bool persistent : {false, true})
+                // Call by call until the injected failure no longer meets a call.
+                for (uint32_t index = 1;; ++index) {
+                    faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
+                    RunOutcome run = RunOnce(scenario, &fault);
+                    if (run.Injected == 0) break;
+                    ++cases;
+                    Case c{scenario, target, failure, persistent, index};
+                    for (const std::string& fault : CheckRun(c, clean.NodeInfo, run)) ADD_FAILURE() << c.Name() << ": " << fault;
+                }
+        }
+    }
+    EXPECT_GT(cases, 0) << "the target's calls are no longer made";
+}
+
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
+    std::string name = std::string(info.param.Name) + "_" + info.param.File;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FaultTable, ::testing::ValuesIn(Targets), TargetName);
+
+}  // namespace
+}  // namespace panelset
