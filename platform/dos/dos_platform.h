@@ -36,6 +36,9 @@ uint8_t PendingDeviceError();
 // command_tail.cpp
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 
+// ctrl_break.cpp: int 23h does nothing for the rest of the run.
+void IgnoreCtrlBreak();
+
 // exit.cpp
 [[noreturn]] void ExitProcess(uint8_t code);
 

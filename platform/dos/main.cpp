@@ -4,6 +4,7 @@
 
 extern "C" [[noreturn]] void panelset_dos_main() {
     panelset::Platform = &panelset::DosPlatform;
+    panelset::dos::IgnoreCtrlBreak();
     panelset::RunPanelset();
     // RunPanelset ends the process itself; this is never reached.
     panelset::dos::ExitProcess(1);

@@ -531,6 +531,23 @@ INSTANTIATE_TEST_SUITE_P(Versions, NotReadyTest,
                          ::testing::Values(NotReadyCase{"dos5", "", "3"}, NotReadyCase{"dos2", "2 11", "0"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Ctrl-C under BREAK ON reaches a program through int 23h at its next DOS
+// call; the default answer ends it there, half done and with exit code 0.
+// PANELSET goes on: the record is written and the exit code tells the truth.
+TEST_F(DosboxTest, CtrlCDuringTheWriteDoesNotCutTheUpdateShort) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\OPENSPY.COM /BREAK C:\\PANELSET.COM /N=2 /U=Still Here /Q");
+    Run(20);  // ended by int 23h, the run leaves the shell asking whether to stop the batch
+
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    const std::string opens(spied.begin(), spied.end());
+    EXPECT_NE(opens.find("break=returned"), std::string::npos) << opens;
+    EXPECT_EQ(session.ExitCode(), 0);
+    EXPECT_EQ(fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2).User, "STILL HERE");
+    ExpectOnlyNodeChanged(2);
+}
+
 // The platform layer itself, driven entry by entry by PROBE.COM.
 struct ProbeCase {
     const char* Name;

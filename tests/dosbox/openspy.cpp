@@ -1,4 +1,4 @@
-// OPENSPY.COM [/NOTREADY] PROGRAM [TAIL]: runs PROGRAM with TAIL and writes
+// OPENSPY.COM [/NOTREADY] [/BREAK] PROGRAM [TAIL]: runs PROGRAM with TAIL and writes
 // OPENS.TXT, one line per file open it made ("mode name"), and ends with
 // PROGRAM's exit code.  It shows which open modes the program really handed
 // to DOS, for instance that no sharing mode reaches DOS 2.
@@ -8,6 +8,12 @@
 // Such opens get " critical=ANSWER by=ours|other" on their line: the answer
 // the int 24h handler gave, and whether that handler was PROGRAM's own; a
 // last line "faults=N" counts them (only the first 16 opens get a line).
+//
+// With /BREAK the first write meets a Ctrl-C as DOS reports it under BREAK
+// ON: int 23h.  A line "break=returned" says that PROGRAM's handler let the
+// call go on; "break=raised" that the program was ended there.
+#include <string_view>
+
 #include "platform/dos/dos_calls.h"
 #include "tests/dosbox/dos_report.h"
 
@@ -20,6 +26,8 @@ uint16_t openspy_exec(uint16_t nameOffset, uint16_t blockOffset);
 volatile uint16_t openspy_count;
 volatile uint8_t openspy_fault_armed;
 volatile uint16_t openspy_faults;  // opens that met the drive not ready
+// 0 unarmed, 1 armed, 2 int 23h raised, 3 and the call went on.
+volatile uint8_t openspy_break_state;
 // Mode, NUL-terminated name, then (from byte 65) faulted, answer, ours.
 uint8_t openspy_records[16][68];
 uint16_t openspy_old_vector[2];  // offset, segment: a far pointer for ljmp
@@ -50,19 +58,27 @@ uint16_t SkipBlanks(uint16_t at, uint8_t length) {
     return at;
 }
 
-// Splits our own command tail into the switch, the program's name and its tail.
+// Does the word at `at` of our command tail read `word`?
+bool WordIs(uint16_t at, uint8_t length, std::string_view word) {
+    for (char c : word) {
+        if (at >= length || PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) != static_cast<uint8_t>(c)) return false;
+        ++at;
+    }
+    return at >= length || PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) == ' ';
+}
+
+// Splits our own command tail into the switches, the program's name and its tail.
 void ReadCommandTail() {
     const uint8_t length = PeekByte(OwnSegment(), 0x80);
     uint16_t at = SkipBlanks(0, length);
-    static const char notReady[] = "/NOTREADY";
-    uint16_t matched = 0;
-    while (matched < 9 && at + matched < length &&
-           PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at + matched)) == notReady[matched]) {
-        ++matched;
-    }
-    if (matched == 9) {
-        openspy_fault_armed = 1;
-        at = SkipBlanks(static_cast<uint16_t>(at + 9), length);
+    while (at < length && PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) == '/') {
+        if (WordIs(at, length, "/NOTREADY")) {
+            openspy_fault_armed = 1;
+        } else if (WordIs(at, length, "/BREAK")) {
+            openspy_break_state = 1;
+        }
+        while (at < length && PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) != ' ') ++at;
+        at = SkipBlanks(at, length);
     }
     uint16_t nameLength = 0;
     for (; at < length && nameLength + 1u < sizeof programName; ++at) {
@@ -134,6 +150,8 @@ extern "C" [[noreturn]] void panelset_dos_main() {
         report.End();
     }
     if (openspy_fault_armed) report.Line("faults", openspy_faults);
+    if (openspy_break_state == 2) report.Line("break", "raised");
+    if (openspy_break_state == 3) report.Line("break", "returned");
     static const char output[] = "C:\\OPENS.TXT";
     report.WriteTo(output);
     dostest::Exit(code);

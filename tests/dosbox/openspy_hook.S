@@ -5,6 +5,7 @@
 /* DOS does for a drive that is not ready: it raises int 24h with device   */
 /* error 2 and obeys the answer.  "Fail" (3) fails the open with DOS       */
 /* error 83; any other answer lets the open go on to DOS.                  */
+/* With a break armed, the first write (40h) meets a Ctrl-C, see on_write.  */
 /* Every other call goes on unchanged to the handler that was there before.*/
         .code16
         .section .text.openspy, "ax"
@@ -17,6 +18,8 @@
 
         .globl  openspy_hook
 openspy_hook:
+        cmpb    $0x40, %ah
+        je      on_write
         cmpb    $0x3D, %ah
         jne     pass_on
         pushw   %bp
@@ -112,6 +115,16 @@ leave_alone:
         popw    %bp
 pass_on:
         ljmp    *%cs:openspy_old_vector
+
+/* With BREAK ON, DOS answers a Ctrl-C waiting at a call by raising int 23h, */
+/* whose default handler ends the program.  The first write meets one.       */
+on_write:
+        cmpb    $1, %cs:openspy_break_state
+        jne     pass_on
+        movb    $2, %cs:openspy_break_state
+        int     $0x23
+        movb    $3, %cs:openspy_break_state
+        jmp     pass_on
 
 fault_target:
         .ascii  "NODEINFO.DAT"
