@@ -538,7 +538,7 @@ TEST_F(DosboxTest, CtrlCDuringTheWriteDoesNotCutTheUpdateShort) {
     SampleHost();
     session.Before("CD \\WC");
     session.Command("C:\\OPENSPY.COM /BREAK C:\\PANELSET.COM /N=2 /U=Still Here /Q");
-    Run(20);  // ended by int 23h, the run leaves the shell asking whether to stop the batch
+    Run(20);  // a run that int 23h ends leaves DOSBox hanging: no need to wait a minute
 
     const fx::Bytes spied = session.Get("OPENS.TXT");
     const std::string opens(spied.begin(), spied.end());
