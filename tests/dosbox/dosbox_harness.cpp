@@ -117,12 +117,14 @@ std::string Session::BatchFile() const {
     return batch;
 }
 
+// A 386, the least the program needs: DOSBox then refuses the instructions
+// that later processors added.
 bool Session::Run(int timeoutSeconds) {
     PutText("RUN.BAT", BatchFile());
     std::string config =
         "[sdl]\noutput=surface\n"
         "[dosbox]\nmachine=" + machine_ + "\nmemsize=4\n"
-        "[cpu]\ncore=normal\ncycles=max\n"
+        "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
         "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n"
         "[midi]\nmpu401=none\nmididevice=none\n"
         "[dos]\nkeyboardlayout=none\n"
