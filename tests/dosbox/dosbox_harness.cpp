@@ -181,15 +181,17 @@ int Session::ExitCode() const {
 Screen Session::ReadScreen() const {
     Screen screen{};
     Bytes dump = Get("SCREEN.BIN");
-    if (dump.size() < 4002) return screen;
-    for (int row = 0; row < Screen::Rows; ++row) {
+    const std::size_t rows = dump.size() < 2 ? 0 : (dump.size() - 2) / (Screen::Columns * 2);
+    if (rows < 1 || rows > Screen::MaximumRows || dump.size() != rows * Screen::Columns * 2 + 2) return screen;
+    screen.Rows = static_cast<int>(rows);
+    for (int row = 0; row < screen.Rows; ++row) {
         for (int column = 0; column < Screen::Columns; ++column) {
             screen.Characters[row][column] = dump[(row * Screen::Columns + column) * 2];
             screen.Attributes[row][column] = dump[(row * Screen::Columns + column) * 2 + 1];
         }
     }
-    screen.CursorRow = dump[4000];
-    screen.CursorColumn = dump[4001];
+    screen.CursorRow = dump[dump.size() - 2];
+    screen.CursorColumn = dump[dump.size() - 1];
     return screen;
 }
 

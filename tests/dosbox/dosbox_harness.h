@@ -17,9 +17,10 @@ std::string FindDosbox();
 bool RunningInCi();
 
 struct Screen {
-    static constexpr int Rows = 25, Columns = 80;
-    uint8_t Characters[Rows][Columns];
-    uint8_t Attributes[Rows][Columns];
+    static constexpr int MaximumRows = 50, Columns = 80;
+    int Rows = 0;  // as many as the BIOS reported: 25, or 43 or 50
+    uint8_t Characters[MaximumRows][Columns];
+    uint8_t Attributes[MaximumRows][Columns];
     int CursorRow = 0, CursorColumn = 0;  // 1-based, as the BIOS left them
 
     // Row `row` (1-based) as code page 437 bytes, 80 of them.

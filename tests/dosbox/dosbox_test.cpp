@@ -48,6 +48,7 @@ protected:
         session.CopyIn(PUTKEY_COM, "PUTKEY.COM");
         session.CopyIn(PROBE_COM, "PROBE.COM");
         session.CopyIn(OPENSPY_COM, "OPENSPY.COM");
+        session.CopyIn(ROWS50_COM, "ROWS50.COM");
     }
 
     // MAKEWILD.DAT and NODEINFO.DAT in C:\WC, the host's usual home.
@@ -199,6 +200,26 @@ TEST_F(DosboxTest, UpdateOnHerculesIsMonochromeOnTwentyFourRows) {
     EXPECT_EQ(screen.CursorRow, 25);
 }
 
+// A VGA in its 50-row mode: the box reaches down to row 50; the closing
+// line end there scrolls it up by one, as on 25 rows.
+TEST_F(DosboxTest, UpdateOnFiftyRowsFramesTheWholeScreen) {
+    SampleHost();
+    session.Before("C:\\ROWS50.COM");
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=1 /B=2400");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    ASSERT_EQ(screen.Rows, 50);
+    EXPECT_EQ(Row(1), std::string(BoxRow().Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems ")))
+        << screen.Picture();
+    EXPECT_EQ(Row(22), std::string(BoxRow().Centred("NODEINFO.DAT is updated.")));
+    for (int row = 23; row <= 48; ++row) EXPECT_EQ(Row(row), std::string(BoxRow())) << "row " << row;
+    EXPECT_EQ(Row(49), BoxRow::Rule("╚", "╝"));
+    EXPECT_EQ(Row(50), std::string(80, ' '));
+    EXPECT_EQ(screen.Attribute(49, 40), BoxColour);
+}
+
 TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
     SampleHost();
     session.Before("CD \\WC");
@@ -211,7 +232,8 @@ TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
     EXPECT_EQ(node.Baud, 2400);
     ExpectOnlyNodeChanged(2);
     const std::string boxCharacters = Cp437("╔╗╚╝═║╠╣");
-    for (int row = 1; row <= Screen::Rows; ++row) {
+    ASSERT_EQ(screen.Rows, 25);
+    for (int row = 1; row <= screen.Rows; ++row) {
         EXPECT_EQ(Row(row).find_first_of(boxCharacters), std::string::npos) << screen.Picture();
         for (int column = 1; column <= Screen::Columns; ++column) {
             EXPECT_NE(screen.Attribute(row, column), BoxColour) << "row " << row << " column " << column;
