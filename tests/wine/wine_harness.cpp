@@ -1,0 +1,192 @@
+#include "tests/wine/wine_harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace panelset::wine {
+namespace {
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string entries = path ? path : "/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= entries.size()) {
+        size_t end = entries.find(':', at);
+        if (end == std::string::npos) end = entries.size();
+        std::string candidate = entries.substr(at, end - at) + "/" + name;
+        if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return "";
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+    char pattern[] = "/tmp/panelset-wine-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::string ScratchDir::WindowsPath(const std::string& relative, bool closing) const {
+    std::string path = "Z:" + (relative.empty() ? root_ : Path(relative));
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    if (closing) path += '\\';
+    return path;
+}
+
+void ScratchDir::MakeDir(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
+
+void ScratchDir::Write(const std::string& relative, const Bytes& bytes) const {
+    if (!fixtures::WriteWholeFile(Path(relative), bytes)) throw std::runtime_error("cannot write " + relative);
+}
+
+void ScratchDir::WriteText(const std::string& relative, const std::string& text) const {
+    Write(relative, Bytes(text.begin(), text.end()));
+}
+
+Bytes ScratchDir::Read(const std::string& relative) const { return fixtures::ReadWholeFile(Path(relative)); }
+
+bool ScratchDir::Exists(const std::string& relative) const { return access(Path(relative).c_str(), F_OK) == 0; }
+
+std::vector<std::string> PageRows(const std::string& output) {
+    std::vector<std::string> rows;
+    std::string row;
+    for (size_t i = 0; i < output.size(); ++i) {
+        if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n') continue;
+        if (output[i] == '\n') {
+            rows.push_back(row);
+            row.clear();
+        } else {
+            row += output[i];
+        }
+    }
+    if (!row.empty()) rows.push_back(row);
+    return rows;
+}
+
+std::map<std::string, std::string> WineEnvironment() {
+    std::map<std::string, std::string> env;
+    env["HOME"] = std::getenv("HOME") ? std::getenv("HOME") : "/root";
+    env["PATH"] = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    env["WINEPREFIX"] = WINE_PREFIX_DIR;
+    env["WINEDEBUG"] = "-all";
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
+    env["LANG"] = "C.UTF-8";
+    return env;
+}
+
+std::string WineProgram() { return FindOnPath("wine"); }
+std::string PanelsetExe() { return PANELSET_EXE_PATH; }
+std::string LockerExe() { return LOCKER_EXE_PATH; }
+std::string LinuxPanelset() { return LINUX_PANELSET_PATH; }
+
+Running Start(const Launch& launch) {
+    std::map<std::string, std::string> env = WineEnvironment();
+    for (auto& [name, value] : launch.ExtraEnv) env[name] = value;
+    std::vector<std::string> envStrings;
+    for (auto& [name, value] : env) envStrings.push_back(name + "=" + value);
+    std::vector<std::string> args = launch.Args;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    Running running;
+    running.Started = std::chrono::steady_clock::now();
+    running.Pid = fork();
+    if (running.Pid == 0) {
+        auto argv = CStrings(args);
+        auto envp = CStrings(envStrings);
+        int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 0);
+        dup2(pipeFds[1], 1);
+        dup2(devNull, 2);
+        // Its own process group, so that a timeout ends wine and its children.
+        setpgid(0, 0);
+        if (chdir(launch.WorkDir.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    running.OutputFd = pipeFds[0];
+    return running;
+}
+
+// Reads what is there now; false at end of output.
+bool Drain(int fd, std::string& into) {
+    char buffer[4096];
+    for (;;) {
+        struct pollfd output{fd, POLLIN, 0};
+        if (poll(&output, 1, 0) <= 0) return true;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+RunResult Wait(Running& running, int timeoutSeconds) {
+    RunResult result;
+    result.Started = running.Started;
+    const auto deadline = running.Started + std::chrono::seconds(timeoutSeconds);
+    // The end of the program, not of its output, ends the wait: a wine
+    // server that it started may hold the pipe open for a while.
+    int status = 0;
+    bool open = true;
+    for (;;) {
+        const pid_t done = waitpid(running.Pid, &status, WNOHANG);
+        if (open) open = Drain(running.OutputFd, result.Stdout);
+        if (done == running.Pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-running.Pid, SIGKILL);
+            waitpid(running.Pid, &status, 0);
+            status = -1;
+            break;
+        }
+        struct pollfd output{running.OutputFd, POLLIN, 0};
+        poll(&output, open ? 1 : 0, 20);
+    }
+    if (open) Drain(running.OutputFd, result.Stdout);
+    close(running.OutputFd);
+    result.Ended = std::chrono::steady_clock::now();
+    if (status != -1 && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+    return result;
+}
+
+RunResult Run(const Launch& launch) {
+    Running running = Start(launch);
+    return Wait(running, launch.TimeoutSeconds);
+}
+
+RunResult RunPanelset(const std::vector<std::string>& args, const std::string& workDir,
+                      std::map<std::string, std::string> extraEnv) {
+    Launch launch;
+    launch.Args = {WineProgram(), PanelsetExe()};
+    launch.Args.insert(launch.Args.end(), args.begin(), args.end());
+    launch.WorkDir = workDir;
+    launch.ExtraEnv = std::move(extraEnv);
+    return Run(launch);
+}
+
+}  // namespace panelset::wine

@@ -1,0 +1,81 @@
+// Runs Windows programs under wine, in a scratch directory that the tests
+// fill with sample host files, and reads back the page, the exit code and
+// the files.  All runs share one wine prefix in the build folder, made once
+// per test run by the setup test.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "tools/bbs_fixtures.h"
+
+namespace panelset::wine {
+
+using fixtures::Bytes;
+
+// A fresh directory under /tmp, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+    // The Windows name of a path below the root, through wine's drive Z:
+    // (Z:\ is /), with a closing backslash when `closing`.
+    std::string WindowsPath(const std::string& relative, bool closing) const;
+    void MakeDir(const std::string& relative) const;
+    void Write(const std::string& relative, const Bytes& bytes) const;
+    void WriteText(const std::string& relative, const std::string& text) const;
+    Bytes Read(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+
+private:
+    std::string root_;
+};
+
+struct RunResult {
+    int ExitCode = -1;  // -1 when killed or not started
+    std::string Stdout;  // as written
+    std::chrono::steady_clock::time_point Started, Ended;
+};
+
+// Page text with CR LF line ends made LF, split in rows.
+std::vector<std::string> PageRows(const std::string& output);
+
+struct Launch {
+    std::vector<std::string> Args;               // the program and its arguments
+    std::string WorkDir;
+    std::map<std::string, std::string> ExtraEnv;  // on top of wine's own
+    int TimeoutSeconds = 60;
+};
+
+// Starts a program; Wait collects its output and exit code.
+struct Running {
+    pid_t Pid = -1;
+    int OutputFd = -1;
+    std::chrono::steady_clock::time_point Started;
+};
+Running Start(const Launch& launch);
+RunResult Wait(Running& running, int timeoutSeconds = 60);
+RunResult Run(const Launch& launch);
+
+// The environment every wine run gets: the prefix, no debug chatter, no
+// offers to install Mono or Gecko, UTF-8 file names.
+std::map<std::string, std::string> WineEnvironment();
+
+std::string WineProgram();      // "" when wine is not installed
+std::string PanelsetExe();      // the program under test
+std::string LockerExe();        // the test's own lock holder
+std::string LinuxPanelset();    // the Linux build of the same core, "" when not built
+
+// panelset.exe under wine with these arguments, in `workDir`.
+RunResult RunPanelset(const std::vector<std::string>& args, const std::string& workDir,
+                      std::map<std::string, std::string> extraEnv = {});
+
+}  // namespace panelset::wine

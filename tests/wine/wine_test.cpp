@@ -1,0 +1,291 @@
+// panelset.exe under wine, run as a Windows script would run it: output to
+// a pipe, the host's files in a directory that wine shows as Z:\tmp\....
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "tests/wine/wine_harness.h"
+
+namespace panelset::wine {
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::BuildMakewild;
+using fixtures::BuildNodeInfo;
+using fixtures::DecodeNode;
+using fixtures::MakewildSpec;
+using fixtures::NodeInfoSpec;
+using fixtures::SampleNodes;
+
+constexpr int SampleNodeCount = 8;
+const std::string Updated = "NODEINFO.DAT is updated.";
+
+bool Contains(const std::vector<std::string>& rows, const std::string& text) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// A host whose MAKEWILD.DAT names `nodeInfoDir` (relative to the scratch
+// root, "" for the root itself) as the home of NODEINFO.DAT, with both
+// files in the root unless told otherwise.
+struct Host {
+    ScratchDir Dir;
+    NodeInfoSpec Nodes = SampleNodes(SampleNodeCount);
+
+    void WriteMakewild(const std::string& where, const std::string& nodeInfoDir) const {
+        MakewildSpec spec;
+        spec.NodeInfoDir = Dir.WindowsPath(nodeInfoDir, true);
+        Dir.Write(where.empty() ? "MAKEWILD.DAT" : where + "/MAKEWILD.DAT", BuildMakewild(spec));
+    }
+    void WriteNodeInfo(const std::string& where = "") const {
+        Dir.Write(where.empty() ? "NODEINFO.DAT" : where + "/NODEINFO.DAT", BuildNodeInfo(Nodes));
+    }
+    void WriteBoth() const {
+        WriteMakewild("", "");
+        WriteNodeInfo();
+    }
+};
+
+std::string LogText(const Host& host) {
+    const Bytes log = host.Dir.Read("PANELSET.ERR");
+    return std::string(log.begin(), log.end());
+}
+
+// ---- the same run under wine and on Linux -------------------------------
+
+struct SameRunCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string PageHolds;  // "" for an empty page
+    bool Writes;            // NODEINFO.DAT changes
+    std::function<void(Host&)> Setup = [](Host& host) { host.WriteBoth(); };
+};
+
+void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.Name; }
+
+class SameRun : public testing::TestWithParam<SameRunCase> {};
+
+// The Linux build of the same core sees the scratch root through a drive
+// Z: mapped to /, as wine does, so both runs see the same DOS names.
+RunResult RunOnLinux(const std::vector<std::string>& args, const std::string& workDir) {
+    Launch launch;
+    launch.Args = {LinuxPanelset()};
+    launch.Args.insert(launch.Args.end(), args.begin(), args.end());
+    launch.WorkDir = workDir;
+    launch.ExtraEnv = {{"PANELSET_DRIVE_Z", "/"}};
+    return Run(launch);
+}
+
+TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
+    const SameRunCase& c = GetParam();
+    Host windows;
+    c.Setup(windows);
+    const Bytes before = windows.Dir.Read("NODEINFO.DAT");
+    const RunResult run = RunPanelset(c.Args, windows.Dir.Root());
+    const std::vector<std::string> page = PageRows(run.Stdout);
+    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    if (c.PageHolds.empty()) EXPECT_EQ(run.Stdout, "");
+    else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout;
+    EXPECT_EQ(c.Writes, windows.Dir.Read("NODEINFO.DAT") != before);
+
+    if (LinuxPanelset().empty()) GTEST_SKIP() << "the Linux panelset is not built; compared with nothing";
+    Host onLinux;
+    c.Setup(onLinux);
+    const RunResult reference = RunOnLinux(c.Args, onLinux.Dir.Root());
+    EXPECT_EQ(run.ExitCode, reference.ExitCode);
+    EXPECT_EQ(page, PageRows(reference.Stdout));
+    EXPECT_EQ(windows.Dir.Read("NODEINFO.DAT"), onLinux.Dir.Read("NODEINFO.DAT"));
+    EXPECT_EQ(windows.Dir.Exists("PANELSET.ERR"), onLinux.Dir.Exists("PANELSET.ERR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
+    SameRunCase{"EveryField", {"/N=1", "/B=2400", "/U=John", "Q.", "Public", "/F=Here", "/O=0", "/S=3"}, 0, Updated, true},
+    SameRunCase{"Deactivate", {"/N=3", "/D"}, 0, Updated, true},
+    SameRunCase{"NewlyActiveNode", {"/N=5", "/U=NEWCOMER", "/B=0"}, 0, Updated, true},
+    SameRunCase{"Quiet", {"/N=2", "/U=Quiet", "/Q"}, 0, "", true},
+    SameRunCase{"UsageForAnEmptyLine", {}, 0, "PANELSET Calling Syntax:", false},
+    SameRunCase{"UsageForAnUnknownSwitch", {"/X=1"}, 2, "PANELSET Calling Syntax:", false},
+    SameRunCase{"UsageForNode251", {"/N=251"}, 2, "PANELSET Calling Syntax:", false},
+    SameRunCase{"NodeNotInitialised", {"/N=20", "/U=NOBODY"}, 3, "20", false},
+    SameRunCase{"NodeInfoMissing", {"/N=1", "/U=NEVER"}, 1, "ECode error: 258, Element: 0", false,
+                [](Host& host) { host.WriteMakewild("", ""); }},
+    SameRunCase{"ResponseFile", {"@RESP.TXT"}, 0, Updated, true,
+                [](Host& host) {
+                    host.WriteBoth();
+                    host.Dir.WriteText("RESP.TXT", "/N=2 /U=FIRST\r\n/N=3 /U=SECOND\r\nno switch here\r\n");
+                }}),
+    [](const testing::TestParamInfo<SameRunCase>& info) { return std::string(info.param.Name); });
+
+// ---- what each run leaves -------------------------------------------------
+
+TEST(Update, ChangesTheNodeFieldsAndNothingElse) {
+    Host host;
+    host.WriteBoth();
+    const Bytes before = host.Dir.Read("NODEINFO.DAT");
+    const RunResult run = RunPanelset({"/N=1", "/B=2400", "/U=John", "Smith", "/F=Portland"}, host.Dir.Root());
+    ASSERT_EQ(run.ExitCode, 0) << run.Stdout;
+    const Bytes after = host.Dir.Read("NODEINFO.DAT");
+    const auto node = DecodeNode(after, 1);
+    EXPECT_EQ(node.User, "JOHN SMITH");
+    EXPECT_EQ(node.From, "PORTLAND");
+    EXPECT_EQ(node.Baud, 2400);
+    const size_t record = fixtures::NodeRecordOffset(1);
+    for (size_t offset : fixtures::DifferingOffsets(before, after)) {
+        ASSERT_GE(offset, record);
+        EXPECT_TRUE(fixtures::IsNodeFieldOffset(offset - record)) << "offset " << offset;
+    }
+    const std::vector<std::string> page = PageRows(run.Stdout);
+    ASSERT_EQ(page.size(), 24u);
+    EXPECT_EQ(page[0], "╔" + [] { std::string s; for (int i = 0; i < 77; ++i) s += "═"; return s; }() + "╗");
+    EXPECT_TRUE(Contains(page, "User: JANE DOE")) << run.Stdout;
+    EXPECT_TRUE(Contains(page, "User: JOHN SMITH")) << run.Stdout;
+    EXPECT_NE(page[22].find(Updated), std::string::npos);
+    // A Windows script reads text lines: each ends in CR LF.
+    EXPECT_EQ(std::count(run.Stdout.begin(), run.Stdout.end(), '\n'),
+              std::count(run.Stdout.begin(), run.Stdout.end(), '\r'));
+}
+
+TEST(Update, QuietPrintsNothingAndUpdates) {
+    Host host;
+    host.WriteBoth();
+    const RunResult run = RunPanelset({"/N=6", "/U=SILENT", "/Q"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Stdout, "");
+    EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 6).User, "SILENT");
+    EXPECT_TRUE(fixtures::NodeActive(host.Dir.Read("NODEINFO.DAT"), 6));
+}
+
+TEST(Update, NodeInfoDirectoryWithACodePage437Name) {
+    // Byte 0x90 is É in code page 437; on the disk the name is Unicode.
+    Host host;
+    host.Dir.MakeDir("BBS\xC3\x89");
+    MakewildSpec spec;
+    spec.NodeInfoDir = host.Dir.WindowsPath("BBS", false) + "\x90\\";
+    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(spec));
+    host.WriteNodeInfo("BBS\xC3\x89");
+    const RunResult run = RunPanelset({"/N=2", "/U=ACCENTED", "/Q"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(DecodeNode(host.Dir.Read("BBS\xC3\x89/NODEINFO.DAT"), 2).User, "ACCENTED");
+}
+
+TEST(Update, ResponseFileUsesItsLastNodeLine) {
+    Host host;
+    host.WriteBoth();
+    host.Dir.WriteText("RESP.TXT", "/N=2 /U=FIRST\r\n/N=3 /U=SECOND /Q\r\n");
+    const RunResult run = RunPanelset({"@RESP.TXT"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(run.Stdout, "");
+    const Bytes after = host.Dir.Read("NODEINFO.DAT");
+    EXPECT_EQ(DecodeNode(after, 3).User, "SECOND");
+    EXPECT_EQ(DecodeNode(after, 2).User, "");
+}
+
+TEST(Update, NodeNotInitialisedLeavesTheFile) {
+    Host host;
+    host.WriteBoth();
+    const Bytes before = host.Dir.Read("NODEINFO.DAT");
+    const RunResult run = RunPanelset({"/N=8", "/U=NOBODY", "/Q"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+}
+
+// ---- finding MAKEWILD.DAT ----------------------------------------------------
+
+TEST(Locate, MakewildFoundAlongPath) {
+    // Wine puts WINEPATH in front of the Windows PATH it makes.
+    Host host;
+    host.Dir.MakeDir("WORK");
+    host.Dir.MakeDir("WC");
+    host.WriteMakewild("WC", "WC");
+    host.WriteNodeInfo("WC");
+    const RunResult run = RunPanelset({"/N=1", "/U=ON", "PATH", "/Q"}, host.Dir.Path("WORK"),
+                                      {{"WINEPATH", "C:\\NOWHERE;" + host.Dir.WindowsPath("WC", false)}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(DecodeNode(host.Dir.Read("WC/NODEINFO.DAT"), 1).User, "ON PATH");
+    EXPECT_FALSE(host.Dir.Exists("WORK/PANELSET.ERR"));
+}
+
+TEST(Locate, MakewildNowhereIsLoggedWithCrLf) {
+    Host host;
+    host.Dir.MakeDir("WORK");
+    host.Dir.MakeDir("WC");
+    host.WriteMakewild("WC", "WC");
+    host.WriteNodeInfo("WC");
+    const RunResult run = RunPanelset({"/N=1", "/U=NEVER"}, host.Dir.Path("WORK"));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(Contains(PageRows(run.Stdout), "Unable to locate MAKEWILD.DAT in the DOS path.")) << run.Stdout;
+    const Bytes log = host.Dir.Read("WORK/PANELSET.ERR");
+    const std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("Unable to locate MAKEWILD.DAT in the DOS path.\r\n"), std::string::npos) << text;
+}
+
+TEST(Fatal, NodeInfoMissingGivesECode258) {
+    Host host;
+    host.WriteMakewild("", "");
+    const RunResult run = RunPanelset({"/N=1", "/U=NEVER"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::vector<std::string> page = PageRows(run.Stdout);
+    ASSERT_GE(page.size(), 22u) << run.Stdout;
+    EXPECT_NE(page[21].find("ECode error: 258, Element: 0"), std::string::npos) << run.Stdout;
+    const std::string log = LogText(host);
+    EXPECT_NE(log.find(" ++ ECode:  258\r\n"), std::string::npos) << log;
+    // Every line of the log ends in CR LF.
+    for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && log[at - 1] == '\r') << "bare LF at " << at;
+    EXPECT_FALSE(host.Dir.Exists("NODEINFO.DAT"));
+}
+
+// ---- another node holding the records ---------------------------------------
+
+struct Holder {
+    Running Process;
+    std::string Marker;
+};
+
+// Starts the lock holder on record 0 and waits until it holds the lock.
+Holder HoldRecordZero(const Host& host, int holdMs) {
+    Holder holder;
+    holder.Marker = "LOCKED.FLG";
+    Launch launch;
+    launch.Args = {WineProgram(), LockerExe(), "NODEINFO.DAT", "0", "241", std::to_string(holdMs), holder.Marker};
+    launch.WorkDir = host.Dir.Root();
+    holder.Process = Start(launch);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!host.Dir.Exists(holder.Marker) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    return holder;
+}
+
+TEST(Contention, WaitsForARecordLockAndThenUpdates) {
+    Host host;
+    host.WriteBoth();
+    constexpr int HoldMs = 1000;
+    Holder holder = HoldRecordZero(host, HoldMs);
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    const auto locked = std::chrono::steady_clock::now();
+    const RunResult run = RunPanelset({"/N=1", "/U=WAITED", "/Q"}, host.Dir.Root());
+    const RunResult held = Wait(holder.Process);
+    EXPECT_EQ(held.ExitCode, 0);
+    EXPECT_EQ(run.ExitCode, 0) << LogText(host);
+    EXPECT_GE(run.Ended - locked, std::chrono::milliseconds(HoldMs));
+    EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "WAITED");
+}
+
+TEST(Contention, GivesUpOnALockThatStays) {
+    Host host;
+    host.WriteBoth();
+    const Bytes before = host.Dir.Read("NODEINFO.DAT");
+    Holder holder = HoldRecordZero(host, 15000);
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    const RunResult run = RunPanelset({"/N=1", "/U=REFUSED", "/Q"}, host.Dir.Root());
+    kill(-holder.Process.Pid, SIGKILL);
+    Wait(holder.Process, 5);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
+    EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+}
+
+}  // namespace
+}  // namespace panelset::wine
