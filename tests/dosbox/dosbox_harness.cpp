@@ -41,7 +41,7 @@ std::string Screen::Text(int row, int column, int count) const {
 std::string Screen::Picture() const {
     std::string picture;
     for (int row = 1; row <= Rows; ++row) {
-        char label[8];
+        char label[16];
         std::snprintf(label, sizeof label, "%2d|", row);
         picture += label;
         for (uint8_t c : Text(row)) picture += (c >= 32 && c < 127) ? static_cast<char>(c) : '#';
