@@ -2,6 +2,7 @@
 // a pipe, the host's files in a directory that wine shows as Z:\tmp\....
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -258,6 +259,9 @@ Holder HoldRecordZero(const Host& host, int holdMs) {
     return holder;
 }
 
+// Wine refuses reads of a range that another process has locked, so the
+// wait starts at panelset's first read of record 0 and its own lock calls
+// meet a free record; on Windows the same holder refuses the lock as well.
 TEST(Contention, WaitsForARecordLockAndThenUpdates) {
     Host host;
     host.WriteBoth();
