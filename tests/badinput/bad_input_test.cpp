@@ -6,6 +6,7 @@
 // leave every file as it was unless the update is the legitimate one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -189,6 +190,10 @@ TEST_P(BadInput, GetsAClearAnswerAndChangesOnlyWhatItMay) {
     RunOptions options;
     options.WorkDir = host.Drive.Path(host.WorkDir);
     options.Env = host.Env;
+    // In a sanitizer build a report must stop the child loudly, never pass
+    // for one of its own exit codes.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) options.Env[name] = value;
     if (c.Unprivileged && geteuid() == 0) {
         std::string setpriv = FindTool("setpriv");
         if (setpriv.empty()) GTEST_SKIP() << "setpriv is needed to run without root's rights";
