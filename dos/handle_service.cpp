@@ -23,8 +23,10 @@ void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
         eCode = DosCallOutcome(Platform->CloseFile(fileHandle));
     } else {
         uint16_t opened = 0;
-        eCode = DosCallOutcome(Platform->OpenFile(name.data(), static_cast<uint8_t>(openMode), &opened));
+        uint16_t dosError = Platform->OpenFile(name.data(), static_cast<uint8_t>(openMode), &opened);
+        eCode = DosCallOutcome(dosError);
         if (eCode == 0) fileHandle = opened;
+        else if (dosError == DosSuccess) Platform->CloseFile(opened);  // opened, but under a device error: do not leak it
     }
     RemoveDeviceErrorTrap();
 }
