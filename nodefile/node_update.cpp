@@ -70,10 +70,16 @@ void OpenNodeInfo() {
     });
 }
 
-// One whole-record transfer at `offset` (0: where the file stands).
-// Returns the count transferred.
+// One whole-record transfer at `offset`.  Returns the count transferred.
+// Offset 0 means "where the file stands" to the service, so record 0 is
+// reached by a rewind first, in every attempt: an attempt that failed after
+// moving the file must not send the retry to the wrong record.
 uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image) {
     WithRetries([&] {
+        if (offset == 0) {
+            FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode);
+            if (State.ECode != 0) return;
+        }
         State.FileOp = fileOp;
         State.TransferOffset = offset;
         State.BufferAddress = image;
@@ -81,10 +87,6 @@ uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image) {
         TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount, State.ECode);
     });
     return State.TransferCount;
-}
-
-void Rewind() {
-    WithRetries([] { FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode); });
 }
 
 // Record 0 and the node's record, fresh from the file; false when either is
@@ -188,7 +190,14 @@ void ApplyToNode() {
 void LockRecord(uint32_t offset) {
     WithRetries([&] {
         LockRange(State.FileHandle, offset, RecordSize, true, State.ECode);
-        if (State.ECode == ECodeNoLocking) State.ECode = 0;
+        if (State.ECode == ECodeNoLocking) {
+            State.ECode = 0;
+        } else if (State.ECode > 0 && State.ECode < 256) {
+            // DOS granted the lock but a device error came with it: let go,
+            // or the next attempt would collide with this very lock.
+            int16_t ignored = 0;
+            LockRange(State.FileHandle, offset, RecordSize, false, ignored);
+        }
     });
 }
 
@@ -196,10 +205,7 @@ void LockRecord(uint32_t offset) {
 void ApplyAndWrite(uint32_t nodeOffset) {
     Work().HeaderChanged = ApplyToHeader();
     ApplyToNode();
-    if (Work().HeaderChanged) {
-        Rewind();
-        TransferRecord(FileOpWrite, 0, Work().Header);
-    }
+    if (Work().HeaderChanged) TransferRecord(FileOpWrite, 0, Work().Header);
     TransferRecord(FileOpWrite, nodeOffset, Work().Node);
 }
 
@@ -217,7 +223,6 @@ void WriteBack() {
     Work().LocksTaken = true;
     LockRecord(0);
     LockRecord(nodeOffset);
-    Rewind();
     if (ReadBothRecords()) ApplyAndWrite(nodeOffset);
     else State.NodeNotInitialised = True;  // the host shortened the file meanwhile
     ReleaseNodeLocks();
