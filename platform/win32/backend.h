@@ -67,8 +67,9 @@ void GetDate(CalendarDate* date);
 
 // control.cpp: Ctrl-C, Ctrl-Break and a closed window.
 void InstallControlHandler();
-// Between the first lock of a record update and the unlock that leaves no
-// lock held, an end asked for by the user waits; it then ends the run.
+// Between the first lock taken for a record update and the unlock that
+// leaves no lock held, an end asked for by the user waits; it then ends
+// the run.
 void BeginRecordUpdate();
 void EndRecordUpdate();
 [[noreturn]] void EndProcess(uint8_t code);

@@ -72,15 +72,17 @@ uint16_t Unlock(HANDLE file, uint32_t offset, uint32_t length) {
 }  // namespace
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
-    // The update is under way from its first lock call, whatever that call
-    // gives, until an unlock leaves nothing locked (at once where the file
-    // cannot be locked: the core unlocks only after its last write).
-    if (lock) BeginRecordUpdate();
     const HANDLE file = HostHandleOf(handle);
     uint16_t result = DosInvalidHandle;
     // DOS locks nothing for an empty range; Windows would refuse to unlock it.
     if (file != INVALID_HANDLE_VALUE && length == 0) result = DosSuccess;
     else if (file != INVALID_HANDLE_VALUE) result = lock ? Lock(file, offset, length) : Unlock(file, offset, length);
+    // The update is under way from the first lock that is taken (or that
+    // cannot be taken at all, when the core goes on unlocked) until an
+    // unlock leaves nothing locked; where nothing can be locked that is the
+    // first unlock, which the core makes only after its last write.  While
+    // the core merely waits for another node's lock nothing is changed yet.
+    if (lock && (result == DosSuccess || result == DosInvalidFunction)) BeginRecordUpdate();
     if (!lock && !AnyHeld()) EndRecordUpdate();
     return result;
 }

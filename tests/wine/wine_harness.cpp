@@ -102,6 +102,7 @@ std::map<std::string, std::string> WineEnvironment() {
 std::string WineProgram() { return FindOnPath("wine"); }
 std::string PanelsetExe() { return PANELSET_EXE_PATH; }
 std::string LockerExe() { return LOCKER_EXE_PATH; }
+std::string ControlProbeExe() { return CONTROL_PROBE_EXE_PATH; }
 std::string LinuxPanelset() { return LINUX_PANELSET_PATH; }
 
 Running Start(const Launch& launch) {
@@ -188,5 +189,71 @@ RunResult RunPanelset(const std::vector<std::string>& args, const std::string& w
     launch.ExtraEnv = std::move(extraEnv);
     return Run(launch);
 }
+
+std::string TmuxProgram() { return FindOnPath("tmux"); }
+
+bool RunningInCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+namespace {
+
+std::string ShellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(int rows, int columns) : rows_(rows), columns_(columns) {
+    static int sessions = 0;
+    socket_ = "panelset-wine-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+}
+
+TerminalSession::~TerminalSession() { Tmux({"kill-server"}); }
+
+RunResult TerminalSession::Tmux(std::vector<std::string> args) const {
+    Launch launch;
+    launch.Args = {TmuxProgram(), "-L", socket_};
+    launch.Args.insert(launch.Args.end(), args.begin(), args.end());
+    launch.WorkDir = "/";
+    launch.TimeoutSeconds = 20;
+    return Run(launch);
+}
+
+void TerminalSession::Start(const std::string& workDir, const std::vector<std::string>& command) {
+    std::string line = "cd " + ShellQuoted(workDir) + " &&";
+    for (const std::string& word : command) line += " " + ShellQuoted(word);
+    exitFile_ = workDir + "/.exit-code";
+    // The shell stays after the program, so the screen stays to be read.
+    line += "; echo $? > " + ShellQuoted(exitFile_) + "; sleep 600";
+    Tmux({"new-session", "-d", "-x", std::to_string(columns_), "-y", std::to_string(rows_), line});
+}
+
+std::vector<std::string> TerminalSession::Screen() const { return PageRows(Tmux({"capture-pane", "-p"}).Stdout); }
+
+bool TerminalSession::WaitForText(const std::string& text, std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        for (const std::string& row : Screen())
+            if (row.find(text) != std::string::npos) return true;
+        usleep(50 * 1000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+int TerminalSession::WaitForExit(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        const Bytes code = fixtures::ReadWholeFile(exitFile_);
+        if (!code.empty() && code.back() == '\n') return std::atoi(std::string(code.begin(), code.end()).c_str());
+        usleep(20 * 1000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return -1;
+}
+
+void TerminalSession::SendKeys(const std::string& keys) const { Tmux({"send-keys", keys}); }
 
 }  // namespace panelset::wine

@@ -72,10 +72,40 @@ std::map<std::string, std::string> WineEnvironment();
 std::string WineProgram();      // "" when wine is not installed
 std::string PanelsetExe();      // the program under test
 std::string LockerExe();        // the test's own lock holder
+std::string ControlProbeExe();  // the backend's Ctrl-C handling without the core
 std::string LinuxPanelset();    // the Linux build of the same core, "" when not built
 
 // panelset.exe under wine with these arguments, in `workDir`.
 RunResult RunPanelset(const std::vector<std::string>& args, const std::string& workDir,
                       std::map<std::string, std::string> extraEnv = {});
+
+// A terminal of its own (tmux, on a private server) in which wine gives a
+// program a console: the screen is read back as the user would see it, and
+// keys are typed into it.
+class TerminalSession {
+public:
+    TerminalSession(int rows, int columns);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Runs the program and its arguments in `workDir`; its exit code goes
+    // to a file there.
+    void Start(const std::string& workDir, const std::vector<std::string>& command);
+    std::vector<std::string> Screen() const;
+    bool WaitForText(const std::string& text, std::chrono::milliseconds limit) const;
+    // The exit code, -1 when the program has not ended within `limit`.
+    int WaitForExit(std::chrono::milliseconds limit) const;
+    void SendKeys(const std::string& keys) const;
+
+private:
+    RunResult Tmux(std::vector<std::string> args) const;
+    std::string socket_;
+    std::string exitFile_;
+    int rows_, columns_;
+};
+
+std::string TmuxProgram();  // "" when tmux is not installed
+bool RunningInCi();
 
 }  // namespace panelset::wine

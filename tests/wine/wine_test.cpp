@@ -259,9 +259,8 @@ Holder HoldRecordZero(const Host& host, int holdMs) {
     return holder;
 }
 
-// Wine refuses reads of a range that another process has locked, so the
-// wait starts at panelset's first read of record 0 and its own lock calls
-// meet a free record; on Windows the same holder refuses the lock as well.
+// Wine, unlike Windows, lets a process read and write a range that another
+// has locked, so under wine the wait comes from panelset's own lock call.
 TEST(Contention, WaitsForARecordLockAndThenUpdates) {
     Host host;
     host.WriteBoth();
@@ -289,6 +288,90 @@ TEST(Contention, GivesUpOnALockThatStays) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+}
+
+// ---- in a console -------------------------------------------------------------
+
+std::string Rule(const char* left, const char* right) {
+    std::string rule = left;
+    for (int i = 0; i < 77; ++i) rule += "═";
+    return rule + right;
+}
+
+void SkipWithoutTmux() {
+    if (!TmuxProgram().empty()) return;
+    if (RunningInCi()) FAIL() << "tmux (Debian package tmux) is missing";
+    GTEST_SKIP() << "tmux (Debian package tmux) is missing; console runs not tested";
+}
+
+struct WindowCase {
+    const char* Name;
+    int Rows;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.Name; }
+
+class ConsoleWindow : public testing::TestWithParam<WindowCase> {};
+
+// The box fills the window, whatever its height; the run ends one line
+// below it, so the window has moved up by a row when the program is done.
+TEST_P(ConsoleWindow, BoxFillsTheWindowAndTheNodeIsUpdated) {
+    SkipWithoutTmux();
+    const int rows = GetParam().Rows;
+    Host host;
+    host.WriteBoth();
+    TerminalSession terminal(rows, 80);
+    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=AT", "THE", "CONSOLE"});
+    ASSERT_EQ(terminal.WaitForExit(30s), 0);
+    const std::vector<std::string> screen = terminal.Screen();
+    ASSERT_GE(screen.size(), static_cast<size_t>(rows - 1));
+    EXPECT_EQ(screen[rows - 2], Rule("╚", "╝"));
+    EXPECT_EQ(screen[3], Rule("╠", "╣"));
+    EXPECT_TRUE(Contains(screen, "User: AT THE CONSOLE")) << testing::PrintToString(screen);
+    EXPECT_TRUE(Contains(screen, Updated));
+    EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "AT THE CONSOLE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
+    testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
+    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
+
+TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
+    SkipWithoutTmux();
+    Host host;
+    host.WriteBoth();
+    const Bytes before = host.Dir.Read("NODEINFO.DAT");
+    Holder holder = HoldRecordZero(host, 10000);
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    TerminalSession terminal(25, 80);
+    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
+    // The heading shows once MAKEWILD.DAT is read; the wait for record 0 follows.
+    ASSERT_TRUE(terminal.WaitForText("Sample Wildcat! BBS", 20s)) << testing::PrintToString(terminal.Screen());
+    const auto sent = std::chrono::steady_clock::now();
+    terminal.SendKeys("C-c");
+    EXPECT_EQ(terminal.WaitForExit(5s), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+    kill(-holder.Process.Pid, SIGKILL);
+    Wait(holder.Process, 5);
+    EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+    EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+}
+
+// The record update itself cannot be held up from outside (a lock that
+// would hold it refuses the reads before it), so the backend's handling is
+// driven by a probe that stands in for the core.
+TEST(CtrlC, WaitsForTheEndOfARecordUpdate) {
+    SkipWithoutTmux();
+    for (const std::string mode : {"inside", "outside"}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir;
+        TerminalSession terminal(25, 80);
+        terminal.Start(dir.Root(), {WineProgram(), ControlProbeExe(), mode, "DONE.FLG"});
+        ASSERT_TRUE(terminal.WaitForText("ready", 20s)) << testing::PrintToString(terminal.Screen());
+        terminal.SendKeys("C-c");
+        EXPECT_EQ(terminal.WaitForExit(10s), 1);
+        EXPECT_EQ(dir.Exists("DONE.FLG"), mode == "inside");
+    }
 }
 
 }  // namespace
