@@ -116,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
                 [](Host& host) {
                     host.WriteBoth();
                     host.Dir.WriteText("RESP.TXT", "/N=2 /U=FIRST\r\n/N=3 /U=SECOND\r\nno switch here\r\n");
+                }},
+    // Two matches are no response file: the text after "@" is taken as the
+    // command line, and it has no node number.
+    SameRunCase{"ResponsePatternOfTwoFiles", {"@R*.TXT"}, 2, "PANELSET Calling Syntax:", false,
+                [](Host& host) {
+                    host.WriteBoth();
+                    host.Dir.WriteText("R1.TXT", "/N=1 /U=ONE\r\n");
+                    host.Dir.WriteText("R2.TXT", "/N=2 /U=TWO\r\n");
+                }},
+    SameRunCase{"ResponseNameIsADirectory", {"@SUB"}, 1, "", false,
+                [](Host& host) {
+                    host.WriteBoth();
+                    host.Dir.MakeDir("SUB");
                 }}),
     [](const testing::TestParamInfo<SameRunCase>& info) { return std::string(info.param.Name); });
 
@@ -206,6 +219,19 @@ TEST(Locate, MakewildFoundAlongPath) {
     EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
     EXPECT_EQ(DecodeNode(host.Dir.Read("WC/NODEINFO.DAT"), 1).User, "ON PATH");
     EXPECT_FALSE(host.Dir.Exists("WORK/PANELSET.ERR"));
+}
+
+TEST(Locate, MakewildInACurrentDirectoryTooLongForDos) {
+    // DOS names at most 63 bytes below the root: the directory is named by
+    // its short name instead.
+    Host host;
+    const std::string deep = "a-rather-long-directory-name/another-long-directory-name/and-a-third-one";
+    host.Dir.MakeDir(deep);
+    host.WriteMakewild(deep, "");
+    host.WriteNodeInfo();
+    const RunResult run = RunPanelset({"/N=1", "/U=DEEP", "/Q"}, host.Dir.Path(deep));
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "DEEP");
 }
 
 TEST(Locate, MakewildNowhereIsLoggedWithCrLf) {
