@@ -362,6 +362,25 @@ INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
     testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
 
+// The closing pause of a fatal error waits for the person at the console,
+// and a key cuts it short.
+TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
+    SkipWithoutTmux();
+    Host host;
+    MakewildSpec spec;
+    spec.VersionText = "3";
+    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(spec));
+    TerminalSession terminal(25, 80);
+    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
+    ASSERT_TRUE(terminal.WaitForText("or strike any key", 20s)) << testing::PrintToString(terminal.Screen());
+    EXPECT_EQ(terminal.WaitForExit(1s), -1) << "the pause did not wait";
+    const auto sent = std::chrono::steady_clock::now();
+    terminal.SendKeys("x");
+    EXPECT_EQ(terminal.WaitForExit(10s), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms);
+    EXPECT_TRUE(host.Dir.Exists("PANELSET.ERR"));
+}
+
 TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
     SkipWithoutTmux();
     Host host;
