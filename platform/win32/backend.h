@@ -17,8 +17,8 @@ void InstallDeviceTrap();
 void RemoveDeviceTrap();
 uint8_t PendingDeviceError();
 
-// files.cpp; the Win32 handle behind a DOS handle, INVALID_HANDLE_VALUE
-// when there is none.
+// files.cpp.  HostHandleOf gives the Win32 handle behind a DOS handle,
+// INVALID_HANDLE_VALUE when there is none.
 HANDLE HostHandleOf(uint16_t handle);
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);

@@ -2,8 +2,9 @@
 //
 // Sharing modes: Windows knows deny-all, deny-write, deny-read and
 // deny-none as DOS does.  The DOS compatibility mode (0) has no Windows
-// form; it is opened like deny-none, which is what a file opened in
-// compatibility mode by another program on a network drive allows as well.
+// form; it is opened as deny-none, the nearest mode that shuts no other
+// program out.  The program asks for it only under DOS 2, which this host
+// never reports.
 #include <array>
 #include <string>
 
