@@ -234,6 +234,10 @@ void TerminalSession::Start(const std::string& workDir, const std::vector<std::s
 
 std::vector<std::string> TerminalSession::Screen() const { return PageRows(Tmux({"capture-pane", "-p"}).Stdout); }
 
+std::vector<std::string> TerminalSession::ScreenInColour() const {
+    return PageRows(Tmux({"capture-pane", "-e", "-p"}).Stdout);
+}
+
 bool TerminalSession::WaitForText(const std::string& text, std::chrono::milliseconds limit) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     do {

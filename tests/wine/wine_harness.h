@@ -93,6 +93,8 @@ public:
     // to a file there.
     void Start(const std::string& workDir, const std::vector<std::string>& command);
     std::vector<std::string> Screen() const;
+    // The same with the colours as the terminal's escape sequences.
+    std::vector<std::string> ScreenInColour() const;
     bool WaitForText(const std::string& text, std::chrono::milliseconds limit) const;
     // The exit code, -1 when the program has not ended within `limit`.
     int WaitForExit(std::chrono::milliseconds limit) const;

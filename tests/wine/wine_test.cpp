@@ -208,14 +208,16 @@ TEST(Update, NodeNotInitialisedLeavesTheFile) {
 // ---- finding MAKEWILD.DAT ----------------------------------------------------
 
 TEST(Locate, MakewildFoundAlongPath) {
-    // Wine puts WINEPATH in front of the Windows PATH it makes.
+    // Wine puts WINEPATH in front of the Windows PATH it makes.  The entries
+    // before the host's name a drive with no disk, a drive that does not
+    // exist and a missing directory: each is passed over without a word.
     Host host;
     host.Dir.MakeDir("WORK");
     host.Dir.MakeDir("WC");
     host.WriteMakewild("WC", "WC");
     host.WriteNodeInfo("WC");
     const RunResult run = RunPanelset({"/N=1", "/U=ON", "PATH", "/Q"}, host.Dir.Path("WORK"),
-                                      {{"WINEPATH", "C:\\NOWHERE;" + host.Dir.WindowsPath("WC", false)}});
+                                      {{"WINEPATH", "A:\\;Q:\\WC;C:\\NOWHERE;" + host.Dir.WindowsPath("WC", false)}});
     EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
     EXPECT_EQ(DecodeNode(host.Dir.Read("WC/NODEINFO.DAT"), 1).User, "ON PATH");
     EXPECT_FALSE(host.Dir.Exists("WORK/PANELSET.ERR"));
@@ -356,6 +358,10 @@ TEST_P(ConsoleWindow, BoxFillsTheWindowAndTheNodeIsUpdated) {
     EXPECT_TRUE(Contains(screen, "User: AT THE CONSOLE")) << testing::PrintToString(screen);
     EXPECT_TRUE(Contains(screen, Updated));
     EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "AT THE CONSOLE");
+    // The colour display's light cyan on blue, and yellow for the heading.
+    const std::vector<std::string> colours = terminal.ScreenInColour();
+    EXPECT_TRUE(Contains(colours, "\x1b[96m\x1b[44m")) << testing::PrintToString(colours);
+    EXPECT_TRUE(Contains(colours, "\x1b[93mSample Wildcat! BBS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
