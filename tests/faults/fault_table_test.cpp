@@ -108,14 +108,18 @@ struct RunOutcome {
 
 const std::string Before = AsString(fixtures::BuildNodeInfo(StartingNodes()));
 
-// One whole run over the fake with `fault` (or none) in the way.
-RunOutcome RunOnce(const Scenario& scenario, const faulty::Fault* fault) {
+// One whole run over the fake with `fault` (or none) in the way, after
+// `underlying` (a failure that sends the run to the fatal path), if any.
+RunOutcome RunOnce(const Scenario& scenario, const faulty::Fault* fault, const faulty::Fault* underlying = nullptr,
+                   const char* existingLog = nullptr) {
     fake::ResetFake();
     fake::SetCurrentDirectory("C:\\WC");
     fake::PutFile("C:\\WC\\MAKEWILD.DAT", AsString(fixtures::BuildMakewild({})));
     fake::PutFile(NodeInfoPath, Before);
+    if (existingLog) fake::PutFile(ErrorLogPath, existingLog);
     fake::SetCommandTail(scenario.Tail);
     faulty::InstallOver(fake::FakeOps());
+    if (underlying) faulty::AddFault(*underlying);
     if (fault) faulty::AddFault(*fault);
     RunOutcome out{};
     out.ExitCode = fake::RunWithFake(faulty::Table());
@@ -191,6 +195,17 @@ struct Case {
     }
 };
 
+// DOS closes a process's handles when it ends, so a handle left open is
+// harmless there, except while a run goes on opening more.  Two may be left
+// open: one whose close DOS refused, and the error log's when DOS opened it
+// while the trap recorded a device error, since the run ends right after.
+bool MayLeaveAFileOpen(const Case& c) {
+    bool afterSuccess = c.Failure.Result.Kind == faulty::FaultKind::DeviceErrorAfterSuccess;
+    bool logOpen = std::string(c.Call.File) == "PANELSET.ERR" &&
+                   (c.Call.Operation == Op::Open || c.Call.Operation == Op::Create);
+    return c.Call.Operation == Op::Close || (afterSuccess && logOpen);
+}
+
 Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run) {
     Faults faults;
     CheckNodeInfo(updated, run, c.Where.Node, faults);
@@ -198,7 +213,7 @@ Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run
         faults.push_back("exit code " + std::to_string(run.ExitCode));
     if (run.ExitCode == 0 && !run.ErrorLog.empty()) faults.push_back("exit 0 with an error log entry");
     if (c.Call.TrapExpected && run.Untrapped != 0) faults.push_back("a device error reached DOS's own prompt");
-    if (run.OpenFiles != 0 && !(c.Call.Operation == Op::Close && c.Persistent)) faults.push_back("a file stays open");
+    if (run.OpenFiles != 0 && !MayLeaveAFileOpen(c)) faults.push_back("a file stays open");
     bool ownECode = c.Call.ReportsItsECode && c.IsFailure() && (c.Persistent || !c.Retried());
     if (run.ExitCode == 1) CheckFatalReport(run, ownECode ? std::optional<int16_t>(c.Failure.ECode) : std::nullopt, faults);
     if (c.Retried() && !c.Persistent && run.ExitCode != 0 && !(run.ExitCode == 3 && !c.IsFailure()))
@@ -246,6 +261,54 @@ std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FaultTable, ::testing::ValuesIn(Targets), TargetName);
+
+// The error log is written only on the way out of a failed run, and failing
+// to write it must not keep the run from ending, nor touch the host's files.
+TEST(ErrorLogFaults, EveryCallOfTheLogFailedStillEndsTheRunAndLeavesNodeInfo) {
+    const Scenario& scenario = Scenarios[0];
+    const faulty::Fault openRefused{Op::Open, faulty::DosError(DosAccessDenied), 1, 0, "NODEINFO.DAT"};
+    const Target logCalls[] = {
+        {Op::Open, "open", "PANELSET.ERR", false, 0, false, true},
+        {Op::Create, "create", "PANELSET.ERR", false, 0, false, true},
+        {Op::Seek, "seek", "PANELSET.ERR", false, 0, false, true},
+        {Op::Write, "write", "PANELSET.ERR", true, 0, false, true},
+        {Op::Close, "close", "PANELSET.ERR", false, 0, false, true},
+    };
+    // The refused opens of NODEINFO.DAT count among the injected opens.
+    RunOnce(scenario, nullptr, &openRefused);
+    const uint32_t underlyingOpens = faulty::InjectedFailures(Op::Open);
+    int cases = 0;
+    for (const char* existingLog : {static_cast<const char*>(nullptr), "\r\nearlier entry\r\n"})
+        for (const Target& target : logCalls)
+            for (const FailureClass& failure : Classes) {
+                if (IsShortTransfer(failure) && !target.Transfer) continue;
+                for (bool persistent : {false, true})
+                    for (uint32_t index = 1;; ++index) {
+                        faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
+                        RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
+                        if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
+                        if (run.Injected == 0) break;
+                        if (index > 40) {
+                            ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
+                                          << ": the run keeps making this call";
+                            break;
+                        }
+                        ++cases;
+                        Case c{scenario, target, failure, persistent, index};
+                        std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
+                        EXPECT_EQ(run.ExitCode, 1) << name;
+                        EXPECT_EQ(run.NodeInfo, Before) << name;
+                        EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
+                        if (!MayLeaveAFileOpen(c)) {
+                            EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
+                        }
+                        if (existingLog) {
+                            EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
+                        }
+                    }
+            }
+    EXPECT_GT(cases, 20) << "the log's calls are no longer made";
+}
 
 }  // namespace
 }  // namespace panelset
