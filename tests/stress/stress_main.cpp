@@ -31,8 +31,6 @@
 #include "tests/stress/stand_in_host.h"
 #include "tools/bbs_fixtures.h"
 
-extern char** environ;
-
 namespace panelset::stress {
 namespace {
 
