@@ -114,6 +114,10 @@ Running Start(const Launch& launch) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     Running running;
+    char errorName[] = "/tmp/panelset-wine-stderr-XXXXXX";
+    running.ErrorFd = mkostemp(errorName, O_CLOEXEC);
+    if (running.ErrorFd < 0) throw std::runtime_error("mkstemp failed");
+    unlink(errorName);
     running.Started = std::chrono::steady_clock::now();
     running.Pid = fork();
     if (running.Pid == 0) {
@@ -122,7 +126,7 @@ Running Start(const Launch& launch) {
         int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, 0);
         dup2(pipeFds[1], 1);
-        dup2(devNull, 2);
+        dup2(running.ErrorFd, 2);
         // Its own process group, so that a timeout ends wine and its children.
         setpgid(0, 0);
         if (chdir(launch.WorkDir.c_str()) != 0) _exit(126);
@@ -170,6 +174,10 @@ RunResult Wait(Running& running, int timeoutSeconds) {
     }
     if (open) Drain(running.OutputFd, result.Stdout);
     close(running.OutputFd);
+    char buffer[4096];
+    lseek(running.ErrorFd, 0, SEEK_SET);
+    for (ssize_t got; (got = read(running.ErrorFd, buffer, sizeof buffer)) > 0;) result.Stderr.append(buffer, got);
+    close(running.ErrorFd);
     result.Ended = std::chrono::steady_clock::now();
     if (status != -1 && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
     return result;

@@ -42,6 +42,7 @@ private:
 struct RunResult {
     int ExitCode = -1;  // -1 when killed or not started
     std::string Stdout;  // as written
+    std::string Stderr;  // wine's own complaints, for the failure message
     std::chrono::steady_clock::time_point Started, Ended;
 };
 
@@ -59,6 +60,7 @@ struct Launch {
 struct Running {
     pid_t Pid = -1;
     int OutputFd = -1;
+    int ErrorFd = -1;  // an unlinked file
     std::chrono::steady_clock::time_point Started;
 };
 Running Start(const Launch& launch);

@@ -86,7 +86,7 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     const Bytes before = windows.Dir.Read("NODEINFO.DAT");
     const RunResult run = RunPanelset(c.Args, windows.Dir.Root());
     const std::vector<std::string> page = PageRows(run.Stdout);
-    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stderr;
     if (c.PageHolds.empty()) EXPECT_EQ(run.Stdout, "");
     else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout;
     EXPECT_EQ(c.Writes, windows.Dir.Read("NODEINFO.DAT") != before);
@@ -139,7 +139,7 @@ TEST(Update, ChangesTheNodeFieldsAndNothingElse) {
     host.WriteBoth();
     const Bytes before = host.Dir.Read("NODEINFO.DAT");
     const RunResult run = RunPanelset({"/N=1", "/B=2400", "/U=John", "Smith", "/F=Portland"}, host.Dir.Root());
-    ASSERT_EQ(run.ExitCode, 0) << run.Stdout;
+    ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     const Bytes after = host.Dir.Read("NODEINFO.DAT");
     const auto node = DecodeNode(after, 1);
     EXPECT_EQ(node.User, "JOHN SMITH");
@@ -165,7 +165,7 @@ TEST(Update, QuietPrintsNothingAndUpdates) {
     Host host;
     host.WriteBoth();
     const RunResult run = RunPanelset({"/N=6", "/U=SILENT", "/Q"}, host.Dir.Root());
-    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout, "");
     EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 6).User, "SILENT");
     EXPECT_TRUE(fixtures::NodeActive(host.Dir.Read("NODEINFO.DAT"), 6));
@@ -180,7 +180,7 @@ TEST(Update, NodeInfoDirectoryWithACodePage437Name) {
     host.Dir.Write("MAKEWILD.DAT", BuildMakewild(spec));
     host.WriteNodeInfo("BBS\xC3\x89");
     const RunResult run = RunPanelset({"/N=2", "/U=ACCENTED", "/Q"}, host.Dir.Root());
-    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     EXPECT_EQ(DecodeNode(host.Dir.Read("BBS\xC3\x89/NODEINFO.DAT"), 2).User, "ACCENTED");
 }
 
@@ -189,7 +189,7 @@ TEST(Update, ResponseFileUsesItsLastNodeLine) {
     host.WriteBoth();
     host.Dir.WriteText("RESP.TXT", "/N=2 /U=FIRST\r\n/N=3 /U=SECOND /Q\r\n");
     const RunResult run = RunPanelset({"@RESP.TXT"}, host.Dir.Root());
-    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     EXPECT_EQ(run.Stdout, "");
     const Bytes after = host.Dir.Read("NODEINFO.DAT");
     EXPECT_EQ(DecodeNode(after, 3).User, "SECOND");
@@ -201,7 +201,7 @@ TEST(Update, NodeNotInitialisedLeavesTheFile) {
     host.WriteBoth();
     const Bytes before = host.Dir.Read("NODEINFO.DAT");
     const RunResult run = RunPanelset({"/N=8", "/U=NOBODY", "/Q"}, host.Dir.Root());
-    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_EQ(run.ExitCode, 3) << run.Stderr;
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
 }
 
@@ -218,7 +218,7 @@ TEST(Locate, MakewildFoundAlongPath) {
     host.WriteNodeInfo("WC");
     const RunResult run = RunPanelset({"/N=1", "/U=ON", "PATH", "/Q"}, host.Dir.Path("WORK"),
                                       {{"WINEPATH", "A:\\;Q:\\WC;C:\\NOWHERE;" + host.Dir.WindowsPath("WC", false)}});
-    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     EXPECT_EQ(DecodeNode(host.Dir.Read("WC/NODEINFO.DAT"), 1).User, "ON PATH");
     EXPECT_FALSE(host.Dir.Exists("WORK/PANELSET.ERR"));
 }
@@ -232,7 +232,7 @@ TEST(Locate, MakewildInACurrentDirectoryTooLongForDos) {
     host.WriteMakewild(deep, "");
     host.WriteNodeInfo();
     const RunResult run = RunPanelset({"/N=1", "/U=DEEP", "/Q"}, host.Dir.Path(deep));
-    EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "DEEP");
 }
 
@@ -243,7 +243,7 @@ TEST(Locate, MakewildNowhereIsLoggedWithCrLf) {
     host.WriteMakewild("WC", "WC");
     host.WriteNodeInfo("WC");
     const RunResult run = RunPanelset({"/N=1", "/U=NEVER"}, host.Dir.Path("WORK"));
-    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_TRUE(Contains(PageRows(run.Stdout), "Unable to locate MAKEWILD.DAT in the DOS path.")) << run.Stdout;
     const Bytes log = host.Dir.Read("WORK/PANELSET.ERR");
     const std::string text(log.begin(), log.end());
@@ -254,7 +254,7 @@ TEST(Fatal, NodeInfoMissingGivesECode258) {
     Host host;
     host.WriteMakewild("", "");
     const RunResult run = RunPanelset({"/N=1", "/U=NEVER"}, host.Dir.Root());
-    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     const std::vector<std::string> page = PageRows(run.Stdout);
     ASSERT_GE(page.size(), 22u) << run.Stdout;
     EXPECT_NE(page[21].find("ECode error: 258, Element: 0"), std::string::npos) << run.Stdout;
@@ -298,9 +298,10 @@ TEST(Contention, WaitsForARecordLockAndThenUpdates) {
     const auto locked = std::chrono::steady_clock::now();
     const RunResult run = RunPanelset({"/N=1", "/U=WAITED", "/Q"}, host.Dir.Root());
     const RunResult held = Wait(holder.Process);
-    EXPECT_EQ(held.ExitCode, 0);
-    EXPECT_EQ(run.ExitCode, 0) << LogText(host);
-    EXPECT_GE(run.Ended - locked, std::chrono::milliseconds(HoldMs));
+    EXPECT_EQ(held.ExitCode, 0) << held.Stderr;
+    EXPECT_EQ(run.ExitCode, 0) << LogText(host) << run.Stderr;
+    // The marker is seen a little after the holder starts counting.
+    EXPECT_GE(run.Ended - locked, std::chrono::milliseconds(HoldMs - 100));
     EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "WAITED");
 }
 
@@ -313,7 +314,7 @@ TEST(Contention, GivesUpOnALockThatStays) {
     const RunResult run = RunPanelset({"/N=1", "/U=REFUSED", "/Q"}, host.Dir.Root());
     kill(-holder.Process.Pid, SIGKILL);
     Wait(holder.Process, 5);
-    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
 }
