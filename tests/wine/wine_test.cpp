@@ -104,6 +104,8 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
 INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
     SameRunCase{"EveryField", {"/N=1", "/B=2400", "/U=John", "Q.", "Public", "/F=Here", "/O=0", "/S=3"}, 0, Updated, true},
     SameRunCase{"Deactivate", {"/N=3", "/D"}, 0, Updated, true},
+    // ë is in code page 437, ø is not and becomes "?".
+    SameRunCase{"CodePage437Text", {"/N=1", "/U=Zoë", "Bø"}, 0, "User: ZOë B?", true},
     SameRunCase{"NewlyActiveNode", {"/N=5", "/U=NEWCOMER", "/B=0"}, 0, Updated, true},
     SameRunCase{"Quiet", {"/N=2", "/U=Quiet", "/Q"}, 0, "", true},
     SameRunCase{"UsageForAnEmptyLine", {}, 0, "PANELSET Calling Syntax:", false},
