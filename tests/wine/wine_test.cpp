@@ -198,6 +198,29 @@ TEST(Update, ResponseFileUsesItsLastNodeLine) {
     EXPECT_EQ(DecodeNode(after, 2).User, "");
 }
 
+// From the Windows command shell the program name comes unquoted, and the
+// exit code is what the script sees.
+TEST(Update, FromTheWindowsCommandShell) {
+    std::string exe = "Z:" + PanelsetExe();
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    struct ShellCase {
+        std::string Tail;
+        int ExitCode;
+        std::string User;
+    };
+    for (const ShellCase& c : {ShellCase{"/N=2 /U=VIA CMD /Q", 0, "VIA CMD"}, ShellCase{"/N=300 /U=NEVER", 2, ""}}) {
+        SCOPED_TRACE(c.Tail);
+        Host host;
+        host.WriteBoth();
+        Launch launch;
+        launch.Args = {WineProgram(), "cmd.exe", "/c", exe + " " + c.Tail};
+        launch.WorkDir = host.Dir.Root();
+        const RunResult run = wine::Run(launch);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout << run.Stderr;
+        EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 2).User, c.User);
+    }
+}
+
 TEST(Update, NodeNotInitialisedLeavesTheFile) {
     Host host;
     host.WriteBoth();
