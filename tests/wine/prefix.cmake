@@ -13,8 +13,12 @@ find_program(WINESERVER NAMES wineserver HINTS ${wine_dir} /usr/lib/wine)
 if(WINESERVER)
   execute_process(COMMAND ${WINESERVER} -p60 OUTPUT_FILE ${log} ERROR_FILE ${log} TIMEOUT 10)
 endif()
-execute_process(COMMAND ${WINE} wineboot --init RESULT_VARIABLE booted
-  OUTPUT_FILE ${log} ERROR_FILE ${log} TIMEOUT 150)
-if(NOT booted EQUAL 0)
-  message(FATAL_ERROR "wineboot failed (${booted}) for ${PREFIX}; see ${log}")
+# A prefix made by an earlier run is used as it is: booting it again would
+# start another set of wine's services beside the first.
+if(NOT EXISTS ${PREFIX}/system.reg)
+  execute_process(COMMAND ${WINE} wineboot --init RESULT_VARIABLE booted
+    OUTPUT_FILE ${log} ERROR_FILE ${log} TIMEOUT 150)
+  if(NOT booted EQUAL 0)
+    message(FATAL_ERROR "wineboot failed (${booted}) for ${PREFIX}; see ${log}")
+  endif()
 endif()
