@@ -67,12 +67,13 @@ void CheckPreviousStamp(const uint8_t* bytes, int record, HostTally& tally) {
 
 // One node of the host rewriting one record whole, as the host does: read
 // it, change its own bytes, write it back, all under the record's lock.
-bool RewriteRecord(int fd, int record, HostTally& tally) {
+bool RewriteRecord(int fd, int record, const struct timespec& hold, HostTally& tally) {
     uint8_t bytes[RecordSize];
     off_t offset = static_cast<off_t>(record) * RecordSize;
     if (!LockRecord(fd, record, F_WRLCK)) return false;
     bool ok = pread(fd, bytes, RecordSize, offset) == RecordSize;
     if (ok) {
+        if (hold.tv_nsec > 0) nanosleep(&hold, nullptr);  // a slow node: the record stays locked meanwhile
         CheckPreviousStamp(bytes, record, tally);
         StampRecord(bytes, record, tally.Last(record) + 1);
         ok = pwrite(fd, bytes, RecordSize, offset) == RecordSize;
@@ -99,9 +100,10 @@ int PickRecord(std::mt19937& random, int recordCount) {
     HostTally tally{std::vector<uint32_t>(options.RecordCount + 2, 0)};
     std::mt19937 random(options.Seed);
     struct timespec pause {0, options.PauseMicroseconds * 1000L};
+    struct timespec hold {0, options.HoldMicroseconds * 1000L};
     bool failed = fd < 0;
     while (!failed && !StopAsked(stopRead)) {
-        failed = !RewriteRecord(fd, PickRecord(random, options.RecordCount), tally);
+        failed = !RewriteRecord(fd, PickRecord(random, options.RecordCount), hold, tally);
         nanosleep(&pause, nullptr);
     }
     if (failed) _exit(1);

@@ -29,7 +29,8 @@ bool StampedCounter(const uint8_t* record, int recordIndex, uint32_t& counter);
 struct HostOptions {
     std::string NodeInfoPath;
     int RecordCount = 0;        // record 0 and the node records
-    int PauseMicroseconds = 200;
+    int PauseMicroseconds = 200;  // between two rewrites
+    int HoldMicroseconds = 0;     // how long a rewrite keeps its record locked
     uint32_t Seed = 1;
 };
 

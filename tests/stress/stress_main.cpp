@@ -5,7 +5,7 @@
 // fields) and every record must carry the host's last write.
 //
 //   panelset_stress --binary PATH [--processes 32] [--runs 12] [--seed N]
-//                   [--host-pause MICROSECONDS] [--label TEXT]
+//                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--label TEXT]
 //                   [--report-only | --expect-losses]
 //
 // Prints one summary line; exits 1 when anything was lost or torn or a run
@@ -46,6 +46,7 @@ struct Options {
     int RunsPerProcess = 12;
     uint32_t Seed = 20261222;
     int HostPauseMicroseconds = 200;
+    int HostHoldMicroseconds = 0;
     std::string Label = "stress";
     bool ReportOnly = false;
     bool ExpectLosses = false;  // the build under test is known to lose updates
@@ -256,7 +257,8 @@ std::string MakeHostTree(const Options& options, Bytes& nodeInfo) {
 
 Findings RunStress(const Workload& work) {
     const Options& options = work.Settings;
-    StandInHost host({work.NodeInfoPath(), RecordCount, options.HostPauseMicroseconds, options.Seed});
+    StandInHost host({work.NodeInfoPath(), RecordCount, options.HostPauseMicroseconds, options.HostHoldMicroseconds,
+                      options.Seed});
     std::vector<NodeHistory> history(NodeCount);
     std::vector<Tally> tallies(options.Processes);
     std::vector<std::thread> workers;
@@ -296,6 +298,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--runs") options.RunsPerProcess = std::atoi(value());
         else if (arg == "--seed") options.Seed = static_cast<uint32_t>(std::strtoul(value(), nullptr, 10));
         else if (arg == "--host-pause") options.HostPauseMicroseconds = std::atoi(value());
+        else if (arg == "--host-hold") options.HostHoldMicroseconds = std::atoi(value());
         else if (arg == "--label") options.Label = value();
         else if (arg == "--report-only") options.ReportOnly = true;
         else if (arg == "--expect-losses") options.ExpectLosses = true;
@@ -310,7 +313,8 @@ int Main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
-                             "       [--host-pause MICROSECONDS] [--label TEXT] [--report-only | --expect-losses]\n");
+                             "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--label TEXT]\n"
+                             "       [--report-only | --expect-losses]\n");
         return 2;
     }
     Workload work{options, {}, {}};
