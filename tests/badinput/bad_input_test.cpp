@@ -131,6 +131,7 @@ const std::size_t Record = fixtures::nodeinfo::RecordSize;
 
 const BadInputCase Cases[] = {
     // MAKEWILD.DAT
+    {"MakewildEmpty", MakewildOfLength(0), {"/N=1", "/U=NEVER"}, Answer::Fatal, "Unsupported MAKEWILD version: "},
     {"MakewildCutBeforeTheNodeInfoDirectory", MakewildOfLength(200), {"/N=1", "/U=NEVER"}, Answer::Fatal,
      "ECode error: 258, Element: 0"},
     {"MakewildOfRandomBytes", [](Host& h) { h.Drive.Write("WC/MAKEWILD.DAT", AsBytes(Noise(1280, 7))); },
@@ -142,6 +143,12 @@ const BadInputCase Cases[] = {
      NotSetUp},
     {"NodeInfoWithStrayBytesAfterTheLastRecord", NodeInfoOfLength(5 * Record + 100), {"/N=3", "/U=KEPT", "/Q"},
      Answer::Update, "", 3, NodeChange{{}, {}, 0, "KEPT", {}, {}}},
+    {"NodeInfoIsADirectory",
+     [](Host& h) {
+         fs::remove(h.Drive.Path("WC/NODEINFO.DAT"));
+         h.Drive.MakeDir("WC/NODEINFO.DAT/INSIDE");
+     },
+     {"/N=1", "/U=NEVER"}, Answer::Fatal, "ECode error: 261, Element: 0"},
     {"NodeInfoReadOnly", ReadOnlyNodeInfo(), {"/N=1", "/U=NEVER"}, Answer::Fatal, "ECode error: 261, Element: 0",
      1, {}, true},
     // response files
