@@ -64,8 +64,11 @@ uint16_t Lock(HANDLE file, uint32_t offset, uint32_t length) {
 uint16_t Unlock(HANDLE file, uint32_t offset, uint32_t length) {
     OVERLAPPED at{};
     at.Offset = offset;
-    if (!UnlockFileEx(file, 0, length, 0, &at)) return LockFailure(GetLastError());
+    // Counted as released even when Windows refuses: the core does not
+    // unlock a range twice, and a range kept here would hold off a Ctrl-C
+    // for the rest of the run.
     NoteReleased(file, offset, length);
+    if (!UnlockFileEx(file, 0, length, 0, &at)) return LockFailure(GetLastError());
     return DosSuccess;
 }
 
