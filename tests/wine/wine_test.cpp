@@ -127,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
                     host.Dir.WriteText("R1.TXT", "/N=1 /U=ONE\r\n");
                     host.Dir.WriteText("R2.TXT", "/N=2 /U=TWO\r\n");
                 }},
+    // A name starting with a dot is a hidden file to wine, as to the Linux
+    // program; the probe for a response file counts hidden entries.
+    SameRunCase{"HiddenResponseFile", {"@.RESP"}, 0, Updated, true,
+                [](Host& host) {
+                    host.WriteBoth();
+                    host.Dir.WriteText(".RESP", "/N=4 /U=HIDDEN\r\n");
+                }},
     SameRunCase{"ResponseNameIsADirectory", {"@SUB"}, 1, "", false,
                 [](Host& host) {
                     host.WriteBoth();
