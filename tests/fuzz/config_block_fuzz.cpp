@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace panelset;
     uint8_t block[ConfigBlockSize];
     std::memset(block, ' ', sizeof block);
-    std::memcpy(block, data, size < sizeof block ? size : sizeof block);
+    if (size > 0) std::memcpy(block, data, size < sizeof block ? size : sizeof block);
 
     fuzz::StartFreshRun();
     int exitCode = fuzz::RunStep([&] { DecodeConfigBlock(block); });

@@ -75,7 +75,7 @@ void CheckEncode(const RecordImage& record, std::string_view text, uint16_t baud
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace panelset;
     RecordImage record{};
-    std::memcpy(record, data, size < RecordSize ? size : RecordSize);
+    if (size > 0) std::memcpy(record, data, size < RecordSize ? size : RecordSize);
     std::string_view rest;
     if (size > RecordSize) rest = std::string_view(reinterpret_cast<const char*>(data + RecordSize), size - RecordSize);
     uint16_t baud = rest.size() >= 2 ? static_cast<uint16_t>(uint8_t(rest[rest.size() - 2]) | uint8_t(rest.back()) << 8) : 0;
