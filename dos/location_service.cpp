@@ -73,14 +73,18 @@ void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t
     RemoveDeviceErrorTrap();
 }
 
+// A drive that is not ready must not stop an unattended node with DOS's
+// "Abort, Retry, Fail?": the probe runs under the trap and counts no match.
 void ProbeFile(std::string_view name, uint16_t& matchCount) {
+    InstallDeviceErrorTrap();
     Platform->SetTransferArea(&ProbeArea);
     uint16_t count = 0;
-    if (Platform->FindFirst(name.data(), ProbeAttributes) == DosSuccess) {
+    if (DosCallOutcome(Platform->FindFirst(name.data(), ProbeAttributes)) == 0) {
         count = 1;
-        while (Platform->FindNext() == DosSuccess) ++count;
+        while (DosCallOutcome(Platform->FindNext()) == 0) ++count;
     }
     matchCount = count;
+    RemoveDeviceErrorTrap();
 }
 
 void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory, int16_t& eCode) {

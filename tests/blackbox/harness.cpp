@@ -144,6 +144,9 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     argv.push_back(nullptr);
     std::vector<std::string> envStrings;
     for (auto& [name, value] : options.Env) envStrings.push_back(name + "=" + value);
+    // A sanitizer's report in the child must not pass for an expected exit.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name)) envStrings.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
