@@ -26,14 +26,23 @@ bool IsKeystroke(const INPUT_RECORD& record) {
            !IsModifier(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
+// Input from a file or a pipe is no keyboard: nobody is typing.  Asked
+// once: what standard input is does not change during a run.
+HANDLE ConsoleInput() {
+    static const HANDLE input = [] {
+        const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+        DWORD mode;
+        return GetConsoleMode(handle, &mode) ? handle : INVALID_HANDLE_VALUE;
+    }();
+    return input;
+}
+
 }  // namespace
 
 bool KeyPressed() {
     FlushScreen();
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode;
-    // Input from a file or a pipe is no keyboard: nobody is typing.
-    if (!GetConsoleMode(input, &mode)) return false;
+    const HANDLE input = ConsoleInput();
+    if (input == INVALID_HANDLE_VALUE) return false;
     for (;;) {
         INPUT_RECORD record;
         DWORD count = 0;
