@@ -53,22 +53,22 @@ uint32_t Word(const Bytes& bytes, std::size_t offset) {
 
 }  // namespace
 
-Bytes BuildMakewild(const MakewildSpec& spec) {
+Bytes BuildMakewild(const MakewildPlan& plan) {
     using namespace makewild;
     // Build a full-size image first so every field fits, then cut it.
-    Bytes bytes = FilledBytes(std::max<std::size_t>(spec.Length, 1280), spec.Seed);
-    PutCountedText(bytes, VersionOffset, spec.VersionText, spec.VersionLengthByte);
-    if (spec.Layout == 3) {
-        PutCountedText(bytes, HeadingOffsetV3, spec.HeadingText, spec.HeadingLengthByte);
-        PutWord(bytes, FileAreaLimitOffsetV3, spec.FileAreaLimit);
-        PutWord(bytes, ConferenceLimitOffsetV3, spec.ConferenceLimit);
+    Bytes bytes = FilledBytes(std::max<std::size_t>(plan.Length, 1280), plan.Seed);
+    PutCountedText(bytes, VersionOffset, plan.VersionText, plan.VersionLengthByte);
+    if (plan.Layout == 3) {
+        PutCountedText(bytes, HeadingOffsetV3, plan.HeadingText, plan.HeadingLengthByte);
+        PutWord(bytes, FileAreaLimitOffsetV3, plan.FileAreaLimit);
+        PutWord(bytes, ConferenceLimitOffsetV3, plan.ConferenceLimit);
     } else {
-        PutCountedText(bytes, HeadingOffsetV4, spec.HeadingText, spec.HeadingLengthByte);
-        PutCountedText(bytes, NodeInfoDirOffsetV4, spec.NodeInfoDir, spec.NodeInfoDirLengthByte);
-        PutWord(bytes, FileAreaLimitOffsetV4, spec.FileAreaLimit);
-        PutWord(bytes, ConferenceLimitOffsetV4, spec.ConferenceLimit);
+        PutCountedText(bytes, HeadingOffsetV4, plan.HeadingText, plan.HeadingLengthByte);
+        PutCountedText(bytes, NodeInfoDirOffsetV4, plan.NodeInfoDir, plan.NodeInfoDirLengthByte);
+        PutWord(bytes, FileAreaLimitOffsetV4, plan.FileAreaLimit);
+        PutWord(bytes, ConferenceLimitOffsetV4, plan.ConferenceLimit);
     }
-    bytes.resize(spec.Length);
+    bytes.resize(plan.Length);
     return bytes;
 }
 
@@ -104,15 +104,15 @@ bool NodeActive(const Bytes& file, int node) {
     return offset < file.size() && (file[offset] & MapMask(node)) != 0;
 }
 
-Bytes BuildNodeInfo(const NodeInfoSpec& spec) {
+Bytes BuildNodeInfo(const NodeInfoPlan& plan) {
     using namespace nodeinfo;
-    std::size_t natural = RecordSize * (spec.Nodes.size() + 1);
-    Bytes bytes = FilledBytes(std::max(natural, spec.Length == SIZE_MAX ? natural : spec.Length), spec.Seed);
-    if (!spec.FillUnusedMapBits) {
+    std::size_t natural = RecordSize * (plan.Nodes.size() + 1);
+    Bytes bytes = FilledBytes(std::max(natural, plan.Length == SIZE_MAX ? natural : plan.Length), plan.Seed);
+    if (!plan.FillUnusedMapBits) {
         std::fill_n(bytes.begin() + ActiveMapOffset, ActiveMapSize, uint8_t{0});
     }
-    for (std::size_t n = 0; n < spec.Nodes.size(); ++n) {
-        const NodeSpec& node = spec.Nodes[n];
+    for (std::size_t n = 0; n < plan.Nodes.size(); ++n) {
+        const NodePlan& node = plan.Nodes[n];
         int number = static_cast<int>(n);
         if (node.Active) bytes[MapByteOffset(number)] |= MapMask(number);
         else bytes[MapByteOffset(number)] &= static_cast<uint8_t>(~MapMask(number));
@@ -123,7 +123,7 @@ Bytes BuildNodeInfo(const NodeInfoSpec& spec) {
         PutCountedText(bytes, base + FromLengthOffset, node.From.substr(0, TextSlotSize), node.FromLengthByte);
         PutWord(bytes, base + BaudOffset, node.Baud);
     }
-    if (spec.Length != SIZE_MAX) bytes.resize(spec.Length);
+    if (plan.Length != SIZE_MAX) bytes.resize(plan.Length);
     return bytes;
 }
 
@@ -182,23 +182,23 @@ bool WriteWholeFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
-NodeInfoSpec SampleNodes(int nodeCount) {
-    static const NodeSpec active[] = {
+NodeInfoPlan SampleNodes(int nodeCount) {
+    static const NodePlan active[] = {
         {true, 1, 3, "SYSOP", -1, "Local console", -1, 0},
         {true, 2, 1, "JANE DOE", -1, "Springfield, IL", -1, 14400},
         {false, 0, 0, "", -1, "", -1, 0},
         {true, 4, 2, "JOHN SMITH", -1, "Portland, OR", -1, 38400},
     };
-    NodeInfoSpec spec;
-    spec.FillUnusedMapBits = false;
+    NodeInfoPlan plan;
+    plan.FillUnusedMapBits = false;
     for (int n = 0; n < nodeCount; ++n) {
-        spec.Nodes.push_back(n < 4 ? active[n] : NodeSpec{});
+        plan.Nodes.push_back(n < 4 ? active[n] : NodePlan{});
     }
-    return spec;
+    return plan;
 }
 
 bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options) {
-    MakewildSpec config;
+    MakewildPlan config;
     config.Layout = options.Layout;
     config.VersionText = options.Layout == 3 ? "3.90" : "4.10";
     config.HeadingText = options.HeadingText;

@@ -38,7 +38,7 @@ constexpr std::size_t BlockSize = 1280;  // what the program reads of the file
 
 // A length byte of -1 means "the length of the text"; any other value is
 // stored as it stands, so tests can write lengths that do not fit the field.
-struct MakewildSpec {
+struct MakewildPlan {
     int Layout = 4;                  // where the fields go: 4 or 3
     std::string VersionText = "4.10";
     int VersionLengthByte = -1;
@@ -52,7 +52,7 @@ struct MakewildSpec {
     uint32_t Seed = 0x4d57;
 };
 
-Bytes BuildMakewild(const MakewildSpec& spec);
+Bytes BuildMakewild(const MakewildPlan& plan);
 
 // What a reader of the version-4 (or -3) layout sees in a block, with the
 // counted-text rule: length 0 or above the maximum gives an empty text.
@@ -78,7 +78,7 @@ constexpr std::size_t TextSlotSize = 25;
 constexpr std::size_t BaudOffset = 126;
 }  // namespace nodeinfo
 
-struct NodeSpec {
+struct NodePlan {
     bool Active = false;
     uint8_t Operation = 0;
     uint8_t Status = 0;
@@ -89,8 +89,8 @@ struct NodeSpec {
     uint16_t Baud = 0;
 };
 
-struct NodeInfoSpec {
-    std::vector<NodeSpec> Nodes;     // node n is Nodes[n]; record n + 1
+struct NodeInfoPlan {
+    std::vector<NodePlan> Nodes;     // node n is Nodes[n]; record n + 1
     // Map bits of nodes that have no record: filler (true) or clear (false).
     bool FillUnusedMapBits = true;
     // Whole-file length; SIZE_MAX keeps 241 * (Nodes.size() + 1).
@@ -98,7 +98,7 @@ struct NodeInfoSpec {
     uint32_t Seed = 0x4e49;
 };
 
-Bytes BuildNodeInfo(const NodeInfoSpec& spec);
+Bytes BuildNodeInfo(const NodeInfoPlan& plan);
 
 std::size_t NodeRecordOffset(int node);
 bool NodeActive(const Bytes& file, int node);
@@ -134,7 +134,7 @@ struct SampleBbsOptions {
 };
 
 // The node table of the sample: a few active nodes with users.
-NodeInfoSpec SampleNodes(int nodeCount);
+NodeInfoPlan SampleNodes(int nodeCount);
 
 // Writes DIR/MAKEWILD.DAT and DIR/NODEINFO.DAT; false on a write failure.
 bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options);

@@ -10,37 +10,37 @@ namespace {
 
 struct AcceptedCase {
     const char* Name;
-    std::function<void(MakewildSpec&)> Change;
+    std::function<void(MakewildPlan&)> Change;
     std::string Row6;  // the heading as the page shows it, "" for none
 };
 
 void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.Name; }
 
 const AcceptedCase AcceptedCases[] = {
-    {"Version410", [](MakewildSpec& s) { s.VersionText = "4.10"; }, "Sample Wildcat! BBS"},
-    {"Version4", [](MakewildSpec& s) { s.VersionText = "4"; }, "Sample Wildcat! BBS"},
-    {"Version4x", [](MakewildSpec& s) { s.VersionText = "4x"; }, "Sample Wildcat! BBS"},
-    {"LowestLimits", [](MakewildSpec& s) { s.FileAreaLimit = s.ConferenceLimit = 1; }, "Sample Wildcat! BBS"},
-    {"HighestLimits", [](MakewildSpec& s) { s.FileAreaLimit = s.ConferenceLimit = 32760; }, "Sample Wildcat! BBS"},
+    {"Version410", [](MakewildPlan& s) { s.VersionText = "4.10"; }, "Sample Wildcat! BBS"},
+    {"Version4", [](MakewildPlan& s) { s.VersionText = "4"; }, "Sample Wildcat! BBS"},
+    {"Version4x", [](MakewildPlan& s) { s.VersionText = "4x"; }, "Sample Wildcat! BBS"},
+    {"LowestLimits", [](MakewildPlan& s) { s.FileAreaLimit = s.ConferenceLimit = 1; }, "Sample Wildcat! BBS"},
+    {"HighestLimits", [](MakewildPlan& s) { s.FileAreaLimit = s.ConferenceLimit = 32760; }, "Sample Wildcat! BBS"},
     // Missing bytes read as blanks, so the limits read 8224 and pass.
-    {"FileEndsBeforeLimits", [](MakewildSpec& s) { s.Length = 1105; }, "Sample Wildcat! BBS"},
-    {"FileEndsInsideLastLimit", [](MakewildSpec& s) { s.Length = 1108; }, "Sample Wildcat! BBS"},
-    {"ExactlyTheBlock", [](MakewildSpec& s) { s.Length = 1280; }, "Sample Wildcat! BBS"},
-    {"HeadingLength31IsEmpty", [](MakewildSpec& s) { s.HeadingText = "X"; s.HeadingLengthByte = 31; }, ""},
-    {"HeadingOf30", [](MakewildSpec& s) { s.HeadingText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"; },
+    {"FileEndsBeforeLimits", [](MakewildPlan& s) { s.Length = 1105; }, "Sample Wildcat! BBS"},
+    {"FileEndsInsideLastLimit", [](MakewildPlan& s) { s.Length = 1108; }, "Sample Wildcat! BBS"},
+    {"ExactlyTheBlock", [](MakewildPlan& s) { s.Length = 1280; }, "Sample Wildcat! BBS"},
+    {"HeadingLength31IsEmpty", [](MakewildPlan& s) { s.HeadingText = "X"; s.HeadingLengthByte = 31; }, ""},
+    {"HeadingOf30", [](MakewildPlan& s) { s.HeadingText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"; },
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"},
-    {"HeadingLengthZero", [](MakewildSpec& s) { s.HeadingLengthByte = 0; }, ""},
-    {"HeadingInCodePage437", [](MakewildSpec& s) { s.HeadingText = "Caf\x82 \xb0\xb1\xb2 \xe1"; }, "Café ░▒▓ ß"},
+    {"HeadingLengthZero", [](MakewildPlan& s) { s.HeadingLengthByte = 0; }, ""},
+    {"HeadingInCodePage437", [](MakewildPlan& s) { s.HeadingText = "Caf\x82 \xb0\xb1\xb2 \xe1"; }, "Café ░▒▓ ß"},
     // A directory longer than its field reads as empty: NODEINFO.DAT in the
     // current directory, which here is C:\WC.
-    {"NodeInfoDirTooLongIsEmpty", [](MakewildSpec& s) { s.NodeInfoDirLengthByte = 66; }, "Sample Wildcat! BBS"},
+    {"NodeInfoDirTooLongIsEmpty", [](MakewildPlan& s) { s.NodeInfoDirLengthByte = 66; }, "Sample Wildcat! BBS"},
 };
 
 class AcceptedConfig : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedConfig, UpdatesTheNode) {
     const AcceptedCase& c = GetParam();
-    MakewildSpec config;
+    MakewildPlan config;
     c.Change(config);
     Host host(config);
     Bytes before = host.NodeInfo();
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Encoding, ::testing::ValuesIn(EncodingCases),
 
 // What the host stored in code page 437 is shown as the same characters.
 TEST(Encoding, ExistingUserShownAsUnicode) {
-    NodeInfoSpec nodes = StandardNodes();
+    NodeInfoPlan nodes = StandardNodes();
     nodes.Nodes[2].User = "Jos\x82 \x9a";
-    Host host(MakewildSpec{}, nodes);
+    Host host(MakewildPlan{}, nodes);
     RunResult run = host.Run({"/N=2"});
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Screen.At(15, 10, 12), "User: José Ü");

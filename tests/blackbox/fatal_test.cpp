@@ -23,28 +23,28 @@ struct FatalCase {
     std::vector<std::string> Args;
     std::string Row20, Row21, Row22, Row23;      // centred texts, "" for a blank row
     std::vector<std::string> LogBody;            // the lines between the time line and the closing hyphens
-    MakewildSpec Config = {};
+    MakewildPlan Config = {};
     bool BannerDrawn = true;  // false when the failure comes while parsing the command line
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.Name; }
 
-MakewildSpec Config(std::function<void(MakewildSpec&)> change) {
-    MakewildSpec spec;
-    change(spec);
-    return spec;
+MakewildPlan Config(std::function<void(MakewildPlan&)> change) {
+    MakewildPlan plan;
+    change(plan);
+    return plan;
 }
 
 void NoSetup(Host&) {}
 
 // A direct entry with a text: shown on row 20, then the closing path.
-FatalCase TextCase(const char* name, MakewildSpec config, const std::string& text,
+FatalCase TextCase(const char* name, MakewildPlan config, const std::string& text,
                    std::function<void(Host&)> setup = NoSetup) {
     return {name, setup, {"/N=1", "/U=NEVER"}, text, "", CloseLine1, CloseLine2, {text}, config};
 }
 
 // A direct entry with an ECode: no text, the ECode row, no pause.
-FatalCase ECodeCase(const char* name, MakewildSpec config, int ecode, std::function<void(Host&)> setup = NoSetup) {
+FatalCase ECodeCase(const char* name, MakewildPlan config, int ecode, std::function<void(Host&)> setup = NoSetup) {
     std::string code = std::to_string(ecode);
     return {name, setup, {"/N=1", "/U=NEVER"}, "", "", "ECode error: " + code + ", Element: 0", "",
             {" ++ ECode:  " + code}, config};
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FatalError, ::testing::Combine(::testing::Values
 
 // The heading of a refused version-3 host is still shown under the banner.
 TEST(FatalErrorPage, Version3HeadingShownBeforeRefusal) {
-    MakewildSpec config;
+    MakewildPlan config;
     config.Layout = 3;
     config.VersionText = "3.90";
     config.HeadingText = "OLD HOST";

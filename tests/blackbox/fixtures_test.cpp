@@ -8,13 +8,13 @@ namespace panelset::fixtures {
 namespace {
 
 TEST(Fixtures, MakewildVersion4Layout) {
-    MakewildSpec spec;
-    spec.VersionText = "4.10";
-    spec.HeadingText = "HEAD";
-    spec.NodeInfoDir = "C:\\WC\\";
-    spec.FileAreaLimit = 0x1234;
-    spec.ConferenceLimit = 0xfffe;
-    Bytes b = BuildMakewild(spec);
+    MakewildPlan plan;
+    plan.VersionText = "4.10";
+    plan.HeadingText = "HEAD";
+    plan.NodeInfoDir = "C:\\WC\\";
+    plan.FileAreaLimit = 0x1234;
+    plan.ConferenceLimit = 0xfffe;
+    Bytes b = BuildMakewild(plan);
     ASSERT_EQ(b.size(), 1536u);
     EXPECT_EQ(b[0], 4);
     EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 5), "4.10");
@@ -29,13 +29,13 @@ TEST(Fixtures, MakewildVersion4Layout) {
 }
 
 TEST(Fixtures, MakewildVersion3LayoutAndShortFile) {
-    MakewildSpec spec;
-    spec.Layout = 3;
-    spec.VersionText = "3.5";
-    spec.HeadingText = "OLD";
-    spec.FileAreaLimit = 1000;
-    spec.Length = 804;
-    Bytes b = BuildMakewild(spec);
+    MakewildPlan plan;
+    plan.Layout = 3;
+    plan.VersionText = "3.5";
+    plan.HeadingText = "OLD";
+    plan.FileAreaLimit = 1000;
+    plan.Length = 804;
+    Bytes b = BuildMakewild(plan);
     ASSERT_EQ(b.size(), 804u);
     EXPECT_EQ(b[64], 3);
     EXPECT_EQ(std::string(b.begin() + 65, b.begin() + 68), "OLD");
@@ -45,11 +45,11 @@ TEST(Fixtures, MakewildVersion3LayoutAndShortFile) {
 }
 
 TEST(Fixtures, NodeInfoLayout) {
-    NodeInfoSpec spec;
-    spec.Nodes.resize(10);
-    spec.Nodes[9] = {true, 3, 5, "USER NAME", -1, "FROM", 30, 0x9600};
-    spec.Nodes[8].Active = false;
-    Bytes b = BuildNodeInfo(spec);
+    NodeInfoPlan plan;
+    plan.Nodes.resize(10);
+    plan.Nodes[9] = {true, 3, 5, "USER NAME", -1, "FROM", 30, 0x9600};
+    plan.Nodes[8].Active = false;
+    Bytes b = BuildNodeInfo(plan);
     ASSERT_EQ(b.size(), 241u * 11);
     EXPECT_NE(b[7] & 2, 0) << "node 9: byte 7 of the map, mask 2";
     EXPECT_EQ(b[7] & 1, 0) << "node 8: byte 7 of the map, mask 1";
@@ -67,7 +67,7 @@ TEST(Fixtures, NodeInfoLayout) {
 }
 
 TEST(Fixtures, FillerDependsOnPositionAndSeed) {
-    NodeInfoSpec a, b;
+    NodeInfoPlan a, b;
     a.Nodes.resize(3);
     b.Nodes.resize(3);
     b.Seed = a.Seed + 1;

@@ -4,18 +4,18 @@ namespace panelset::blackbox {
 
 namespace layout = fixtures::nodeinfo;
 
-NodeInfoSpec StandardNodes() {
-    NodeInfoSpec spec;
-    spec.Nodes = {
+NodeInfoPlan StandardNodes() {
+    NodeInfoPlan plan;
+    plan.Nodes = {
         {true, 3, 3, "ALICE BAKE", -1, "OLD TOWN 1", -1, 38400},
         {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},
         {true, 3, 2, "CAROL", -1, "HILLTOP", -1, 0},
         {true, 2, 4, "DAVE", -1, "", -1, 9600},
     };
-    return spec;
+    return plan;
 }
 
-Host::Host(const MakewildSpec& config, const NodeInfoSpec& nodes) {
+Host::Host(const MakewildPlan& config, const NodeInfoPlan& nodes) {
     Drive.Write("WC/MAKEWILD.DAT", fixtures::BuildMakewild(config));
     Drive.Write("WC/NODEINFO.DAT", fixtures::BuildNodeInfo(nodes));
     Env = {{"PANELSET_DRIVE_C", Drive.Root()}, {"PATH", "/usr/bin:/bin"}};

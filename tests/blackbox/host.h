@@ -8,20 +8,20 @@
 
 namespace panelset::blackbox {
 
-using fixtures::MakewildSpec;
-using fixtures::NodeInfoSpec;
-using fixtures::NodeSpec;
+using fixtures::MakewildPlan;
+using fixtures::NodeInfoPlan;
+using fixtures::NodePlan;
 
 // Four nodes in assorted states, and filler in every map bit without a node:
 //   0 active, online (3), in a door (3), 38400, user and from of 10 bytes
 //   1 inactive, waiting (1), status 0, 2400
 //   2 active, online (3), entering a message (2), local
 //   3 active, logging on (2), status 4 left by a careless door
-NodeInfoSpec StandardNodes();
+NodeInfoPlan StandardNodes();
 
 class Host {
 public:
-    explicit Host(const MakewildSpec& config = MakewildSpec{}, const NodeInfoSpec& nodes = StandardNodes());
+    explicit Host(const MakewildPlan& config = MakewildPlan{}, const NodeInfoPlan& nodes = StandardNodes());
 
     RunResult Run(const std::vector<std::string>& args) const;
 

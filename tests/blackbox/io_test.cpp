@@ -98,9 +98,9 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
         if (RunningInCi()) FAIL() << "strace is required in CI";
         GTEST_SKIP() << "strace is not installed";
     }
-    MakewildSpec config;
+    MakewildPlan config;
     config.Length = 100000;
-    NodeInfoSpec nodes;
+    NodeInfoPlan nodes;
     nodes.Nodes.resize(251);
     nodes.Nodes[static_cast<std::size_t>(c.Node)].Active = c.StartsActive;
     Host host(config, nodes);

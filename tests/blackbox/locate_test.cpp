@@ -74,7 +74,7 @@ TEST(Locate, LowerCaseNamesOnDisk) {
 }
 
 TEST(Locate, RootOfDriveC) {
-    MakewildSpec config;
+    MakewildPlan config;
     config.NodeInfoDir = "C:\\";
     Host host(config);
     host.Drive.Write("MAKEWILD.DAT", host.Drive.Read("WC/MAKEWILD.DAT"));
@@ -86,7 +86,7 @@ TEST(Locate, RootOfDriveC) {
 // An empty directory in MAKEWILD.DAT means NODEINFO.DAT in the current
 // directory, even when MAKEWILD.DAT itself was found along PATH.
 TEST(Locate, EmptyNodeInfoDirMeansCurrentDirectory) {
-    MakewildSpec config;
+    MakewildPlan config;
     config.NodeInfoDir = "";
     Host host(config);
     host.Drive.Write("WORK/NODEINFO.DAT", host.NodeInfo());
@@ -99,7 +99,7 @@ TEST(Locate, EmptyNodeInfoDirMeansCurrentDirectory) {
 
 // NODEINFO.DAT on another drive, mapped through the drive table.
 TEST(Locate, NodeInfoOnDriveD) {
-    MakewildSpec config;
+    MakewildPlan config;
     config.NodeInfoDir = "d:\\nodes\\";
     Host host(config);
     ScratchDrive driveD;
@@ -115,7 +115,7 @@ TEST(Locate, NodeInfoOnDriveD) {
 
 // A drive that the table does not map does not exist.
 TEST(Locate, UnmappedDriveFailsTheOpen) {
-    MakewildSpec config;
+    MakewildPlan config;
     config.NodeInfoDir = "Q:\\NODES\\";
     Host host(config);
     RunResult run = host.Run({"/N=2", "/Q"});

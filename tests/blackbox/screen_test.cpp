@@ -138,10 +138,10 @@ class NotInitialised : public ::testing::TestWithParam<UninitialisedCase> {};
 
 TEST_P(NotInitialised, TellsTheOperatorAndWritesNothing) {
     const UninitialisedCase& c = GetParam();
-    NodeInfoSpec nodes;
+    NodeInfoPlan nodes;
     nodes.Nodes.resize(251);
     nodes.Length = c.FileLength;
-    Host host(MakewildSpec{}, nodes);
+    Host host(MakewildPlan{}, nodes);
     Bytes before = host.NodeInfo();
     std::vector<std::string> args = {"/N=" + std::to_string(c.Node), "/U=NEW", "/B=300"};
     if (c.Quiet) args.push_back("/Q");

@@ -67,15 +67,15 @@ const UpdateCase UpdateCases[] = {
 
 class QuietUpdate : public ::testing::TestWithParam<UpdateCase> {};
 
-NodeInfoSpec NodesFor(const UpdateCase& c) {
-    NodeInfoSpec spec = StandardNodes();
-    spec.Nodes.resize(static_cast<std::size_t>(c.NodeCount));
-    return spec;
+NodeInfoPlan NodesFor(const UpdateCase& c) {
+    NodeInfoPlan plan = StandardNodes();
+    plan.Nodes.resize(static_cast<std::size_t>(c.NodeCount));
+    return plan;
 }
 
 TEST_P(QuietUpdate, ChangesOnlyTheExpectedBytes) {
     const UpdateCase& c = GetParam();
-    Host host(MakewildSpec{}, NodesFor(c));
+    Host host(MakewildPlan{}, NodesFor(c));
     Bytes before = host.NodeInfo();
     Bytes config = host.Drive.Read("WC/MAKEWILD.DAT");
 

@@ -28,8 +28,8 @@ constexpr uint8_t PlainGrey = 0x07;
 
 constexpr char Heading[] = "DOSBOX TEST BBS";
 
-fx::NodeInfoSpec TestNodes() {
-    fx::NodeInfoSpec nodes;
+fx::NodeInfoPlan TestNodes() {
+    fx::NodeInfoPlan nodes;
     nodes.Nodes.resize(4);
     nodes.Nodes[1] = {true, 3, 3, "Red Fox", -1, "Lake Town", -1, 9600};
     nodes.Nodes[2] = {true, 1, 0, "Old Name", -1, "Old Place", -1, 2400};
@@ -52,7 +52,7 @@ protected:
     }
 
     // MAKEWILD.DAT and NODEINFO.DAT in C:\WC, the host's usual home.
-    void SampleHost(fx::MakewildSpec makewild = {}) {
+    void SampleHost(fx::MakewildPlan makewild = {}) {
         makewild.HeadingText = Heading;
         makewild.NodeInfoDir = "C:\\WC\\";
         session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
@@ -370,7 +370,7 @@ void ExpectTimeLine(const std::string& line) {
 }
 
 TEST_F(DosboxTest, VersionThreeHostIsRefusedAfterItsHeading) {
-    fx::MakewildSpec makewild;
+    fx::MakewildPlan makewild;
     makewild.Layout = 3;
     makewild.VersionText = "3.10";
     SampleHost(makewild);

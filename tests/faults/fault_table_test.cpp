@@ -88,8 +88,8 @@ const Scenario Scenarios[] = {
     {"field change", "/N=2 /F=Lake Town /Q", 2},
 };
 
-fixtures::NodeInfoSpec StartingNodes() {
-    fixtures::NodeInfoSpec nodes;
+fixtures::NodeInfoPlan StartingNodes() {
+    fixtures::NodeInfoPlan nodes;
     nodes.Nodes = {
         {true, 3, 3, "ALICE", -1, "OLD TOWN", -1, 38400},
         {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},

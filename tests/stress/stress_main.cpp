@@ -200,20 +200,20 @@ Tally RunWorker(const Workload& work, int worker, std::vector<NodeHistory>& hist
     return tally;
 }
 
-fixtures::NodeInfoSpec StartingNodes(uint32_t seed) {
+fixtures::NodeInfoPlan StartingNodes(uint32_t seed) {
     std::mt19937 random(seed);
-    fixtures::NodeInfoSpec spec;
+    fixtures::NodeInfoPlan plan;
     for (int n = 0; n < NodeCount; ++n) {
-        fixtures::NodeSpec node;
+        fixtures::NodePlan node;
         node.Active = random() % 2 == 0;
         node.Operation = static_cast<uint8_t>(random() % 7);
         node.Status = static_cast<uint8_t>(random() % 7);
         node.User = RandomText(random);
         node.From = RandomText(random).substr(0, 22);
         node.Baud = static_cast<uint16_t>(random() % 65536);
-        spec.Nodes.push_back(node);
+        plan.Nodes.push_back(node);
     }
-    return spec;
+    return plan;
 }
 
 struct Findings {

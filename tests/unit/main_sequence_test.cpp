@@ -16,11 +16,11 @@ class MainSequenceTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        Config = fixtures::MakewildSpec{};
+        Config = fixtures::MakewildPlan{};
         Config.HeadingText = "Lakeside BBS";
-        Nodes = fixtures::NodeInfoSpec{};
+        Nodes = fixtures::NodeInfoPlan{};
         Nodes.Nodes.resize(4);
-        Nodes.Nodes[1] = fixtures::NodeSpec{true, 3, 1, "ANN", -1, "HILL", -1, 2400};
+        Nodes.Nodes[1] = fixtures::NodePlan{true, 3, 1, "ANN", -1, "HILL", -1, 2400};
         SetCurrentDirectory("C:\\WC");
     }
     int Run(std::string_view tail) {
@@ -45,8 +45,8 @@ protected:
     static int Shown(int row) { return row - 1; }
     std::string ShownCentred(int row) { return RowText(Shown(row), 2, 78); }
 
-    fixtures::MakewildSpec Config;
-    fixtures::NodeInfoSpec Nodes;
+    fixtures::MakewildPlan Config;
+    fixtures::NodeInfoPlan Nodes;
     std::string NodeInfoBefore;
 };
 

@@ -14,8 +14,8 @@ namespace panelset {
 namespace {
 
 using namespace fake;
-using fixtures::NodeInfoSpec;
-using fixtures::NodeSpec;
+using fixtures::NodeInfoPlan;
+using fixtures::NodePlan;
 
 constexpr const char* NodeInfoName = "C:\\WC\\NODEINFO.DAT";
 
@@ -94,10 +94,10 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         StartUp();
-        Host = NodeInfoSpec{};
+        Host = NodeInfoPlan{};
         Host.Nodes.resize(6);
-        Host.Nodes[3] = NodeSpec{true, 3, 2, "OLD USER", -1, "OLDTOWN", -1, 9600};
-        Host.Nodes[5] = NodeSpec{false, 1, 4, "SOMEONE", -1, "SOMEWHERE", -1, 38400};
+        Host.Nodes[3] = NodePlan{true, 3, 2, "OLD USER", -1, "OLDTOWN", -1, 9600};
+        Host.Nodes[5] = NodePlan{false, 1, 4, "SOMEONE", -1, "SOMEWHERE", -1, 38400};
         faulty::InstallOver(FakeOps());
     }
     void WriteNodeInfo() {
@@ -119,7 +119,7 @@ protected:
     fixtures::Bytes After() { return ToBytes(FileBytes(NodeInfoName).value_or("")); }
     uint32_t Writes() { return faulty::Calls(faulty::Op::Write); }
 
-    NodeInfoSpec Host;
+    NodeInfoPlan Host;
     fixtures::Bytes Before;
 };
 

@@ -11,11 +11,11 @@ namespace panelset {
 namespace {
 
 using namespace fake;
-using fixtures::MakewildSpec;
+using fixtures::MakewildPlan;
 
 constexpr const char* LocateText = "Unable to locate MAKEWILD.DAT in the DOS path.";
 
-std::string Bytes(const MakewildSpec& file) {
+std::string Bytes(const MakewildPlan& file) {
     fixtures::Bytes bytes = fixtures::BuildMakewild(file);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -96,18 +96,18 @@ TEST_F(WildcatConfigTest, PathEntriesWithoutDriveOrRootNameTheDirectoryTheyWereF
 }
 
 TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
-    auto v4 = [](auto change) { MakewildSpec file; change(file); return file; };
+    auto v4 = [](auto change) { MakewildPlan file; change(file); return file; };
     auto v3 = [](auto change) {
-        MakewildSpec file;
+        MakewildPlan file;
         file.Layout = 3;
         file.VersionText = "3.5";
         change(file);
         return file;
     };
-    auto same = [](MakewildSpec&) {};
+    auto same = [](MakewildPlan&) {};
     struct Case {
         const char* Name;
-        MakewildSpec File;
+        MakewildPlan File;
         const char* Error;  // nullptr: accepted
         int16_t Version;
         const char* Heading;
@@ -168,7 +168,7 @@ TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
 }
 
 TEST_F(WildcatConfigTest, ALimitWithMissingBytesReadsAsBlanks) {
-    MakewildSpec file;
+    MakewildPlan file;
     file.Length = 1105;
     PutFile("C:\\MAKEWILD.DAT", Bytes(file));
     ASSERT_EQ(Read(), -1);

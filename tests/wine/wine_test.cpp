@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 using fixtures::BuildMakewild;
 using fixtures::BuildNodeInfo;
 using fixtures::DecodeNode;
-using fixtures::MakewildSpec;
-using fixtures::NodeInfoSpec;
+using fixtures::MakewildPlan;
+using fixtures::NodeInfoPlan;
 using fixtures::SampleNodes;
 
 constexpr int SampleNodeCount = 8;
@@ -32,12 +32,12 @@ bool Contains(const std::vector<std::string>& rows, const std::string& text) {
 // files in the root unless told otherwise.
 struct Host {
     ScratchDir Dir;
-    NodeInfoSpec Nodes = SampleNodes(SampleNodeCount);
+    NodeInfoPlan Nodes = SampleNodes(SampleNodeCount);
 
     void WriteMakewild(const std::string& where, const std::string& nodeInfoDir) const {
-        MakewildSpec spec;
-        spec.NodeInfoDir = Dir.WindowsPath(nodeInfoDir, true);
-        Dir.Write(where.empty() ? "MAKEWILD.DAT" : where + "/MAKEWILD.DAT", BuildMakewild(spec));
+        MakewildPlan plan;
+        plan.NodeInfoDir = Dir.WindowsPath(nodeInfoDir, true);
+        Dir.Write(where.empty() ? "MAKEWILD.DAT" : where + "/MAKEWILD.DAT", BuildMakewild(plan));
     }
     void WriteNodeInfo(const std::string& where = "") const {
         Dir.Write(where.empty() ? "NODEINFO.DAT" : where + "/NODEINFO.DAT", BuildNodeInfo(Nodes));
@@ -190,9 +190,9 @@ TEST(Update, NodeInfoDirectoryWithACodePage437Name) {
     // Byte 0x90 is É in code page 437; on the disk the name is Unicode.
     Host host;
     host.Dir.MakeDir("BBS\xC3\x89");
-    MakewildSpec spec;
-    spec.NodeInfoDir = host.Dir.WindowsPath("BBS", false) + "\x90\\";
-    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(spec));
+    MakewildPlan plan;
+    plan.NodeInfoDir = host.Dir.WindowsPath("BBS", false) + "\x90\\";
+    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
     host.WriteNodeInfo("BBS\xC3\x89");
     const RunResult run = RunPanelset({"/N=2", "/U=ACCENTED", "/Q"}, host.Dir.Root());
     EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
@@ -412,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
 TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
     SkipWithoutTmux();
     Host host;
-    MakewildSpec spec;
-    spec.VersionText = "3";
-    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(spec));
+    MakewildPlan plan;
+    plan.VersionText = "3";
+    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
     TerminalSession terminal(25, 80);
     terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
     ASSERT_TRUE(terminal.WaitForText("or strike any key", 20s)) << testing::PrintToString(terminal.Screen());
