@@ -2,6 +2,8 @@
 // against the UTF-8 that the Linux host speaks.
 #pragma once
 
+#include "platform/host/cp437_table.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +28,6 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 // smuggle a carriage return or an escape into DOS text.
 std::string Utf8ToCp437(std::string_view utf8);
 
-// Upper case as DOS shows names: a to z only, whatever the code page.
-std::string UpperCaseAscii(std::string text);
+using host::UpperCaseAscii;  // as DOS keeps names: a to z only
 
 }  // namespace panelset::posix

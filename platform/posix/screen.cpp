@@ -7,8 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/host/text_page.h"
 #include "platform/platform.h"
-#include "platform/posix/page_screen.h"
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_screen.h"
 
@@ -20,7 +20,7 @@ constexpr int OutputFd = 1;
 struct ScreenState {
     bool Live;
     TerminalScreen Terminal;
-    Page Memory;
+    host::Page Memory;
 };
 
 struct winsize TerminalSize() {
@@ -38,7 +38,7 @@ ScreenState& Screen() {
         s.Terminal.Colour = !ColourSuppressed();
         s.Terminal.Rows = s.Live ? TerminalRows() : 0;
         s.Terminal.Columns = s.Live ? TerminalSize().ws_col : 0;
-        ClearPage(s.Memory);
+        host::ClearPage(s.Memory);
         return s;
     }();
     return state;
@@ -69,14 +69,14 @@ bool ColourSuppressed() {
 
 void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     ScreenState& screen = Screen();
-    if (!screen.Live) return PutPageCell(screen.Memory, row, column, character, attribute);
+    if (!screen.Live) return host::PutPageCell(screen.Memory, row, column, character, attribute);
     Touch(screen);
     TerminalPut(screen.Terminal, row, column, character, attribute);
 }
 
 void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
     ScreenState& screen = Screen();
-    if (!screen.Live) return ScrollPageUp(screen.Memory, top, bottom, attribute);
+    if (!screen.Live) return host::ScrollPageUp(screen.Memory, top, bottom, attribute);
     Touch(screen);
     TerminalScrollUp(screen.Terminal, top, bottom, attribute);
 }
@@ -106,7 +106,7 @@ void FlushScreen() {
 
 void FinishScreen() {
     ScreenState& screen = Screen();
-    if (!screen.Live) return WriteAll(PageText(screen.Memory));
+    if (!screen.Live) return WriteAll(host::PageText(screen.Memory, "\n"));
     WriteAll(TerminalFinish(screen.Terminal));
 }
 

@@ -2,15 +2,15 @@
 // against the UTF-16 of the Windows wide API.
 #pragma once
 
+#include "platform/host/cp437_table.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace panelset::win32 {
 
-// The character that the PC screen shows for a byte: the control range
-// gives its glyphs, 0 shows blank.
-char16_t Cp437Glyph(uint8_t byte);
+using host::Cp437Glyph;  // what the PC screen shows for a byte
 
 // A DOS name in UTF-16.  Bytes below 0x80 stay as they are (a name has no
 // glyphs); the upper half goes through the code page.
@@ -24,9 +24,7 @@ std::string WideToCp437(std::wstring_view wide);
 // True when every character of `wide` has a code page 437 byte.
 bool FitsCp437(std::wstring_view wide);
 
-void AppendUtf8(std::string& out, char32_t character);
-
-// Upper case as DOS keeps names: a to z only.
-std::string UpperCaseAscii(std::string text);
+using host::AppendUtf8;
+using host::UpperCaseAscii;  // as DOS keeps names: a to z only
 
 }  // namespace panelset::win32

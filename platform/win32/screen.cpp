@@ -6,7 +6,7 @@
 
 #include "platform/win32/backend.h"
 #include "platform/win32/console_screen.h"
-#include "platform/win32/page_screen.h"
+#include "platform/host/text_page.h"
 
 namespace panelset::win32 {
 namespace {
@@ -15,7 +15,7 @@ struct ScreenState {
     HANDLE Output;
     bool Live;
     ConsoleScreen Console;
-    Page Memory;
+    host::Page Memory;
 };
 
 ScreenState& Screen() {
@@ -23,7 +23,7 @@ ScreenState& Screen() {
         ScreenState s{};
         s.Output = GetStdHandle(STD_OUTPUT_HANDLE);
         s.Live = OpenConsoleScreen(s.Console, s.Output);
-        ClearPage(s.Memory);
+        host::ClearPage(s.Memory);
         return s;
     }();
     return state;
@@ -52,13 +52,13 @@ void OpenScreen() { Screen(); }
 void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     ScreenState& screen = Screen();
     if (screen.Live) ConsolePut(screen.Console, row, column, character, attribute);
-    else PutPageCell(screen.Memory, row, column, character);
+    else host::PutPageCell(screen.Memory, row, column, character, attribute);
 }
 
 void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
     ScreenState& screen = Screen();
     if (screen.Live) ConsoleScrollUp(screen.Console, top, bottom, attribute);
-    else ScrollPageUp(screen.Memory, top, bottom);
+    else host::ScrollPageUp(screen.Memory, top, bottom, attribute);
 }
 
 void SetCursor(uint8_t row, uint8_t column) {
@@ -81,7 +81,7 @@ void FlushScreen() {
 
 void FinishScreen() {
     ScreenState& screen = Screen();
-    if (!screen.Live) return WriteAll(screen.Output, PageText(screen.Memory));
+    if (!screen.Live) return WriteAll(screen.Output, host::PageText(screen.Memory, "\r\n"));
     ConsoleFlush(screen.Console);
     ConsoleRestore(screen.Console);
 }

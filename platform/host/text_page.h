@@ -1,6 +1,6 @@
 // The screen when nobody watches it live (standard output is a file or a
 // pipe): a page of 25 rows by 80 columns in memory, printed as UTF-8 text
-// when the program ends.  Only rows up to the last one holding something
+// when the program ends, with the host's own line ends.  Only rows up to the last one holding something
 // other than blanks are printed, each without its trailing blanks, so a run
 // that drew nothing prints nothing.
 #pragma once
@@ -8,8 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-namespace panelset::posix {
+namespace panelset::host {
 
 constexpr int PageRows = 25;
 constexpr int PageColumns = 80;
@@ -22,6 +23,6 @@ struct Page {
 void ClearPage(Page& page);
 void PutPageCell(Page& page, int row, int column, uint8_t character, uint8_t attribute);
 void ScrollPageUp(Page& page, int top, int bottom, uint8_t attribute);
-std::string PageText(const Page& page);
+std::string PageText(const Page& page, std::string_view lineEnd);
 
-}  // namespace panelset::posix
+}  // namespace panelset::host

@@ -1,8 +1,8 @@
-#include "platform/posix/page_screen.h"
+#include "platform/host/text_page.h"
 
-#include "platform/posix/cp437.h"
+#include "platform/host/cp437_table.h"
 
-namespace panelset::posix {
+namespace panelset::host {
 namespace {
 
 bool InPage(int row, int column) {
@@ -40,25 +40,22 @@ void ScrollPageUp(Page& page, int top, int bottom, uint8_t attribute) {
     BlankRow(page, bottom, attribute);
 }
 
-std::string PageText(const Page& page) {
+std::string PageText(const Page& page, std::string_view lineEnd) {
     std::string text;
     std::string pendingRows;
     for (const auto& row : page.Characters) {
         int length = PageColumns;
         while (length > 0 && IsBlank(row[length - 1])) --length;
         if (length == 0) {
-            pendingRows += '\n';
+            pendingRows += lineEnd;
             continue;
         }
         text += pendingRows;
         pendingRows.clear();
-        for (int column = 0; column < length; ++column) {
-            if (row[column] == 0) text += ' ';
-            else AppendCp437AsUtf8(text, row[column]);
-        }
-        text += '\n';
+        for (int column = 0; column < length; ++column) AppendUtf8(text, Cp437Glyph(row[column]));
+        text += lineEnd;
     }
     return text;
 }
 
-}  // namespace panelset::posix
+}  // namespace panelset::host
