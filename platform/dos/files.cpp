@@ -5,7 +5,21 @@
 namespace panelset::dos {
 
 namespace {
+
 uint16_t Outcome(bool carry, const Registers& r) { return carry ? r.ax : 0; }
+
+// Read (3Fh) and write (40h) take the same registers.
+uint16_t TransferBytes(uint16_t function, uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    Registers r{};
+    r.ax = function;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = NearOffset(buffer);
+    bool carry = CallDosFailingIgnored(r);
+    if (!carry) *done = r.ax;
+    return Outcome(carry, r);
+}
+
 }  // namespace
 
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
@@ -35,25 +49,11 @@ uint16_t CloseFile(uint16_t handle) {
 }
 
 uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    Registers r{};
-    r.ax = 0x3F00;
-    r.bx = handle;
-    r.cx = count;
-    r.dx = NearOffset(buffer);
-    bool carry = CallDosFailingIgnored(r);
-    if (!carry) *done = r.ax;
-    return Outcome(carry, r);
+    return TransferBytes(0x3F00, handle, buffer, count, done);
 }
 
 uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    Registers r{};
-    r.ax = 0x4000;
-    r.bx = handle;
-    r.cx = count;
-    r.dx = NearOffset(buffer);
-    bool carry = CallDosFailingIgnored(r);
-    if (!carry) *done = r.ax;
-    return Outcome(carry, r);
+    return TransferBytes(0x4000, handle, buffer, count, done);
 }
 
 uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
