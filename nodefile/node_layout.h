@@ -54,7 +54,6 @@ void EncodeStatus(RecordImage& record, uint8_t status);
 // Working state of one update, kept from the read to the write.
 struct NodeFileWork {
     RecordImage Header;
-    uint8_t Map[ActiveNodeMapSize];
     RecordImage Node;
     NodeFields Existing;
     bool HeaderChanged;

@@ -162,8 +162,7 @@ void ResolveRequest() {
 bool ApplyToHeader() {
     uint8_t* map = Work().Header + ActiveNodeMapOffset;
     uint16_t index = MapByteIndex(State.Request.NodeNumber);
-    uint8_t mask = MapMask(State.Request.NodeNumber);
-    for (uint16_t i = 0; i < ActiveNodeMapSize; ++i) Work().Map[i] = map[i];
+    uint8_t mask = static_cast<uint8_t>(State.BitMasks[State.Request.NodeNumber % 8]);
     if (State.Request.Deactivate == True) {
         map[index] = static_cast<uint8_t>(map[index] & ~mask);
         return true;  // written even when the bit was already clear
