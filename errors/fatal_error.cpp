@@ -6,6 +6,7 @@
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "state/program_state.h"
+#include "state/time_of_day.h"
 
 namespace panelset {
 
@@ -38,8 +39,7 @@ void FormatTimeLine(Text& line) {
     CalendarDate date;
     Platform->GetTime(&time);
     Platform->GetDate(&date);
-    uint32_t seconds = (time.Hour * 60u + time.Minute) * 60u + time.Second + (time.Hundredths >= 50 ? 1 : 0);
-    seconds %= 24u * 60u * 60u;
+    uint32_t seconds = (HundredthsOfDay(time) + 50) / 100 % (HundredthsPerDay / 100);
     line.Assign("Error occurred at: "sv);
     AppendTwoDigits(line, seconds / 3600);
     line.AppendByte(':');

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "state/program_state.h"
+#include "state/time_of_day.h"
 
 namespace panelset {
 
@@ -18,18 +19,11 @@ constexpr int16_t OnlineOperation = 3;
 constexpr int16_t ExistingColumn = 10;
 constexpr int16_t RevisedColumn = 45;
 constexpr int16_t ECodeNoLocking = 256 + DosInvalidFunction;
-constexpr uint32_t HundredthsPerDay = 24ul * 60 * 60 * 100;
 
 NodeFileWork& Work() { return State.NodeWork; }
 
 bool IsContention(int16_t eCode) {
     return eCode == 256 + DosSharingViolation || eCode == 256 + DosLockViolation;
-}
-
-uint32_t HundredthsNow() {
-    ClockTime now;
-    Platform->GetTime(&now);
-    return ((now.Hour * 60u + now.Minute) * 60u + now.Second) * 100u + now.Hundredths;
 }
 
 // Another node holding the file usually lets go within milliseconds: wait

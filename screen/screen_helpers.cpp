@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "state/program_state.h"
+#include "state/time_of_day.h"
 
 namespace panelset {
 
@@ -53,9 +54,7 @@ void ShowCentred() {
 }
 
 int16_t ClockSample() {
-    ClockTime now;
-    Platform->GetTime(&now);
-    uint32_t hundredths = ((now.Hour * 60u + now.Minute) * 60u + now.Second) * 100u + now.Hundredths;
+    uint32_t hundredths = HundredthsNow();
     uint32_t tenths = hundredths / 10;
     uint32_t rest = hundredths % 10;
     if (rest > 5 || (rest == 5 && (tenths & 1))) ++tenths;  // halves go to the even tenth
