@@ -195,6 +195,15 @@ FindArea* CurrentArea() { return M().TransferArea ? M().TransferArea : &M().Defa
 
 // ---- the table's services ----
 
+// The directory that holds a name's last component, as DOS finds it; 0, or
+// the DOS error that refuses the name.
+uint16_t LocateParent(const char* nameZ, ParsedPath& path, Entry*& parent) {
+    if (!ParsePath(nameZ, path)) return DosPathNotFound;
+    if (uint16_t drive = CheckDrive(path.DriveLetter)) return drive;
+    parent = path.Components.empty() ? nullptr : ParentDirectory(path);
+    return parent == nullptr ? DosPathNotFound : 0;
+}
+
 uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     ++M().OpenCalls;
     M().OpenedNames.push_back(nameZ);
@@ -203,10 +212,8 @@ uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     uint8_t access = mode & 7, sharing = mode & 0x70;
     if (access > AccessReadWrite || sharing > ShareDenyNone) return DosInvalidAccessCode;
     ParsedPath path;
-    if (!ParsePath(nameZ, path)) return DosPathNotFound;
-    if (uint16_t drive = CheckDrive(path.DriveLetter)) return drive;
-    Entry* parent = path.Components.empty() ? nullptr : ParentDirectory(path);
-    if (parent == nullptr) return DosPathNotFound;
+    Entry* parent = nullptr;
+    if (uint16_t refused = LocateParent(nameZ, path, parent)) return refused;
     Entry* entry = FindChild(*parent, path.Components.back());
     if (entry == nullptr) return DosFileNotFound;
     if (entry->IsDirectory()) return DosAccessDenied;
@@ -222,10 +229,8 @@ uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
     uint16_t result;
     if (TakeArmedDeviceError(&result)) return result;
     ParsedPath path;
-    if (!ParsePath(nameZ, path)) return DosPathNotFound;
-    if (uint16_t drive = CheckDrive(path.DriveLetter)) return drive;
-    Entry* parent = path.Components.empty() ? nullptr : ParentDirectory(path);
-    if (parent == nullptr) return DosPathNotFound;
+    Entry* parent = nullptr;
+    if (uint16_t refused = LocateParent(nameZ, path, parent)) return refused;
     Entry* entry = FindChild(*parent, path.Components.back());
     if (entry != nullptr) {
         if (entry->IsDirectory() || (entry->Attributes & AttrReadOnly)) return DosAccessDenied;
@@ -365,10 +370,8 @@ uint16_t FakeFindFirst(const char* patternZ, uint16_t attributes) {
     uint16_t result;
     if (TakeArmedDeviceError(&result)) return result;
     ParsedPath path;
-    if (!ParsePath(patternZ, path)) return DosPathNotFound;
-    if (uint16_t drive = CheckDrive(path.DriveLetter)) return drive;
-    Entry* directory = path.Components.empty() ? nullptr : ParentDirectory(path);
-    if (directory == nullptr) return DosPathNotFound;
+    Entry* directory = nullptr;
+    if (uint16_t refused = LocateParent(patternZ, path, directory)) return refused;
     Search search;
     static const Entry dotEntry{".", AttrDirectory, nullptr, {}};
     static const Entry dotDotEntry{"..", AttrDirectory, nullptr, {}};
