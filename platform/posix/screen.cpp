@@ -9,6 +9,7 @@
 
 #include "platform/host/text_page.h"
 #include "platform/platform.h"
+#include "platform/posix/standard_output.h"
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_screen.h"
 
@@ -16,6 +17,7 @@ namespace panelset::posix {
 namespace {
 
 constexpr int OutputFd = 1;
+constexpr int ErrorFd = 2;
 
 struct ScreenState {
     bool Live;
@@ -44,10 +46,10 @@ ScreenState& Screen() {
     return state;
 }
 
-void WriteAll(const std::string& text) {
+void WriteAll(const std::string& text, int fd = OutputFd) {
     size_t at = 0;
     while (at < text.size()) {
-        const ssize_t put = write(OutputFd, text.data() + at, text.size() - at);
+        const ssize_t put = write(fd, text.data() + at, text.size() - at);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return;
         at += static_cast<size_t>(put);
@@ -106,7 +108,8 @@ void FlushScreen() {
 
 void FinishScreen() {
     ScreenState& screen = Screen();
-    if (!screen.Live) return WriteAll(host::PageText(screen.Memory, "\n"));
+    // Standard output that carries the list must carry nothing else.
+    if (!screen.Live) return WriteAll(host::PageText(screen.Memory, "\n"), StandardOutputCarriesLines() ? ErrorFd : OutputFd);
     WriteAll(TerminalFinish(screen.Terminal));
 }
 

@@ -14,6 +14,7 @@ namespace {
 struct ScreenState {
     HANDLE Output;
     bool Live;
+    bool PageToStandardError;
     ConsoleScreen Console;
     host::Page Memory;
 };
@@ -81,10 +82,16 @@ void FlushScreen() {
 
 void FinishScreen() {
     ScreenState& screen = Screen();
-    if (!screen.Live) return WriteAll(screen.Output, host::PageText(screen.Memory, "\r\n"));
+    // Standard output that carries the list must carry nothing else.
+    if (!screen.Live) {
+        const HANDLE page = screen.PageToStandardError ? GetStdHandle(STD_ERROR_HANDLE) : screen.Output;
+        return WriteAll(page, host::PageText(screen.Memory, "\r\n"));
+    }
     ConsoleFlush(screen.Console);
     ConsoleRestore(screen.Console);
 }
+
+void SendPageToStandardError() { Screen().PageToStandardError = true; }
 
 void RestoreConsole() {
     // From the control handler: the state is read, never made, here.
