@@ -1,10 +1,12 @@
 // The node list, PANELSET /L: plain text on standard output, one line per
 // whole node record, and NODEINFO.DAT left exactly as it was.
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -308,6 +310,72 @@ TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     // What was listed before the record stays a valid beginning of the list.
     EXPECT_EQ(run.Stdout, "Sample Wildcat! BBS\n\n" + Header + FirstLines(StandardLines, 2));
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// The system calls of a run, one per line, each with its descriptor's path.
+std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::string>& args, const std::string& strace) {
+    ScratchDrive traceDir;
+    RunOptions options{host.Drive.Path("WC"), host.Env, {strace, "-qq", "-y", "-s", "0", "-o", traceDir.Path("trace")}, 60};
+    RunResult run = RunProgram(args, options);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    std::istringstream text(traceDir.ReadText("trace"));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty() && line.find("+++") == std::string::npos && line.find("---") == std::string::npos) calls.push_back(line);
+    return calls;
+}
+
+// Read-only, one read per record in file order, each under a lock of its
+// own, and nothing written: watched from outside.
+TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
+    std::string strace = FindTool("strace");
+    if (strace.empty()) {
+        if (RunningInCi()) FAIL() << "strace is required in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    constexpr int Nodes = 251;
+    Host host(MakewildPlan{}, WithNodes(Nodes));
+    std::vector<std::string> list = TracedCalls(host, {"/L"}, strace);
+    std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
+    if (list.empty()) {
+        if (RunningInCi()) FAIL() << "strace produced no trace";
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    std::vector<std::string> onFile;
+    for (const std::string& call : list)
+        if (call.find(nodeinfo) != std::string::npos) onFile.push_back(call.substr(0, call.find('(')));
+    ASSERT_FALSE(onFile.empty());
+    std::string opened;
+    for (const std::string& call : list)
+        if (call.find(nodeinfo + "\"") != std::string::npos && call.rfind("open", 0) == 0) opened = call;
+    EXPECT_NE(opened.find("O_RDONLY"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("O_CREAT"), std::string::npos) << opened;
+
+    // After the name is looked up: the open, for record 0 and every node a
+    // lock, a read and an unlock, and the close.
+    onFile.erase(onFile.begin(), std::find_if(onFile.begin(), onFile.end(), [](const std::string& name) { return name.rfind("open", 0) == 0; }));
+    ASSERT_FALSE(onFile.empty());
+    std::vector<std::string> expected = {onFile.front()};
+    for (int record = 0; record <= Nodes; ++record) expected.insert(expected.end(), {"fcntl", "read", "fcntl"});
+    expected.push_back("close");
+    EXPECT_EQ(onFile, expected);
+    for (const std::string& call : list)
+        if (call.rfind("read(", 0) == 0 && call.find(nodeinfo) != std::string::npos)
+            EXPECT_NE(call.find(", 241) = 241"), std::string::npos) << call;
+
+    // What the list costs beyond an update of one node, per node listed.
+    std::vector<std::string> update = TracedCalls(host, {"/N=0", "/Q"}, strace);
+    double perNode = static_cast<double>(list.size() - update.size()) / (Nodes + 1);
+    RecordProperty("SystemCallsPerListedNode", std::to_string(perNode));
+    std::cout << "list: " << list.size() << " system calls, update: " << update.size() << ", "
+              << perNode << " per listed record beyond the update's\n";
+    EXPECT_LE(perNode, 4.5) << "lock, read, unlock and the line's write, and little else";
 }
 
 }  // namespace
