@@ -654,3 +654,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
+
+namespace {
+
+// The node list from DOS: code page 437 with CR LF through handle 1, so
+// that the batch file's redirection catches it.
+class DosboxListTest : public DosboxTest {
+protected:
+    void ListHost() {
+        fx::MakewildPlan makewild;
+        makewild.HeadingText = Heading;
+        makewild.NodeInfoDir = "C:\\WC\\";
+        session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
+        fx::NodeInfoPlan nodes = TestNodes();
+        nodes.Nodes[0] = {false, 0, 0, "Jos\x82", -1, "Caf\x82\x07" "Bar", -1, 0};
+        nodes.Nodes[3] = {true, 3, 5, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1, "0123456789012345678901234", -1, 57600};
+        nodeInfoBefore = fx::BuildNodeInfo(nodes);
+        session.Put("WC\\NODEINFO.DAT", nodeInfoBefore);
+    }
+
+    static std::vector<std::string> Lines() {
+        return {
+            Heading,
+            "",
+            "Node Baud  User                      From                   Activity",
+            "---- ----- ------------------------- ---------------------- -------------------",
+            "   0 LOCAL Jos\x82                      Caf\x82?Bar               Node is Down",
+            "*  1  9600 Red Fox                   Lake Town              In a Door",
+            "*  2  2400 Old Name                  Old Place              Waiting for Calls",
+            "*  3 57600 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Personal Chat",
+            "",
+            "* = on the host's node display",
+        };
+    }
+};
+
+TEST_F(DosboxListTest, RedirectedListIsCodePage437WithCrLfAndTheFileStaysAsItWas) {
+    ListHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\OPENSPY.COM C:\\PANELSET.COM /L > C:\\WHO.TXT");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    std::string expected;
+    for (const std::string& line : Lines()) expected += line + "\r\n";
+    const fx::Bytes who = session.Get("WHO.TXT");
+    EXPECT_EQ(std::string(who.begin(), who.end()), expected);
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+    EXPECT_FALSE(session.Exists("WC\\PANELSET.ERR"));
+    // Read only, deny-none: the open mode 64 under DOS 5.
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    EXPECT_NE(std::string(spied.begin(), spied.end()).find("64 C:\\WC\\NODEINFO.DAT\r\n"), std::string::npos)
+        << std::string(spied.begin(), spied.end());
+    // Nothing was drawn: the list is the output.
+    EXPECT_EQ(Row(1).find_first_of(Cp437("╔═║")), std::string::npos) << screen.Picture();
+}
+
+TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
+    ListHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /L");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const std::vector<std::string> lines = Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string row = lines[i] + std::string(80 - lines[i].size(), ' ');
+        EXPECT_EQ(Row(static_cast<int>(i) + 1), row) << screen.Picture();
+    }
+    // DOS's cursor stands after the last line, where the prompt goes on.
+    EXPECT_EQ(screen.CursorRow, static_cast<int>(lines.size()) + 1) << screen.Picture();
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+}
+
+}  // namespace
