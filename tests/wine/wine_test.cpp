@@ -495,6 +495,22 @@ INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
     testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
 
+// On a console the list is the console's own text, and nothing else is drawn.
+TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
+    SkipWithoutTmux();
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    TerminalSession terminal(25, 80);
+    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/L"});
+    ASSERT_EQ(terminal.WaitForExit(30s), 0);
+    const std::vector<std::string> screen = terminal.Screen();
+    EXPECT_TRUE(Contains(screen, "*  0 14400 Jos\u00e9                      Caf\u00e9?Bar               Transferring a File"))
+        << testing::PrintToString(screen);
+    EXPECT_TRUE(Contains(screen, "* = on the host's node display")) << testing::PrintToString(screen);
+    EXPECT_FALSE(Contains(screen, "\u2550")) << "a banner was drawn: " << testing::PrintToString(screen);
+}
+
 // The closing pause of a fatal error waits for the person at the console,
 // and a key cuts it short.
 TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
