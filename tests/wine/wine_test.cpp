@@ -501,8 +501,11 @@ TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
     Host host;
     host.Nodes = ListedNodes();
     host.WriteBoth();
+    std::string exe = "Z:" + PanelsetExe();
+    std::replace(exe.begin(), exe.end(), '/', '\\');
     TerminalSession terminal(25, 80);
-    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/L"});
+    // A console code page other than 437: bytes would be misread, text is not.
+    terminal.Start(host.Dir.Root(), {WineProgram(), "cmd.exe", "/c", "chcp 65001 >NUL & " + exe + " /L"});
     ASSERT_EQ(terminal.WaitForExit(30s), 0);
     const std::vector<std::string> screen = terminal.Screen();
     EXPECT_TRUE(Contains(screen, "*  0 14400 Jos\u00e9                      Caf\u00e9?Bar               Transferring a File"))
