@@ -112,9 +112,9 @@ void WriteHeading() {
 // half new.  The records are read in file order, so each read starts where
 // the last one ended and needs no seek.
 bool ReadListedRecord(uint32_t offset, uint8_t* image) {
+    LockRecord(offset);
     Work().ListLockOffset = offset;
     Work().ListLockHeld = true;
-    LockRecord(offset);
     uint16_t count = TransferRecord(FileOpRead, offset, image, true);
     ReleaseListLock();
     return count >= RecordSize;
