@@ -152,7 +152,7 @@ TEST(List, ColumnsAtFullWidthAndEveryActivity) {
 
 TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
     MakewildPlan config;
-    config.HeadingText = "  The \x84 Board  ";
+    config.HeadingText = "  The \x84 Board \x1b[2J  ";
     Host host(config, WithNodes(260));
     RunResult run = host.Run({"/L"});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
@@ -163,7 +163,7 @@ TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
         nodeLines += std::string(shown ? "*" : " ") + std::string(3 - number.size(), ' ') + number +
                      " LOCAL                                                  Node is Down\n";
     }
-    EXPECT_EQ(run.Stdout, Listing("  The \u00e4 Board", nodeLines));
+    EXPECT_EQ(run.Stdout, Listing("  The \u00e4 Board ?[2J", nodeLines));
 }
 
 // "/N=" always means an update, and a response file never asks for a list.
