@@ -429,6 +429,23 @@ TEST(List, WaitsForALockedRecordThenLists) {
     EXPECT_EQ(run.Stdout, ListedText);
 }
 
+// A record that stays locked ends the list through the fatal path; the page
+// goes to standard error, so the list's lines stay as they were written.
+TEST(List, GivesUpOnALockThatStaysAndKeepsThePageOutOfTheList) {
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    Holder holder = HoldRecord(host, 15000, fixtures::NodeRecordOffset(1));
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
+    kill(-holder.Process.Pid, SIGKILL);
+    Wait(holder.Process, 5);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_EQ(run.Stdout, ListedText.substr(0, ListedText.find("   1 LOCAL")));
+    EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
+    EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
+}
+
 // Another reader's shared lock does not hold up the list's own.
 TEST(List, SharedLockOfAnotherReaderDoesNotHoldItUp) {
     Host host;
