@@ -69,6 +69,12 @@ protected:
             if (chdir(tree.Path("WC").c_str()) != 0) _exit(120);
             setenv("PANELSET_DRIVE_C", tree.Root.c_str(), 1);
             unsetenv("NO_COLOR");
+            // A terminal that takes the screen live, read as UTF-8, unless a
+            // test says otherwise.
+            setenv("TERM", "xterm", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_CTYPE");
+            setenv("LANG", "C.UTF-8", 1);
             for (auto& pair : setup.Environment) putenv(const_cast<char*>(pair.c_str()));
             std::vector<char*> argv{const_cast<char*>(PANELSET_BINARY)};
             for (auto& argument : setup.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
