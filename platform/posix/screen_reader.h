@@ -22,10 +22,12 @@ inline size_t CharacterLength(unsigned char lead) {
     return 1;
 }
 
-inline ScreenRow CellsOf(const std::string& line) {
+// A line in UTF-8, or in a set of one byte per character.
+inline ScreenRow CellsOf(const std::string& line, bool utf8 = true) {
     ScreenRow cells;
     for (size_t at = 0; at < line.size();) {
-        const size_t length = std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
+        const size_t lead = utf8 ? CharacterLength(static_cast<unsigned char>(line[at])) : 1;
+        const size_t length = std::min(lead, line.size() - at);
         cells.push_back(line.substr(at, length));
         at += length;
     }
@@ -39,12 +41,12 @@ inline std::string TextOf(const ScreenRow& cells) {
 }
 
 // The page as printed, line by line; `lineEnd` is "\r\n" on a terminal.
-inline std::vector<ScreenRow> PageLines(const std::string& output, const std::string& lineEnd) {
+inline std::vector<ScreenRow> PageLines(const std::string& output, const std::string& lineEnd, bool utf8 = true) {
     std::vector<ScreenRow> rows;
     for (size_t at = 0; at < output.size();) {
         size_t end = output.find(lineEnd, at);
         if (end == std::string::npos) end = output.size();
-        rows.push_back(CellsOf(output.substr(at, end - at)));
+        rows.push_back(CellsOf(output.substr(at, end - at), utf8));
         at = end + lineEnd.size();
     }
     return rows;
