@@ -111,8 +111,8 @@ inline TerminalView ReadTerminal(const std::string& output, int rows, int column
                     else view.Strays.push_back(sequence);
                     break;
                 case 'r':
-                    top = parameters.empty() ? 1 : first;
-                    bottom = parameters.empty() ? rows : second;
+                    top = parameters.empty() ? 1 : std::clamp(first, 1, rows);
+                    bottom = parameters.empty() ? rows : std::clamp(second, top, rows);
                     row = column = 1;
                     break;
                 case 'l':
