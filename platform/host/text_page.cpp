@@ -1,6 +1,5 @@
 #include "platform/host/text_page.h"
 
-
 namespace panelset::host {
 namespace {
 

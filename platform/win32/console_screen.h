@@ -1,8 +1,9 @@
 // The screen drawn live in the Windows console: the PC's 80 columns go to
-// the visible window of the console's screen buffer, whose height gives the
-// number of rows, as the run found it.  Cells are kept in a copy of the window and written out
-// in bands, when the cursor moves, a pause looks at the clock or the run
-// ends.  PC attributes are console attributes as they stand.
+// the visible window of the console's screen buffer, whose height (as the
+// run found it) gives the number of rows.  Cells are kept in a copy of the
+// window and written out in bands, when the cursor moves, a pause looks at
+// the clock or the run ends.  PC attributes are console attributes as they
+// stand.
 #pragma once
 
 #include <cstdint>

@@ -48,7 +48,7 @@ void WriteAll(HANDLE output, const std::string& text) {
     }
 }
 
-// A console takes the page as Unicode, whatever its code page.
+// Unicode, which a console shows whatever its code page.
 void WriteToConsole(HANDLE output, const std::string& utf8) {
     if (utf8.empty()) return;
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -60,7 +60,8 @@ void WriteToConsole(HANDLE output, const std::string& utf8) {
             return;
 }
 
-// The page in a pipe or a file is UTF-8, as the Linux program prints it.
+// In a pipe or a file the page is UTF-8, as it always was here: Windows
+// has no locale variables to tell a reader's character set by.
 void PrintPage(ScreenState& screen) {
     const std::string text = host::PageText(screen.Memory, "\r\n", host::Charset::Utf8);
     if (screen.Watched) WriteToConsole(screen.Output, text);
