@@ -37,7 +37,7 @@ struct TerminalRun {
 
 struct RunSetup {
     std::vector<std::string> Arguments;
-    std::vector<std::string> Environment;  // NAME=value added to the child's
+    std::vector<std::string> Environment;  // NAME=value set in the child, NAME unset
     int Rows = 30;
     int Columns = 100;
     // Bytes typed, a signal sent or the terminal resized, a little after
