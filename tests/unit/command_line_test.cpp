@@ -264,7 +264,10 @@ TEST_F(CommandLineTest, AnOverflowShowsTracebackSix) {
 }
 
 TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept) {
-    struct Case { const char* Contents; int Exit; int16_t Node; const char* User; bool Quiet; };
+    struct Case { std::string Contents; int Exit; int16_t Node; std::string User; bool Quiet; };
+    // Texts of exactly the capacity with the line's switches in front.
+    const std::string fullBlueJay = "/N=2 /U=Blue Jay" + std::string(255 - 16, 'x');
+    const std::string longRemark = "REM " + std::string(1996, 'r');
     const Case cases[] = {
         {"/N=1 /U=Red Fox\r\n/N=2 /U=Blue Jay\r\n", -1, 2, "Blue Jay", false},
         {"/n=3 /u=red fox\r\n", -1, 3, "red fox", false},
@@ -273,6 +276,17 @@ TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept
         {"/N=1\r\n/N=7 /Q", -1, 7, "", true},
         {"/U=nobody\r\n", ExitUnusableRequest, 0, "", false},
         {"", ExitUnusableRequest, 0, "", false},
+        {"/N=1\r\n/U=x /N=", -1, 0, "x", false},  // a line that ends in the switch
+        {"/N=4\r\n/U=x /N=\r\n", -1, 0, "x", false},
+        {fullBlueJay + "\r\n", -1, 2, "Blue Jay" + std::string(239, 'x'), false},
+        {fullBlueJay + "\n", -1, 2, "Blue Jay" + std::string(239, 'x'), false},
+        {fullBlueJay, -1, 2, "Blue Jay" + std::string(239, 'x'), false},
+        {"/N=1 /U=cr\rinside\r\n", -1, 1, "cr\rinside", false},
+        // Lines without the node switch are skipped whatever their length.
+        {longRemark + "\r\n/N=3 /U=Red Fox\r\n", -1, 3, "Red Fox", false},
+        {"/N=3 /U=Red Fox\r\n" + longRemark + "\r\n", -1, 3, "Red Fox", false},
+        {"/N=3 /U=Red Fox\r\n" + std::string(256, 'u') + "\n", -1, 3, "Red Fox", false},
+        {"/N=3 /U=Red Fox\r\n" + std::string(5000, 'z'), -1, 3, "Red Fox", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Contents);
@@ -363,10 +377,24 @@ TEST_F(CommandLineTest, ACommandTailLongerThanATextHoldsRunsOutOfTextSpace) {
     EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
 }
 
-TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpace) {
-    PutFile("C:\\RESP.TXT", "/N=1 /U=" + std::string(400, 'x') + "\r\n");
-    EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
-    EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
+TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpaceWhenItCarriesTheNodeSwitch) {
+    const std::string filler(400, 'x');
+    const std::string cases[] = {
+        "/N=1 /U=" + filler + "\r\n",
+        "/N=1 /U=" + std::string(247, 'x') + "\r\r\n",      // 256 bytes: the first CR is part of the line
+        "/N=1 /U=" + std::string(247, 'x') + "y\n",
+        "/N=9\r\n/U=" + filler + " /N=2\r\n",             // the switch beyond the first text's worth
+        "/N=9\r\n" + std::string(254, 'x') + "/N=2\r\n",  // the switch split where a text ends
+        "/N=9\r\n" + std::string(253, 'x') + "/N=2\r\n",
+    };
+    for (const std::string& contents : cases) {
+        SCOPED_TRACE(contents.substr(0, 12));
+        SetUp();
+        PutFile("C:\\RESP.TXT", contents);
+        EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
+        EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
 }
 
 }  // namespace
