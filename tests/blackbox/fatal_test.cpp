@@ -115,6 +115,7 @@ const FatalCase FatalCases[] = {
     TracebackCase("NodeHexadecimal17Bits", {"/N=&H10000"}, 6),
     // Texts hold 255 bytes; a longer command line runs out of text space.
     TracebackCase("CommandLineTooLong", {"/N=1", "/U=" + std::string(300, 'X')}, 14),
+    TracebackCase("CommandLineOneByteTooLong", {"/N=1", "/U=" + std::string(248, 'X')}, 14),
 };
 
 // hh:mm:ss of the log line, within two minutes of now, on today's date.

@@ -67,6 +67,9 @@ const UpdateCase UpdateCases[] = {
     {"NodeNumberHexadecimal32Bits", {"/N=&H00000002", "/B=1", "/Q"}, 2, {{}, {}, {}, {}, {}, 1}},
     {"OperationRoundsDown", {"/N=0", "/O=2.9", "/Q"}, 0, {{}, 2, 0, {}, {}, {}}},
     {"Node8IsByte7Mask1", {"/N=8", "/Q"}, 8, {true, {}, 0, {}, {}, {}}, 9},
+    // "/N=0 /Q /U=" and 244 more: a command tail of a text's whole capacity.
+    {"CommandTailOfATextsWholeCapacity", {"/N=0", "/Q", "/U=" + std::string(244, 'T')}, 0,
+     {{}, {}, {}, std::string(25, 'T'), {}, {}}},
     {"Node250IsByte37Mask4", {"/N=250", "/U=LAST", "/Q"}, 250, {true, {}, 0, "LAST", {}, {}}, 251},
 };
 
