@@ -351,22 +351,28 @@ TEST(TextFileFailureTest, DosRefusalsAndDeviceErrorsGetTheRuntimesFailureNumbers
     for (const Case& c : cases) EXPECT_EQ(FailureForDosError(c.Dos, c.Device), c.Failure) << c.Dos << "/" << int(c.Device);
 }
 
-// A failure of the response file is a trapped failure with its number.
+// A failure of the response file is a trapped failure with its number.  A
+// second one while the handler has not yet shown the first (the close of
+// the response file failing as well) ends the run at once, unreported.
 TEST_F(CommandLineTest, AResponseFileThatCannotBeReadEndsInTheFatalPath) {
-    struct Case { faulty::Outcome Fault; int Shown; const char* Text; };
+    struct Case { faulty::Outcome Fault; bool CloseFails; int Shown; const char* Text; bool Logged; };
     const Case cases[] = {
-        {faulty::DeviceError(DeviceNotReady), 22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"},
-        {faulty::DosError(DosLockViolation), 22, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"},
-        {faulty::DeviceError(DeviceCrcError), 21, " ++ TRACEBACK: 57"},
+        {faulty::DeviceError(DeviceNotReady), false, 22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER", false},
+        {faulty::DosError(DosLockViolation), false, 22, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY", false},
+        {faulty::DeviceError(DeviceCrcError), false, 21, " ++ TRACEBACK: 57", true},
+        {faulty::DeviceError(DeviceCrcError), true, 21, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
+        SCOPED_TRACE(std::string(c.Text) + (c.CloseFails ? " (the close fails too)" : ""));
         SetUp();
         PutFile("C:\\RESP.TXT", "/N=1\r\n");
         faulty::InstallOver(FakeOps());
         faulty::FailCall(faulty::Op::Read, 1, c.Fault, "RESP.TXT");
+        if (c.CloseFails) faulty::FailCall(faulty::Op::Close, 1, faulty::DeviceErrorAfterSuccess(DeviceWriteFault), "RESP.TXT");
         EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
         EXPECT_EQ(RowText(c.Shown - 1, 2, 78), CentredInside(c.Text));  // scrolled up by the final line end
+        EXPECT_EQ(FileExists("C:\\PANELSET.ERR"), c.Logged);
+        EXPECT_EQ(ExitCalls(), 1);
         EXPECT_EQ(OpenFileCount(), 0);
         EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
     }
