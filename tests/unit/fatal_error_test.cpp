@@ -210,6 +210,11 @@ TEST_F(FatalErrorTest, ALogOnAFullDiskEndsTheRunInsteadOfRetryingTheEntry) {
     EXPECT_EQ(EnterDirectly(), ExitFatalError);
     EXPECT_LE(CreateCalls() + OpenCalls(), 2);
     EXPECT_EQ(ExitCalls(), 1);
+    // The write that came up short ends the run there: what fitted stays,
+    // and no closing pause follows.
+    EXPECT_EQ(Log(), Entry({VersionText}).substr(0, 10));
+    EXPECT_EQ(KeyChecks(), 0);
+    ExpectBand(22, "");
 }
 
 TEST_F(FatalErrorTest, ALogOnADriveThatIsNotReadyTakesTheDiskNotReadyPath) {
