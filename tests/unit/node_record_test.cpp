@@ -393,6 +393,7 @@ TEST_F(NodeRecordTest, TheRecordsAreUnlockedAfterTheWriteAndDosWithoutShareIsUpd
     uint16_t other = 0;
     ASSERT_EQ(Platform->OpenFile(NodeInfoName, 66, &other), DosSuccess);
     EXPECT_EQ(Platform->LockRegion(other, 0, 241 * 6, true), DosSuccess);
+    EXPECT_EQ(Platform->LockRegion(other, 0, 241 * 6, false), DosSuccess);
     Platform->CloseFile(other);
 
     SetUp();
