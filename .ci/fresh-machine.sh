@@ -6,7 +6,8 @@
 #   .ci/fresh-machine.sh            the first command; its output must show
 #                                   the updated record
 #   .ci/fresh-machine.sh --second   the second command (every test)
-# Needs root, mmdebstrap and git.  Each step's time is printed.
+# Needs root, mmdebstrap and git.  Each step's time is printed.  CI=true is
+# handed on to the command.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -46,10 +47,15 @@ step "root made"
 git clone --quiet "$repo" "$root/root/panelset"
 step "checkout cloned"
 
+# A new login's environment, but for CI=true: under CI no test may skip.
+ci_setting=""
+if [[ "${CI:-}" == true ]]; then
+  ci_setting="export CI=true && "
+fi
 log="$root/root/command.log"
 echo "fresh-machine: running in the new root: $command"
 status=0
-"$fresh_root" run "$root" "cd /root/panelset && $command" </dev/null 2>&1 | tee "$log" || status=$?
+"$fresh_root" run "$root" "${ci_setting}cd /root/panelset && $command" </dev/null 2>&1 | tee "$log" || status=$?
 step "command $which ended with exit code $status"
 if (( status != 0 )); then
   exit "$status"
