@@ -53,5 +53,16 @@ panelset_find_optional(PANELSET_STRACE strace
   "the black-box test of what panelset reads and writes is skipped" strace)
 panelset_find_optional(PANELSET_TMUX tmux
   "the wine tests of panelset.exe on a console are skipped" tmux)
-panelset_find_optional(PANELSET_CLANG "clang and libclang-rt-14-dev"
+panelset_find_optional(PANELSET_CLANG clang
   "tests/fuzz/run.sh cannot build the fuzz targets" clang++ clang++-14)
+if(PANELSET_CLANG)
+  # libFuzzer comes with clang's run-time libraries, a package of its own.
+  execute_process(COMMAND ${PANELSET_CLANG} --print-runtime-dir
+    OUTPUT_VARIABLE clang_runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  find_file(PANELSET_CLANG_FUZZER NAMES libclang_rt.fuzzer-${CMAKE_HOST_SYSTEM_PROCESSOR}.a
+    PATHS ${clang_runtime_dir} NO_DEFAULT_PATH)
+  if(NOT PANELSET_CLANG_FUZZER OR NOT EXISTS "${PANELSET_CLANG_FUZZER}")
+    panelset_optional_missing(libclang-rt-14-dev
+      "tests/fuzz/run.sh cannot link the fuzz targets")
+  endif()
+endif()

@@ -20,7 +20,8 @@ cases=(
   "wine32|PANELSET_WINE32_LOADER|wine32 (dpkg --add-architecture i386):"
   "strace|PANELSET_STRACE|strace:"
   "tmux|PANELSET_TMUX|tmux:"
-  "clang|PANELSET_CLANG|clang and libclang-rt-14-dev:"
+  "clang|PANELSET_CLANG|clang:"
+  "clang-runtime|PANELSET_CLANG_FUZZER|libclang-rt-14-dev:"
 )
 
 configure() {
@@ -63,10 +64,11 @@ for entry in "${cases[@]}" "all||"; do
   index=$((index + 1))
 done
 
-# The missing wine hides the question of wine32: it is not asked.
+# A missing wine hides the question of wine32, and a missing clang that of
+# its run-time libraries: they are not asked.
 for entry in "${cases[@]}"; do
   IFS='|' read -r name _ label <<<"$entry"
-  [[ "$name" == wine32 ]] && continue
+  [[ "$name" == wine32 || "$name" == clang-runtime ]] && continue
   count="$(named all "$label")"
   [[ "$count" == 1 ]] || fail "configure without everything names \"$label\" $count times"
 done
