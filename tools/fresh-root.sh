@@ -98,6 +98,9 @@ create() {
   command -v mmdebstrap >/dev/null || die "mmdebstrap is missing (Debian package mmdebstrap)"
   sources="$(machine_sources)"
 
+  # A folder from mktemp -d is private; apt's own user must reach into it.
+  mkdir -p "$root"
+  chmod 0755 "$root"
   if ! mmdebstrap --variant=apt --mode=root bookworm "$root" "$sources"; then
     # The folder was empty or new, so all of it is what mmdebstrap left.
     delete_root "$root" || true
