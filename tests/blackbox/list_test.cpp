@@ -355,7 +355,11 @@ TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
     for (const std::string& call : list)
         if (call.find(nodeinfo + "\"") != std::string::npos && call.rfind("open", 0) == 0) opened = call;
     EXPECT_NE(opened.find("O_RDONLY"), std::string::npos) << opened;
-    EXPECT_EQ(opened.find("O_CREAT"), std::string::npos) << opened;
+    // Nothing at all is opened for writing by a list that succeeds.
+    for (const std::string& call : list)
+        if (call.rfind("open", 0) == 0)
+            for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"})
+                EXPECT_EQ(call.find(flag), std::string::npos) << call;
 
     // After the name is looked up: the open, for record 0 and every node a
     // lock, a read and an unlock, and the close.

@@ -694,9 +694,22 @@ protected:
     }
 };
 
-TEST_F(DosboxListTest, RedirectedListIsCodePage437WithCrLfAndTheFileStaysAsItWas) {
+struct ListVersionCase {
+    const char* Name;
+    const char* Version;  // for VER SET, "" for DOSBox's own DOS 5
+    const char* Open;     // the open of NODEINFO.DAT as OPENSPY records it
+};
+
+void PrintTo(const ListVersionCase& c, std::ostream* out) { *out << c.Name; }
+
+class DosboxListVersionTest : public DosboxListTest, public ::testing::WithParamInterface<ListVersionCase> {};
+
+// Read-only, deny-none under DOS 5 (DOSBox refuses the record locks, so the
+// records are read without them); under DOS 2 without sharing or locks.
+TEST_P(DosboxListVersionTest, RedirectedListIsCodePage437WithCrLfAndTheFileStaysAsItWas) {
     ListHost();
     session.Before("CD \\WC");
+    if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
     session.Command("C:\\OPENSPY.COM C:\\PANELSET.COM /L > C:\\WHO.TXT");
     Run();
 
@@ -707,13 +720,18 @@ TEST_F(DosboxListTest, RedirectedListIsCodePage437WithCrLfAndTheFileStaysAsItWas
     EXPECT_EQ(std::string(who.begin(), who.end()), expected);
     EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
     EXPECT_FALSE(session.Exists("WC\\PANELSET.ERR"));
-    // Read only, deny-none: the open mode 64 under DOS 5.
     const fx::Bytes spied = session.Get("OPENS.TXT");
-    EXPECT_NE(std::string(spied.begin(), spied.end()).find("64 C:\\WC\\NODEINFO.DAT\r\n"), std::string::npos)
+    EXPECT_NE(std::string(spied.begin(), spied.end()).find(std::string(GetParam().Open) + "\r\n"), std::string::npos)
         << std::string(spied.begin(), spied.end());
     // Nothing was drawn: the list is the output.
     EXPECT_EQ(Row(1).find_first_of(Cp437("╔═║")), std::string::npos) << screen.Picture();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DosboxListVersionTest,
+    ::testing::Values(ListVersionCase{"dos5", "", "64 C:\\WC\\NODEINFO.DAT"},
+                      ListVersionCase{"dos2", "2 11", "0 C:\\WC\\NODEINFO.DAT"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
     ListHost();
