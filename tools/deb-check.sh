@@ -73,7 +73,7 @@ in_root "export DEBIAN_FRONTEND=noninteractive && apt-get update -qq && \
   apt-get install -y -qq /root/$(basename "$deb") man-db"
 step "package and man-db installed"
 
-where="$(in_root "command -v panelset")"
+where="$(in_root "command -v panelset")" || fail "panelset is not on PATH"
 [[ "$where" == /usr/bin/panelset ]] || fail "panelset on PATH is '$where', not /usr/bin/panelset"
 
 log="$root/root/panelset-run.txt"
@@ -89,7 +89,7 @@ done
 grep -qaF "DEB CHECK" "$root/srv/bbs/WC/NODEINFO.DAT" || fail "NODEINFO.DAT does not hold the new user text"
 step "panelset from PATH updated the sample host"
 
-page="$(in_root "man -w panelset")"
+page="$(in_root "man -w panelset")" || fail "man does not find a page for panelset"
 [[ "$page" == /usr/share/man/man1/panelset.1.gz ]] || fail "man finds the page at '$page'"
 in_root "MANPAGER=cat MANWIDTH=80 man panelset" | grep -q "PANELSET_DRIVE_" ||
   fail "man panelset does not show the page"

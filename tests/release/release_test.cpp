@@ -326,6 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
 // where man looks for it, and the page renders cleanly with everything a
 // user looks for in it.
 TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
+    if (std::string(PANELSET_MAN).empty() || std::string(PANELSET_GROFF).empty()) {
+        if (RunningInCi()) FAIL() << "man and groff are required when CI=true (Debian package man-db)";
+        GTEST_SKIP() << "man or groff is not installed (Debian package man-db): the install test is skipped";
+    }
     TemporaryFolder prefix;
     const CommandResult install =
         Shell("cmake --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Path()));
@@ -338,14 +342,14 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     EXPECT_EQ(Shell("cd " + Quoted(prefix.Path()) + " && " + Quoted(program) + " </dev/null").ExitCode, 0);
     ASSERT_TRUE(fs::exists(page)) << install.Output;
 
-    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path() / "share/man") + " man -w panelset");
+    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path() / "share/man") + " " + Quoted(PANELSET_MAN) + " -w panelset");
     ASSERT_EQ(where.ExitCode, 0) << where.Output;
     EXPECT_EQ(where.Output, page.string() + "\n");
 
-    const CommandResult warnings = Shell("zcat " + Quoted(page) + " | groff -man -Tutf8 -ww -z");
+    const CommandResult warnings = Shell("zcat " + Quoted(page) + " | " + Quoted(PANELSET_GROFF) + " -man -Tutf8 -ww -z");
     EXPECT_EQ(warnings.ExitCode, 0);
     EXPECT_EQ(warnings.Output, "") << "groff warnings";
-    const CommandResult shown = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + Quoted(page));
+    const CommandResult shown = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 " + Quoted(PANELSET_MAN) + " -l " + Quoted(page));
     ASSERT_EQ(shown.ExitCode, 0) << shown.Output;
     const std::string& text = shown.Output;
     for (const char* heading : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nFILES\n", "\nENVIRONMENT\n",
