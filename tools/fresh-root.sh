@@ -13,6 +13,9 @@
 # root's /dev holds device nodes of its own, made by mmdebstrap.
 set -euo pipefail
 
+# Marks a root as made here; remove deletes nothing without it.
+marker=.panelset-fresh-root
+
 usage() {
   echo "usage: $0 create DIR | run DIR CMD... | remove DIR" >&2
   exit 2
@@ -95,7 +98,15 @@ create() {
   command -v mmdebstrap >/dev/null || die "mmdebstrap is missing (Debian package mmdebstrap)"
   sources="$(machine_sources)"
 
-  mmdebstrap --variant=apt --mode=root bookworm "$root" "$sources"
+  # A folder from mktemp -d is private; apt's own user must reach into it.
+  mkdir -p "$root"
+  chmod 0755 "$root"
+  if ! mmdebstrap --variant=apt --mode=root bookworm "$root" "$sources"; then
+    # The folder was empty or new, so all of it is what mmdebstrap left.
+    delete_root "$root" || true
+    die "mmdebstrap failed"
+  fi
+  touch "$root/$marker"
 
   mount -t proc proc "$root/proc"
   mkdir -p "$root/dev/pts" "$root/dev/shm"
@@ -116,11 +127,20 @@ run() {
 }
 
 remove() {
-  local root mount_point left attempt
+  local root
   root="$(resolve_root "$1")"
   [[ -e "$root" ]] || return 0
   [[ -d "$root" ]] || die "$root is not a folder"
+  # Only a root this script made is ever deleted, never a folder named by
+  # mistake.
+  [[ -e "$root/$marker" ]] || die "$root was not made by $0 (no $marker in it): left in place"
+  delete_root "$root"
+}
 
+# Ends the processes in ROOT, unmounts everything under it and deletes it;
+# leaves it in place when anything stays mounted.
+delete_root() {
+  local root="$1" mount_point left attempt
   end_processes "$root"
   for attempt in 1 2 3; do
     while read -r mount_point; do
@@ -132,11 +152,11 @@ remove() {
     sleep 1
   done
 
-  left="$(mounts_under "$root")"
+  left="$(mounts_under "$root")" || { echo "fresh-root: cannot read /proc/mounts, $root is left in place" >&2; return 1; }
   if [[ -n "$left" ]]; then
     echo "fresh-root: still mounted, $root is left in place:" >&2
     echo "$left" >&2
-    exit 1
+    return 1
   fi
   rm -rf --one-file-system -- "$root"
 }
