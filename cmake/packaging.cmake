@@ -22,6 +22,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The control files get Debian's permissions whatever the umask of the
 # build (doc/ sets those of the installed directories and files).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# CPack makes some staging directories itself, with the umask's
+# permissions: they are set to 0755 before it packs.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_permissions.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

@@ -34,7 +34,8 @@ done
 cmake -S "$repo" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target panelset mkbbs panelset_docs
 rm -f "$build"/panelset_*.deb
-(cd "$build" && cpack -G DEB)
+# Under the tightest umask, so that a permission left to it shows.
+(cd "$build" && umask 077 && cpack -G DEB)
 debs=("$build"/panelset_*.deb)
 (( ${#debs[@]} == 1 )) && [[ -f "${debs[0]}" ]] || fail "cpack made no single panelset_*.deb in $build"
 deb="${debs[0]}"
@@ -42,6 +43,27 @@ step "package built: $(basename "$deb")"
 
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+# Debian's permissions and ownership: 0755 directories and the program,
+# 0644 for everything else, all root's.
+wrong="$(dpkg-deb --contents "$deb" | awk '
+  $2 != "root/root" { print; next }
+  $6 == "./usr/bin/panelset" { if ($1 != "-rwxr-xr-x") print; next }
+  /^d/ { if ($1 != "drwxr-xr-x") print; next }
+  $1 != "-rw-r--r--" { print }')"
+[[ -z "$wrong" ]] || fail "entries with the wrong permissions or owner:"$'\n'"$wrong"
+wrong="$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '$1 != "-rw-r--r--" && $1 !~ /^d/')"
+[[ -z "$wrong" ]] || fail "control files with the wrong permissions:"$'\n'"$wrong"
+for expected in "Package: panelset" "Version: 1.0.0" "Section: utils" "Depends: "; do
+  dpkg-deb --field "$deb" | grep -qF -- "$expected" || fail "the control file lacks \"$expected\""
+done
+# The md5sums list matches the files, and the program carries no symbols.
+contents="$(mktemp -d /tmp/panelset-deb-contents.XXXXXX)"
+dpkg-deb --extract "$deb" "$contents"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./md5sums >"$contents.md5sums"
+(cd "$contents" && md5sum --check --quiet "$contents.md5sums") || fail "md5sums does not match the files"
+sections="$(readelf --section-headers --wide "$contents/usr/bin/panelset")"
+rm -rf --one-file-system -- "$contents" "$contents.md5sums"
+! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "usr/bin/panelset is not stripped"
 echo "deb-check: lintian output follows (errors fail the check)"
 lintian --display-info --display-experimental --pedantic --fail-on error "$deb" || fail "lintian reports errors"
 step "lintian passed"
