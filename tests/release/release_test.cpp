@@ -332,7 +332,7 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     }
     TemporaryFolder prefix;
     const CommandResult install =
-        Shell("cmake --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Path()));
+        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Path()));
     ASSERT_EQ(install.ExitCode, 0) << install.Output;
 
     const fs::path program = prefix.Path() / "bin/panelset";
