@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/dosbox/dosbox_harness.h"
+#include "tests/release/zip_reader.h"
 #include "tools/bbs_fixtures.h"
 
 namespace {
@@ -240,6 +241,33 @@ TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
             EXPECT_NE(screen.Attribute(row, column), MessageColour) << "row " << row << " column " << column;
         }
     }
+}
+
+// The program a sysop unpacks from the DOS release archive is the one that
+// works: unpacked here by our own reader, run from its own directory.
+TEST_F(DosboxTest, ProgramFromTheReleaseArchiveUpdatesARecord) {
+    std::string error;
+    const ziptest::Archive archive = ziptest::ReadArchive(ziptest::ReadFile(PANELSET_DOS_ZIP), error);
+    ASSERT_EQ(error, "") << PANELSET_DOS_ZIP;
+    const ziptest::Entry* program = nullptr;
+    for (const ziptest::Entry& entry : archive.Entries)
+        if (entry.Central.Name == "PANELSET.COM") program = &entry;
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->Central.Method, 0);
+    ASSERT_EQ(program->Central.Crc, ziptest::Crc32(program->Data));
+    session.Put("RELEASE\\PANELSET.COM", program->Data);
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\RELEASE\\PANELSET.COM /N=2 /B=14400 /U=From The Zip /O=3 /S=3 /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2);
+    EXPECT_EQ(node.User, "FROM THE ZIP");
+    EXPECT_EQ(node.Baud, 14400);
+    EXPECT_EQ(node.Operation, 3);
+    EXPECT_EQ(node.Status, 3);
+    ExpectOnlyNodeChanged(2);
 }
 
 struct UsageCase {
