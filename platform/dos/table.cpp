@@ -32,6 +32,7 @@ const PlatformOps DosPlatform = {
     dos::GetTime,
     dos::GetDate,
     dos::WriteStandardOutput,
+    dos::FlushStandardOutput,
 };
 
 // In force from the first instruction, so that nothing can run against an

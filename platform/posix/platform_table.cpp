@@ -83,6 +83,7 @@ const PlatformOps PosixPlatform = {
     GetTime,
     GetDate,
     WriteStandardOutput,
+    FlushStandardOutput,
 };
 
 }  // namespace panelset::posix

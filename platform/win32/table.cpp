@@ -44,6 +44,7 @@ const PlatformOps Win32Platform = {
     GetTime,
     GetDate,
     WriteStandardOutput,
+    FlushStandardOutput,
 };
 
 }  // namespace panelset::win32
