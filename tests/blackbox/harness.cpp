@@ -218,9 +218,4 @@ std::string FindTool(const std::string& name) {
     return {};
 }
 
-bool RunningInCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
 }  // namespace panelset::blackbox

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ci_mode.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::blackbox {
@@ -79,6 +80,6 @@ std::vector<std::string> LogLines(const std::string& logText);
 
 // The full path of a program found along this process's PATH, "" when none.
 std::string FindTool(const std::string& name);
-bool RunningInCi();
+using ci::RunningInCi;
 
 }  // namespace panelset::blackbox
