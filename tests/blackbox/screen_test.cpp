@@ -80,11 +80,9 @@ TEST_P(UpdatePage, ShowsBothColumns) {
     ASSERT_EQ(page.RowCount(), 24) << page.Text();
     EXPECT_EQ(page.Row(1), Rule("╔", "╗"));
     EXPECT_EQ(page.Row(2), Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems "));
-    for (int row : {3, 4}) {
-        std::string credit = page.Inside(row);
-        EXPECT_FALSE(credit.empty()) << "credit line on row " << row;
-        EXPECT_EQ(page.Row(row), Centred(page.At(row, CentredColumn(credit.size()), static_cast<int>(credit.size()))));
-    }
+    // The credit lines, each with its blanks, centred by their whole length.
+    EXPECT_EQ(page.Row(3), Centred(" Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "));
+    EXPECT_EQ(page.Row(4), Centred(" Written by the PANELSET developers "));
     EXPECT_EQ(page.Row(5), Rule("╠", "╣"));
     EXPECT_EQ(page.Row(6), Centred("Sample Wildcat! BBS"));
     EXPECT_EQ(page.Row(7), BoxRow({}));
