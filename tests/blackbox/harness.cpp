@@ -294,7 +294,9 @@ TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions
     ScratchDrive scratch;
     const std::string exitFile = scratch.Path("exit-code");
 
-    std::string line = "cd " + ShellQuoted(options.WorkDir) + " && env -i";
+    // The environment is the run's own, but for the terminal's name, which
+    // the terminal gives.
+    std::string line = "cd " + ShellQuoted(options.WorkDir) + " && env -i \"TERM=$TERM\"";
     for (const auto& [name, value] : options.Env) line += " " + ShellQuoted(name + "=" + value);
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = getenv(name)) line += " " + ShellQuoted(std::string(name) + "=" + value);
