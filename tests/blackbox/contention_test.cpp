@@ -22,31 +22,11 @@ using Clock = std::chrono::steady_clock;
 
 class RecordLock {
 public:
-    RecordLock(const std::string& path, std::size_t offset) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            problem_ = "cannot open " + path + ": " + std::strerror(errno);
-            return;
-        }
-        struct flock range {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        range.l_start = static_cast<off_t>(offset);
-        range.l_len = 241;
-        if (fcntl(fd_, F_OFD_SETLK, &range) == 0) {
-            locked_ = true;
-            return;
-        }
-        const int error = errno;
-        // A kernel without open file description locks, or a file system
-        // without any record locks; anything else (a lock already held by
-        // someone) is a broken setup.
-        unsupported_ = error == EINVAL || error == ENOLCK || error == EOPNOTSUPP;
-        problem_ = std::string("F_OFD_SETLK: ") + std::strerror(error);
-    }
+    RecordLock(const std::string& path, std::size_t offset)
+        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)), attempt_(TryRecordLock(fd_, path, offset, F_WRLCK)) {}
     ~RecordLock() { Release(); }
-    bool Locked() const { return locked_; }
-    bool Unsupported() const { return unsupported_; }
-    const std::string& Problem() const { return problem_; }
+    bool Locked() const { return attempt_.Held; }
+    const LockAttempt& Attempt() const { return attempt_; }
     // O_CLOEXEC above: a child that inherited the descriptor would keep the
     // lock alive after Release.  Returns when the lock was let go.
     Clock::time_point Release() {
@@ -62,17 +42,8 @@ public:
 
 private:
     int fd_;
-    bool locked_ = false, unsupported_ = false;
-    std::string problem_;
+    LockAttempt attempt_;
 };
-
-// A lock the test could not take: its own fault fails the test; locks that
-// this machine does not have skip it, except under CI.  Use as
-// `return Unavailable(lock);`, so that the test ends here.
-void Unavailable(const RecordLock& lock) {
-    if (!lock.Unsupported()) FAIL() << "the test could not take its lock: " << lock.Problem();
-    SKIP_OUTSIDE_CI("this file system takes no record locks: " << lock.Problem());
-}
 
 // Tells when panelset first reads NODEINFO.DAT: right after that read it
 // locks the records it will write, so from then on it meets the holder.
@@ -113,7 +84,7 @@ TEST(Contention, RecordHeldThroughoutEndsWithTheLockECode) {
     Host host;
     Bytes before = host.NodeInfo();
     RecordLock lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(2));
-    if (!lock.Locked()) return Unavailable(lock);
+    if (!lock.Locked()) return LockUnavailable(lock.Attempt());
 
     auto start = std::chrono::steady_clock::now();
     RunResult run = host.Run({"/N=2", "/U=BLOCKED", "/Q"});
@@ -135,7 +106,7 @@ TEST(Contention, RecordReleasedDuringTheRetriesIsUpdated) {
     const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
     Bytes before = host.NodeInfo();
     RecordLock lock(path, fixtures::NodeRecordOffset(2));
-    if (!lock.Locked()) return Unavailable(lock);
+    if (!lock.Locked()) return LockUnavailable(lock.Attempt());
     FirstRead read(path);
     ASSERT_TRUE(read.Watching()) << "inotify: " << std::strerror(errno);
 
@@ -165,7 +136,7 @@ TEST(Contention, HostChangeToRecord0MadeWhileLockedSurvives) {
     ASSERT_TRUE(fixtures::NodeActive(before, 3));
     ASSERT_FALSE(fixtures::NodeActive(before, 1));
     RecordLock lock(path, 0);
-    if (!lock.Locked()) return Unavailable(lock);
+    if (!lock.Locked()) return LockUnavailable(lock.Attempt());
     FirstRead read(path);
     ASSERT_TRUE(read.Watching()) << "inotify: " << std::strerror(errno);
 
@@ -190,7 +161,7 @@ TEST(Contention, OtherNodesLockDoesNotInterfere) {
     Host host;
     Bytes before = host.NodeInfo();
     RecordLock lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(3));
-    if (!lock.Locked()) return Unavailable(lock);
+    if (!lock.Locked()) return LockUnavailable(lock.Attempt());
     auto start = std::chrono::steady_clock::now();
     RunResult run = host.Run({"/N=2", "/U=FREE", "/Q"});
     EXPECT_EQ(run.ExitCode, 0);

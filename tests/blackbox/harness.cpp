@@ -152,10 +152,19 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
+    int closedPipe[2] = {-1, -1};
+    if (options.StdoutToClosedPipe) {
+        if (pipe(closedPipe) != 0) throw std::runtime_error("pipe failed");
+        close(closedPipe[0]);  // before the child exists, so no reader is left at all
+        closedPipe[0] = -1;
+    }
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (closedPipe[0] >= 0) close(closedPipe[0]);
+        int out = closedPipe[1] >= 0              ? closedPipe[1]
+                  : !options.StdoutPath.empty() ? open(options.StdoutPath.c_str(), O_WRONLY)
+                                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         dup2(in, 0); dup2(out, 1); dup2(err, 2);
@@ -164,6 +173,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
         _exit(127);
     }
     if (child < 0) throw std::runtime_error("fork failed");
+    for (int end : closedPipe)
+        if (end >= 0) close(end);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
     int status = 0;
@@ -328,6 +339,35 @@ TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions
     if (captured.ExitCode != 0) run.Problem = "tmux capture-pane failed: " + captured.Output;
     else run.Screen = TerminalPicture(captured.Output);
     return run;
+}
+
+LockAttempt TryRecordLock(int fd, const std::string& path, std::size_t offset, short type) {
+    LockAttempt attempt;
+    if (fd < 0) {
+        attempt.Problem = "cannot open " + path + ": " + std::strerror(errno);
+        return attempt;
+    }
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = 241;
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) {
+        attempt.Held = true;
+        return attempt;
+    }
+    const int error = errno;
+    // A kernel without open file description locks, or a file system without
+    // record locks; anything else (a lock someone already holds) is a fault
+    // of the test's own setup.
+    attempt.Unsupported = error == EINVAL || error == ENOLCK || error == EOPNOTSUPP;
+    attempt.Problem = std::string("F_OFD_SETLK on ") + path + ": " + std::strerror(error);
+    return attempt;
+}
+
+void LockUnavailable(const LockAttempt& attempt) {
+    if (!attempt.Unsupported) FAIL() << "the test could not take its lock: " << attempt.Problem;
+    SKIP_OUTSIDE_CI("this file system takes no record locks: " << attempt.Problem);
 }
 
 int CentredColumn(std::size_t length) { return 40 - static_cast<int>(length / 2); }

@@ -64,6 +64,9 @@ struct RunOptions {
     std::map<std::string, std::string> Env;    // the whole environment
     std::vector<std::string> Prefix;           // e.g. a tracer and its options
     int TimeoutSeconds = 30;
+    // Standard output is captured unless one of these says otherwise.
+    std::string StdoutPath;                    // e.g. /dev/full
+    bool StdoutToClosedPipe = false;           // a reader that has gone away
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers
@@ -103,6 +106,21 @@ struct TerminalRun {
 // columns wide and `rows` high, and reads the screen back once it has
 // ended, with the rows scrolled off the top.  Needs tmux (FindTool).
 TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions& options, int rows);
+
+// An open file description lock on one 241-byte record, taken the way a
+// node on this machine locks it, on `fd` (open on `path`, or -1 when the
+// open failed).  When it is not held, Unsupported tells a machine without
+// such locks from a broken setup, and Problem says why.
+struct LockAttempt {
+    bool Held = false, Unsupported = false;
+    std::string Problem;
+};
+LockAttempt TryRecordLock(int fd, const std::string& path, std::size_t offset, short type);
+
+// A lock the test could not take: a broken setup fails the test; a machine
+// without record locks skips it, except under CI.  Use as
+// `return LockUnavailable(attempt);`, so that the test ends there.
+void LockUnavailable(const LockAttempt& attempt);
 
 // The absolute path of the panelset binary under test.
 std::string PanelsetBinary();
