@@ -60,6 +60,8 @@ struct NodeFileWork {
     bool LocksTaken;
     uint16_t RetryCount;
     uint32_t RetrySeed;
+    uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
+    uint32_t RetryHundredths;  // from the first refusal to the one given up on
 };
 
 }  // namespace panelset

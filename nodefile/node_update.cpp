@@ -46,7 +46,11 @@ void WithRetries(Call call) {
             Work().RetryCount = 0;
             return;
         }
-        if (++Work().RetryCount > RetryLimit) HandleFatalError();
+        if (Work().RetryCount == 0) Work().FirstRefusal = HundredthsNow();
+        if (++Work().RetryCount > RetryLimit) {
+            Work().RetryHundredths = (HundredthsNow() + HundredthsPerDay - Work().FirstRefusal) % HundredthsPerDay;
+            HandleFatalError();
+        }
         if (IsContention(State.ECode)) WaitBeforeRetry(Work().RetryCount);
     }
 }

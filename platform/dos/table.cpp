@@ -2,6 +2,13 @@
 
 namespace panelset {
 
+namespace {
+
+// PANELSET.COM says all it has to say on its screen and in PANELSET.ERR.
+void ExplainFailure(const FailureFacts*) {}
+
+}  // namespace
+
 const PlatformOps DosPlatform = {
     dos::GetDosVersion,
     dos::OpenFile,
@@ -31,6 +38,7 @@ const PlatformOps DosPlatform = {
     dos::Idle,
     dos::GetTime,
     dos::GetDate,
+    ExplainFailure,
 };
 
 // In force from the first instruction, so that nothing can run against an

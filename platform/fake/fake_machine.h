@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_process.h"
 #include "platform/platform.h"
 
 namespace panelset::fake::detail {
@@ -87,6 +88,7 @@ struct Machine {
     uint8_t DosMajor = 5, DosMinor = 0;
     int ExitCalls = 0;
     int LastExitCode = -1;
+    std::vector<Explanation> Explanations;
 
     // screen
     int Rows = 25;

@@ -41,6 +41,7 @@ bool FakePauseIsWatched();
 void FakeIdle();
 void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
+void FakeExplainFailure(const FailureFacts*);
 
 Machine& M() {
     static Machine machine;
@@ -84,6 +85,7 @@ const PlatformOps Table = {
     FakeIdle,
     FakeGetTime,
     FakeGetDate,
+    FakeExplainFailure,
 };
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace panelset::fake {
 
@@ -37,5 +41,12 @@ int UntrappedCriticalErrors();
 
 int ExitCalls();
 int LastExitCode();
+
+// What the run handed to ExplainFailure, its views copied.
+struct Explanation {
+    FailureFacts Facts;
+    std::string DosName, Text;
+};
+const std::vector<Explanation>& Explanations();
 
 }  // namespace panelset::fake

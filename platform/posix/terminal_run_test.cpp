@@ -188,7 +188,10 @@ TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
         const TerminalRun run = Run(setup);
         EXPECT_EQ(WEXITSTATUS(run.Status), 3);
         EXPECT_LT(run.Seconds, 1.2) << "key " << key + (key[0] == 0x1b);
-        EXPECT_EQ(run.Output.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
+        // The program's own line on standard error follows the screen on
+        // the same terminal; an echo would come before it.
+        const std::string screen = run.Output.substr(0, run.Output.rfind("panelset: "));
+        EXPECT_EQ(screen.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
         EXPECT_TRUE(Cooked(run.ModesAfter));
     }
 }

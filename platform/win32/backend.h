@@ -74,4 +74,9 @@ void BeginRecordUpdate();
 void EndRecordUpdate();
 [[noreturn]] void EndProcess(uint8_t code);
 
+// failure_report.cpp: the line on standard error for a run that ends
+// without an update, kept by ExplainFailure and written at the end.
+void ExplainFailure(const FailureFacts* facts);
+void WriteFailureLine();
+
 }  // namespace panelset::win32

@@ -61,6 +61,7 @@ void EndProcess(uint8_t code) {
     // print over the last output or change the exit code.
     EnterCriticalSection(&Guard);
     FinishScreen();
+    WriteFailureLine();
     ::ExitProcess(code);
 }
 

@@ -1,0 +1,39 @@
+// The one line of plain words that the host programs write on standard
+// error when a run ends without an update.  The wording is shared; each
+// backend says how its host names what DOS names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace panelset::host {
+
+struct HostNaming {
+    // The host's name (UTF-8) for a DOS name (code page 437), "" when it
+    // stands for nothing on this host.
+    std::string (*HostName)(std::string_view dosName);
+    // How to make the drive of a DOS name stand for the right place, "" when
+    // there is nothing to say.
+    std::string (*DriveAdvice)(std::string_view dosName);
+    // The current directory in host form: where the search for a file
+    // begins.
+    std::string (*CurrentDirectory)();
+    // Byte `offset` of the DOS environment block, as the program sees it.
+    uint8_t (*EnvironmentByte)(uint16_t offset);
+};
+
+// "panelset: ..." without a line end.
+std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
+
+// The entries of the DOS PATH as a search walks them: up to the first empty
+// one, which ends the walk.
+std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset));
+
+// Code page 437 text in UTF-8.
+std::string Cp437ToUtf8(std::string_view cp437);
+
+}  // namespace panelset::host
