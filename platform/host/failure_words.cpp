@@ -66,8 +66,9 @@ std::string DosMeaning(int code) {
     }
 }
 
-std::string ECodeMeaning(int16_t eCode) {
-    if (eCode >= 256) return DosMeaning(eCode - 256);
+std::string ECodeMeaning(int16_t eCode, const HostNaming& naming) {
+    if (eCode == 256 + DosFailedByTrap) eCode = naming.PendingDeviceError();
+    else if (eCode >= 256) return DosMeaning(eCode - 256);
     std::string device(DeviceMeaning(eCode));
     if (device.empty()) device = "number " + std::to_string(eCode);
     return "device error: " + device;
@@ -98,7 +99,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 std::string Named(std::string_view dosName, const HostNaming& naming) {
     std::string shown = Cp437ToUtf8(dosName);
     const std::string hostName = naming.HostName(dosName);
-    if (hostName.empty()) return shown + " (nothing on this host)";
+    if (hostName.empty()) return shown + " (not on this host)";
     if (SameLetters(hostName, shown)) return shown;
     return shown + " (" + hostName + " on this host)";
 }
@@ -113,12 +114,12 @@ std::string Seconds(uint32_t hundredths) {
 std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     if (IsContention(facts.ECode)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
-                           ECodeMeaning(facts.ECode) + "); gave up after " + std::to_string(facts.Attempts) +
+                           ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
                            " attempts";
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode);
+    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = naming.DriveAdvice(facts.DosName);
     if (!advice.empty()) line += "; " + advice;

@@ -24,6 +24,10 @@ struct HostNaming {
     std::string (*CurrentDirectory)();
     // Byte `offset` of the DOS environment block, as the program sees it.
     uint8_t (*EnvironmentByte)(uint16_t offset);
+    // The device error number that the backend's trap recorded for the last
+    // call it failed: a call that a device failed carries only DOS's "fail"
+    // (83) in its ECode.
+    uint8_t (*PendingDeviceError)();
 };
 
 // "panelset: ..." without a line end.

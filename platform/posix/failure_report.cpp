@@ -6,6 +6,7 @@
 #include "platform/host/failure_words.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
+#include "platform/posix/errno_map.h"
 
 namespace panelset::posix {
 namespace {
@@ -28,7 +29,7 @@ std::string CurrentDirectory() {
     return path;
 }
 
-const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte};
+const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError};
 
 }  // namespace
 

@@ -72,7 +72,8 @@ void InstallControlHandler();
 // the run.
 void BeginRecordUpdate();
 void EndRecordUpdate();
-[[noreturn]] void EndProcess(uint8_t code);
+// `lastWords`, when given, writes after the screen's last output.
+[[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 
 // failure_report.cpp: the line on standard error for a run that ends
 // without an update, kept by ExplainFailure and written at the end.

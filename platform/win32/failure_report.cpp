@@ -42,7 +42,7 @@ std::string CurrentDirectory() {
     return WideToUtf8(directory);
 }
 
-const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte};
+const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError};
 
 }  // namespace
 
