@@ -48,6 +48,8 @@ Machine& M() {
     return machine;
 }
 
+int ClosesHoldingLocksEver = 0;
+
 void ResetMachine() {
     M() = Machine{};
     M().Drives['C'];
