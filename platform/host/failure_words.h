@@ -37,7 +37,7 @@ std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
 // one, which ends the walk.
 std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset));
 
-// Code page 437 text in UTF-8.
+// Code page 437 text in UTF-8, control bytes as their screen glyphs.
 std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace panelset::host

@@ -165,6 +165,17 @@ TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
     }
 }
 
+// A directory name from MAKEWILD.DAT with an escape and a line end in it
+// cannot reach the user's terminal as such: they show as the PC's glyphs.
+TEST(FailureWordsStream, ControlBytesInANameStayOnePlainLine) {
+    Host host(NodeInfoIn("C:\\W\x1b[2J\nX\\"));
+    const RunResult run = host.Run({"/N=1", "/Q"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stderr.find('\x1b'), std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("C:\\W\u2190[2J\u25D9X\\NODEINFO.DAT"), std::string::npos) << run.Stderr;
+}
+
 // Another program holds the node's record for the whole run.
 TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     Host host;
