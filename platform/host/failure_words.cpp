@@ -184,11 +184,13 @@ std::string Describe(const FailureFacts& facts, const HostNaming& naming) {
 
 }  // namespace
 
+// Control bytes show as the glyphs the PC screen gives them: a name from a
+// host file must not move the user's cursor or end the line.
 std::string Cp437ToUtf8(std::string_view cp437) {
     std::string out;
     for (char c : cp437) {
         const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x80) out += c;
+        if (byte >= 0x20 && byte < 0x7F) out += c;
         else AppendUtf8(out, Cp437Glyph(byte));
     }
     return out;
@@ -217,7 +219,12 @@ std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offs
 }
 
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming) {
-    return "panelset: " + Describe(facts, naming);
+    std::string line = "panelset: " + Describe(facts, naming);
+    // Host names come as the host spells them; a control character in one
+    // is shown as "?", so that the words stay one plain line.
+    for (char& c : line)
+        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
+    return line;
 }
 
 }  // namespace panelset::host
