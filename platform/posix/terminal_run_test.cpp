@@ -148,6 +148,16 @@ TEST_F(TerminalRunTest, UpdateIsDrawnLiveInColour) {
     EXPECT_TRUE(Cooked(run.ModesAfter));
 }
 
+// The line on standard error comes once the terminal is put back, below
+// the screen, never inside it.
+TEST_F(TerminalRunTest, FailureLineFollowsTheRestoredTerminal) {
+    const TerminalRun run = Run({{"/N=300"}});
+    EXPECT_EQ(WEXITSTATUS(run.Status), 2);
+    EXPECT_NE(run.Output.find("PANELSET Calling Syntax:"), std::string::npos);
+    const std::string tail = std::string(ResetSequence) + "panelset: node number 300 is outside 0-250\r\n";
+    EXPECT_TRUE(EndsWith(run.Output, tail)) << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 80));
+}
+
 TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
     const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {"NO_COLOR=1"}});
     EXPECT_EQ(WEXITSTATUS(run.Status), 0);

@@ -1,6 +1,7 @@
 // panelset.exe's line on standard error: one line of plain words whenever a
 // run ends without an update, naming DOS names as Windows does; nothing on a
 // success, a quiet success or the usage screen asked for.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -167,6 +168,28 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     const std::string line = "panelset: another program holds the records of " + scene.Win("NODEINFO.DAT") +
                              " (lock violation); gave up after 101 attempts over <n> seconds";
     EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << run.Stderr;
+}
+
+// In a console the line comes after the program's last screen output, on
+// the row below it.
+TEST(FailureWordsStream, ConsoleShowsTheLineBelowTheScreen) {
+    if (TmuxProgram().empty()) {
+        if (RunningInCi()) FAIL() << "tmux (Debian package tmux) is missing";
+        GTEST_SKIP() << "tmux (Debian package tmux) is missing; console runs not tested";
+    }
+    Scene scene;
+    scene.Write();
+    TerminalSession terminal(25, 80);
+    terminal.Start(scene.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=300"});
+    ASSERT_EQ(terminal.WaitForExit(30s), 2);
+    const std::vector<std::string> screen = terminal.Screen();
+    const auto usage = std::find_if(screen.begin(), screen.end(),
+                                    [](const std::string& row) { return row.find("PANELSET Calling Syntax:") != std::string::npos; });
+    const auto line = std::find_if(screen.begin(), screen.end(), [](const std::string& row) {
+        return row.rfind("panelset: node number 300 is outside 0-250", 0) == 0;
+    });
+    ASSERT_NE(line, screen.end()) << testing::PrintToString(screen);
+    EXPECT_LT(usage, line) << testing::PrintToString(screen);
 }
 
 // Every read of NODEINFO.DAT fails with EIO under the Windows program (strace
