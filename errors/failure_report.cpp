@@ -12,69 +12,68 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// One line a run: a failure met while the first is being reported (the
-// error log, say) does not replace it.
-bool FirstExplanation() {
+FailureFacts Facts;
+
+// Starts the run's one set of facts; false when they are told already, as
+// for a failure met while the first is being reported (the error log, say).
+bool Begin(uint8_t kind) {
     if (State.FailureExplained == True) return false;
     State.FailureExplained = True;
+    Facts = FailureFacts{};
+    Facts.Kind = kind;
     return true;
 }
 
-void Tell(const FailureFacts& facts) { Platform->ExplainFailure(&facts); }
+void Tell() { Platform->ExplainFailure(&Facts); }
 
 // Trapped failures from 53 on are those of the text files.
 constexpr int16_t FirstFileFailure = FailureFileNotFound;
 
+uint8_t FatalKind(int16_t failureNumber) {
+    if (failureNumber > 0) return FailureKindTrapped;
+    if (State.LocatingConfig == True) return FailureKindConfigNotFound;
+    if (State.ECode != 0) return FailureKindFileCall;
+    return FailureKindMessage;
+}
+
 }  // namespace
 
 void ExplainFatalFailure(int16_t failureNumber) {
-    if (!FirstExplanation()) return;
-    FailureFacts facts{};
-    facts.ECode = State.ECode;
-    facts.FailureNumber = failureNumber;
-    facts.Text = State.ErrorText.View();
-    facts.DosName = State.FileInHand.View();
-    if (failureNumber > 0) {
-        facts.Kind = FailureKindTrapped;
-        if (failureNumber < FirstFileFailure) facts.DosName = {};
-    } else if (State.LocatingConfig == True) {
-        facts.Kind = FailureKindConfigNotFound;
-        facts.DosName = "MAKEWILD.DAT"sv;
-    } else if (State.ECode != 0) {
-        const NodeFileWork& work = State.NodeWork;
-        facts.Kind = FailureKindFileCall;
-        facts.Call = State.FileCall;
-        facts.Attempts = work.RetryCount > 0 ? work.RetryCount : 1;
-        facts.RetryHundredths = work.RetryCount > RetryLimit ? work.RetryHundredths : 0;
-    } else {
-        facts.Kind = FailureKindMessage;
+    if (!Begin(FatalKind(failureNumber))) return;
+    const NodeFileWork& work = State.NodeWork;
+    Facts.ECode = State.ECode;
+    Facts.FailureNumber = failureNumber;
+    Facts.Text = State.ErrorText.View();
+    Facts.DosName = State.FileInHand.View();
+    if (Facts.Kind == FailureKindFileCall) {
+        Facts.Call = State.FileCall;
+        Facts.Attempts = work.RetryCount > 0 ? work.RetryCount : 1;
+        if (work.RetryCount > RetryLimit) Facts.RetryHundredths = work.RetryHundredths;
     }
-    Tell(facts);
+    if (Facts.Kind == FailureKindTrapped && failureNumber < FirstFileFailure) Facts.DosName = {};
+    if (Facts.Kind == FailureKindConfigNotFound) Facts.DosName = "MAKEWILD.DAT"sv;
+    Tell();
 }
 
 void ExplainNotInitialised() {
-    if (!FirstExplanation()) return;
-    FailureFacts facts{};
-    facts.Kind = FailureKindNotInitialised;
-    facts.Number = State.Request.NodeNumber;
-    facts.DosName = State.NodeInfoPath.View();
+    if (!Begin(FailureKindNotInitialised)) return;
+    Facts.Number = State.Request.NodeNumber;
+    Facts.DosName = State.NodeInfoPath.View();
     uint32_t records = State.FileSize / RecordSize;
     if (records > 0) --records;  // record 0 is the file's header, not a node
-    facts.RecordCount = static_cast<uint16_t>(records > 0xFFFF ? 0xFFFF : records);
-    Tell(facts);
+    Facts.RecordCount = static_cast<uint16_t>(records > 0xFFFF ? 0xFFFF : records);
+    Tell();
 }
 
 void ExplainUnusableRequest(uint8_t problem, int32_t number, char switchLetter) {
-    if (!FirstExplanation()) return;
-    FailureFacts facts{};
-    facts.Kind = FailureKindUsage;
-    facts.Usage = problem;
-    facts.Number = number;
-    facts.Switch = switchLetter;
-    facts.MatchCount = State.MatchCount;
-    if (problem == UsageNoResponseFile) facts.DosName = Tail(State.CommandText.View(), 1);
-    if (problem == UsageNoNodeLine) facts.DosName = State.FileInHand.View();
-    Tell(facts);
+    if (!Begin(FailureKindUsage)) return;
+    Facts.Usage = problem;
+    Facts.Number = number;
+    Facts.Switch = switchLetter;
+    Facts.MatchCount = State.MatchCount;
+    if (problem == UsageNoResponseFile) Facts.DosName = Tail(State.CommandText.View(), 1);
+    if (problem == UsageNoNodeLine) Facts.DosName = State.FileInHand.View();
+    Tell();
 }
 
 }  // namespace panelset
