@@ -157,6 +157,8 @@ std::string UsageLine(const FailureFacts& facts, const HostNaming& naming) {
     switch (facts.Usage) {
     case UsageNoNodeSwitch: return "the command line has no /N= (the node number, 0-250)";
     case UsageNoResponseFile:
+        if (facts.DosName.find_first_not_of(' ') == std::string_view::npos)
+            return "no response file: no name follows the @, and the command line has no /N=";
         return "no response file: " + Named(facts.DosName, naming) + " matches " +
                std::to_string(facts.MatchCount) + (facts.MatchCount == 1 ? " entry" : " entries") +
                ", not exactly one, and the command line has no /N=";

@@ -111,6 +111,7 @@ const WordsCase WordsCases[] = {
     {"NoResponseFile", {"@NOFILE.TXT"}, 2,
      "panelset: no response file: NOFILE.TXT (<root>/WC/NOFILE.TXT on this host) matches 0 entries, "
      "not exactly one, and the command line has no /N="},
+    {"NothingAfterTheAt", {"@"}, 2, "panelset: no response file: no name follows the @, and the command line has no /N="},
     {"ResponsePatternOfTwo", {"@R?.TXT"}, 2,
      "panelset: no response file: R?.TXT (<root>/WC/R?.TXT on this host) matches 2 entries, "
      "not exactly one, and the command line has no /N=",
