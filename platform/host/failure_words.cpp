@@ -5,6 +5,14 @@
 namespace panelset::host {
 namespace {
 
+// DOS text as the PC would show it, in the reader's set: a control byte
+// comes out as its glyph or a stand-in, never as a control code.
+std::string DosText(std::string_view cp437, const HostNaming& naming) {
+    std::string out;
+    for (char c : cp437) AppendCp437In(out, static_cast<uint8_t>(c), naming.DosCharset);
+    return out;
+}
+
 // The failure numbers of the program's own text, text-file and number
 // operations, and what each means.
 std::string_view TrappedMeaning(int16_t number) {
@@ -97,7 +105,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 // "C:\WC\NODEINFO.DAT (/srv/bbs/WC/NODEINFO.DAT on this host)"; the host
 // name is left out where the host names it the same way.
 std::string Named(std::string_view dosName, const HostNaming& naming) {
-    std::string shown = Cp437ToUtf8(dosName);
+    std::string shown = DosText(dosName, naming);
     const std::string hostName = naming.HostName(dosName);
     if (hostName.empty()) return shown + " (not on this host)";
     if (SameLetters(hostName, shown)) return shown;
@@ -127,10 +135,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
 }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
-    std::string line = "cannot find " + Cp437ToUtf8(facts.DosName) + "; searched " + naming.CurrentDirectory();
+    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + naming.CurrentDirectory();
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
         std::string hostName = naming.HostName(entry);
-        line += ", " + (hostName.empty() ? Cp437ToUtf8(entry) : hostName);
+        line += ", " + (hostName.empty() ? DosText(entry, naming) : hostName);
     }
     return line;
 }
@@ -179,24 +187,12 @@ std::string Describe(const FailureFacts& facts, const HostNaming& naming) {
     case FailureKindUsage: return UsageLine(facts, naming);
     case FailureKindMessage:
     default:
-        if (facts.DosName.empty()) return Cp437ToUtf8(facts.Text);
-        return Named(facts.DosName, naming) + ": " + Cp437ToUtf8(facts.Text);
+        if (facts.DosName.empty()) return DosText(facts.Text, naming);
+        return Named(facts.DosName, naming) + ": " + DosText(facts.Text, naming);
     }
 }
 
 }  // namespace
-
-// Control bytes show as the glyphs the PC screen gives them: a name from a
-// host file must not move the user's cursor or end the line.
-std::string Cp437ToUtf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F) out += c;
-        else AppendUtf8(out, Cp437Glyph(byte));
-    }
-    return out;
-}
 
 std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset)) {
     constexpr uint16_t ScanLimit = 32768;  // DOS keeps an environment within 32 KiB

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/charset.h"
 #include "platform/platform.h"
 
 namespace panelset::host {
@@ -28,16 +29,16 @@ struct HostNaming {
     // call it failed: a call that a device failed carries only DOS's "fail"
     // (83) in its ECode.
     uint8_t (*PendingDeviceError)();
+    // The reader's character set, in which DOS names and texts are shown.
+    Charset DosCharset;
 };
 
-// "panelset: ..." without a line end.
+// "panelset: ..." without a line end; host names as the host spells them.
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
 
 // The entries of the DOS PATH as a search walks them: up to the first empty
 // one, which ends the walk.
 std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset));
 
-// Code page 437 text in UTF-8, control bytes as their screen glyphs.
-std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace panelset::host

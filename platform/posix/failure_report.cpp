@@ -29,8 +29,6 @@ std::string CurrentDirectory() {
     return path;
 }
 
-const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError};
-
 }  // namespace
 
 std::string HostNameOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName) {
@@ -72,7 +70,12 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
     return {};
 }
 
-void ExplainFailure(const FailureFacts* facts) { Line = host::FailureLine(*facts, Naming) + "\n"; }
+void ExplainFailure(const FailureFacts* facts) {
+    // In the reader's character set, as the screen is.
+    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset};
+    Line = host::FailureLine(*facts, naming) + "\n";
+}
 
 void WriteFailureLine() {
     size_t written = 0;

@@ -42,7 +42,9 @@ std::string CurrentDirectory() {
     return WideToUtf8(directory);
 }
 
-const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError};
+// UTF-8 here; the console gets it as UTF-16.
+const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError,
+                                 host::Charset::Utf8};
 
 }  // namespace
 

@@ -175,6 +175,12 @@ TEST(FailureWordsStream, ControlBytesInANameStayOnePlainLine) {
     EXPECT_EQ(run.Stderr.find('\x1b'), std::string::npos) << run.Stderr;
     EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << run.Stderr;
     EXPECT_NE(run.Stderr.find("C:\\W\u2190[2J\u25D9X\\NODEINFO.DAT"), std::string::npos) << run.Stderr;
+
+    // A reader in plain ASCII gets stand-ins, as on the screen.
+    host.Env["LC_ALL"] = "C";
+    const RunResult ascii = host.Run({"/N=1", "/Q"});
+    EXPECT_NE(ascii.Stderr.find("C:\\W?[2J?X\\NODEINFO.DAT"), std::string::npos) << ascii.Stderr;
+    for (char c : ascii.Stderr) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << ascii.Stderr;
 }
 
 // Another program holds the node's record for the whole run.
