@@ -146,10 +146,10 @@ std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
 std::string TrappedLine(const FailureFacts& facts, const HostNaming& naming) {
     std::string meaning(TrappedMeaning(facts.FailureNumber));
     if (meaning.empty()) meaning = "failure " + std::to_string(facts.FailureNumber);
+    // The one text file a run reads is the response file; the error log
+    // is written only once the run's failure has been told.
     if (facts.DosName.empty()) return meaning;
-    const bool errorLog = SameLetters(facts.DosName, "PANELSET.ERR");
-    return std::string(errorLog ? "cannot write the error log " : "cannot read the response file ") +
-           Named(facts.DosName, naming) + ": " + meaning;
+    return "cannot read the response file " + Named(facts.DosName, naming) + ": " + meaning;
 }
 
 std::string NotInitialisedLine(const FailureFacts& facts, const HostNaming& naming) {
