@@ -32,6 +32,7 @@ enum DosErrorCode : uint16_t {
     DosNoMoreFiles = 18,
     DosSharingViolation = 32,
     DosLockViolation = 33,
+    DosDiskFull = 39,      // extended error: a write that found no room
     DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
 };
 
@@ -94,6 +95,7 @@ enum FailureKind : uint8_t {
 // The file service whose refusal ended the run.
 enum FileCallKind : uint8_t {
     FileCallOpen = 1, FileCallRead, FileCallWrite, FileCallSeek, FileCallLock, FileCallClose,
+    FileCallStandardOutput,  // a line of the node list to standard output; no DosName
 };
 
 // What made a command line unusable.
@@ -176,6 +178,15 @@ struct PlatformOps {
     void (*GetTime)(ClockTime* time);
     void (*GetDate)(CalendarDate* date);
 
+    // ---- standard output ----
+    // Writes one line of code page 437 text (no line end; the backend adds
+    // its own) to standard output, as a file or a pipe gets it: int 21h 40h
+    // on handle 1 under DOS.  0 when the whole line was written, else a DOS
+    // error code (DosDiskFull when it was cut short).  From the first call
+    // on, standard output belongs to these lines: whatever else a backend
+    // would print there of its own (the text page of a run without a
+    // terminal) goes to standard error instead.
+    uint16_t (*WriteStandardOutput)(const uint8_t* line, uint16_t length);
     // ---- the host's own words for a failed run ----
     // Called at most once a run, before the end, when the run will not end
     // with an update (a fatal error, a node the host has not set up, an

@@ -38,6 +38,7 @@ const PlatformOps DosPlatform = {
     dos::Idle,
     dos::GetTime,
     dos::GetDate,
+    dos::WriteStandardOutput,
     ExplainFailure,
 };
 

@@ -41,6 +41,7 @@ bool FakePauseIsWatched();
 void FakeIdle();
 void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
+uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
 
 Machine& M() {
@@ -87,6 +88,7 @@ const PlatformOps Table = {
     FakeIdle,
     FakeGetTime,
     FakeGetDate,
+    FakeWriteStandardOutput,
     FakeExplainFailure,
 };
 

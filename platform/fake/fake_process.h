@@ -42,6 +42,9 @@ int UntrappedCriticalErrors();
 int ExitCalls();
 int LastExitCode();
 
+// The lines written to standard output, in code page 437, without line ends.
+const std::vector<std::string>& StandardOutputLines();
+
 // What the run handed to ExplainFailure, its views copied.
 struct Explanation {
     FailureFacts Facts;

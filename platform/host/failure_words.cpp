@@ -127,6 +127,8 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
+    if (facts.Call == FileCallStandardOutput)
+        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = naming.DriveAdvice(facts.DosName);

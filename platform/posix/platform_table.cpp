@@ -11,6 +11,7 @@
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/screen.h"
+#include "platform/posix/standard_output.h"
 
 namespace panelset::posix {
 namespace {
@@ -83,6 +84,7 @@ const PlatformOps PosixPlatform = {
     Idle,
     GetTime,
     GetDate,
+    WriteStandardOutput,
     ExplainFailure,
 };
 

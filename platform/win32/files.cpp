@@ -22,6 +22,7 @@ constexpr int FirstFileHandle = 5;
 struct HandleSlot {
     HANDLE File = INVALID_HANDLE_VALUE;
     bool Owned = false;
+    bool Writable = false;
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
@@ -32,10 +33,10 @@ std::array<HandleSlot, HandleCount> Handles = [] {
     return slots;
 }();
 
-uint16_t StoreHandle(HANDLE file, uint16_t* handle) {
+uint16_t StoreHandle(HANDLE file, bool writable, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].File != INVALID_HANDLE_VALUE) continue;
-        Handles[slot] = {file, true};
+        Handles[slot] = {file, true, writable};
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -74,7 +75,7 @@ uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposit
     const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedCall(GetLastError());
-    return StoreHandle(file, handle);
+    return StoreHandle(file, (access & GENERIC_WRITE) != 0, handle);
 }
 
 bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
@@ -89,6 +90,8 @@ HANDLE HostHandleOf(uint16_t handle) {
     const HANDLE file = Handles[handle].File;
     return file == nullptr ? INVALID_HANDLE_VALUE : file;
 }
+
+bool HandleIsWritable(uint16_t handle) { return handle < HandleCount && Handles[handle].Writable; }
 
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     DWORD access;

@@ -183,6 +183,18 @@ TEST(FailureWordsStream, ControlBytesInANameStayOnePlainLine) {
     for (char c : ascii.Stderr) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << ascii.Stderr;
 }
 
+// The node list that cannot be delivered names standard output, not the
+// file it was reading.
+TEST(FailureWordsStream, NodeListThatCannotBeWritten) {
+    Host host;
+    RunOptions options{host.Drive.Path("WC"), host.Env, {}, 30, "/dev/full", false};
+    const RunResult run = RunProgram({"/L"}, options);
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::string line = "panelset: cannot write the node list to standard output: disk full\n";
+    ASSERT_GE(run.Stderr.size(), line.size()) << run.Stderr;
+    EXPECT_EQ(run.Stderr.substr(run.Stderr.size() - line.size()), line) << "after the page";
+}
+
 // Another program holds the node's record for the whole run.
 TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     Host host;
