@@ -3,6 +3,7 @@
 #include "dos/handle_service.h"
 #include "dos/text_file.h"
 #include "driver/main_sequence.h"
+#include "errors/failure_report.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
@@ -143,6 +144,7 @@ void DeliverListedLines() {
 
 [[noreturn]] void Report(int16_t failure) {
     State.ExitCode = ExitFatalError;
+    ExplainFatalFailure(failure);
     DeliverListedLines();
     ClearRows(20);
     MoveToRow(20);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_process.h"
 #include "platform/platform.h"
 
 namespace panelset::fake::detail {
@@ -94,6 +95,7 @@ struct Machine {
     std::vector<std::string> OutputLines;  // standard output, line by line, as delivered
     std::vector<std::string> HeldOutputLines;  // written, not yet flushed
     int OutputFlushes = 0;
+    std::vector<Explanation> Explanations;
 
     // screen
     int Rows = 25;

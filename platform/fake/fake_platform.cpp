@@ -42,6 +42,7 @@ void FakeIdle();
 void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
+void FakeExplainFailure(const FailureFacts*);
 uint16_t FakeFlushStandardOutput();
 
 Machine& M() {
@@ -89,6 +90,7 @@ const PlatformOps Table = {
     FakeGetTime,
     FakeGetDate,
     FakeWriteStandardOutput,
+    FakeExplainFailure,
     FakeFlushStandardOutput,
 };
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace panelset::fake {
 
 // ExitProcess ends a run inside a test by throwing this.
@@ -46,5 +48,12 @@ int LastExitCode();
 const std::vector<std::string>& StandardOutputLines();
 std::size_t HeldStandardOutputLines();
 int StandardOutputFlushes();
+
+// What the run handed to ExplainFailure, its views copied.
+struct Explanation {
+    FailureFacts Facts;
+    std::string DosName, Text;
+};
+const std::vector<Explanation>& Explanations();
 
 }  // namespace panelset::fake
