@@ -162,7 +162,7 @@ TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
         const RunResult run = host.Run(q.Args);
         EXPECT_EQ(run.ExitCode, 0) << q.Name;
         EXPECT_EQ(run.Stderr, "") << q.Name;
-        if (std::string(q.Name) == "quiet update") EXPECT_EQ(run.Stdout, "") << q.Name;
+        if (std::string(q.Name) == "quiet update") { EXPECT_EQ(run.Stdout, "") << q.Name; }
     }
 }
 

@@ -346,9 +346,11 @@ TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
     EXPECT_NE(opened.find("O_RDONLY"), std::string::npos) << opened;
     // Nothing at all is opened for writing by a list that succeeds.
     for (const std::string& call : list)
-        if (call.rfind("open", 0) == 0)
-            for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"})
+        if (call.rfind("open", 0) == 0) {
+            for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"}) {
                 EXPECT_EQ(call.find(flag), std::string::npos) << call;
+            }
+        }
 
     // After the name is looked up: the open, for record 0 and every node a
     // lock, a read and an unlock, and the close.
@@ -359,8 +361,9 @@ TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
     expected.push_back("close");
     EXPECT_EQ(onFile, expected);
     for (const std::string& call : list)
-        if (call.rfind("read(", 0) == 0 && call.find(nodeinfo) != std::string::npos)
+        if (call.rfind("read(", 0) == 0 && call.find(nodeinfo) != std::string::npos) {
             EXPECT_NE(call.find(", 241) = 241"), std::string::npos) << call;
+        }
 
     // What the list costs beyond an update of one node, per node listed.
     std::vector<std::string> update = TracedCalls(host, {"/N=0", "/Q"}, strace);

@@ -130,9 +130,10 @@ TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
                                    (persistent ? " from then on" : " once");
                 EXPECT_EQ(run.NodeInfo, Before) << name;
                 // The last close is made without the trap, as for an update.
-                if (target.Operation != Op::Close)
+                if (target.Operation != Op::Close) {
                     EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
-                if (target.Operation != Op::Close) EXPECT_EQ(run.OpenFiles, 0) << name;
+                }
+                if (target.Operation != Op::Close) { EXPECT_EQ(run.OpenFiles, 0) << name; }
                 bool shortRead = IsShort(failure) && target.Operation == Op::Read;
                 // Lock calls alternate with the unlocks, whose refusal is of no consequence.
                 bool retried = target.Retried && !(target.Operation == Op::Lock && index % 2 == 0);
@@ -147,15 +148,16 @@ TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
                 }
                 // The lines listed before a failure are delivered ahead of it,
                 // unless delivering is what fails.
-                if (target.Operation != Op::FlushStandardOutput) EXPECT_EQ(run.HeldLines, 0u) << name;
-                if (retried && !persistent && !shortRead) EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away";
+                if (target.Operation != Op::FlushStandardOutput) { EXPECT_EQ(run.HeldLines, 0u) << name; }
+                if (retried && !persistent && !shortRead) { EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away"; }
                 if (retried && persistent && !shortRead) {
                     EXPECT_EQ(run.ExitCode, 1) << name;
                     // 101 attempts; a lock that came with a device error is let go, which counts too.
                     EXPECT_GE(run.Injected, 101u) << name;
                 }
-                if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput)
+                if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput) {
                     EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
+                }
             }
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";

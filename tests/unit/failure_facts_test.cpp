@@ -114,7 +114,7 @@ TEST_P(FailureFactsTest, TheEndHandsOverWhatFailed) {
     EXPECT_EQ(told.Facts.Usage, want.Usage);
     EXPECT_EQ(told.Facts.Switch, want.Switch);
     EXPECT_EQ(told.Facts.MatchCount, want.MatchCount);
-    if (!want.Text.empty()) EXPECT_EQ(told.Text, want.Text);
+    if (!want.Text.empty()) { EXPECT_EQ(told.Text, want.Text); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureFactsTest, ::testing::ValuesIn(FactsCases),
