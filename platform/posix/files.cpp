@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -19,18 +20,37 @@ constexpr int HandleCount = 20;
 constexpr int FirstFileHandle = 5;
 constexpr int NoDescriptor = -1;
 
+// The program keeps the file position of the files it opens itself and
+// reads and writes at it, so that moving to a record costs no system call;
+// only the standard handles, and a file that turns out not to be seekable,
+// use the host's own position.
 struct HandleSlot {
     int Descriptor;
     bool OwnsDescriptor;
     bool Writable;
+    bool KeepsPosition;
+    off_t Position;
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
     std::array<HandleSlot, HandleCount> slots;
-    slots.fill({NoDescriptor, false, false});
-    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0};
+    slots.fill({NoDescriptor, false, false, false, 0});
+    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0, false, 0};
     return slots;
 }();
+
+// One transfer at the slot's position; a descriptor that cannot be read
+// at a position (a pipe, a terminal) falls back to the host's position.
+ssize_t Transfer(HandleSlot& slot, uint8_t* readInto, const uint8_t* writeFrom, size_t count) {
+    if (slot.KeepsPosition) {
+        const ssize_t moved = readInto ? pread(slot.Descriptor, readInto, count, slot.Position)
+                                       : pwrite(slot.Descriptor, writeFrom, count, slot.Position);
+        if (moved > 0) slot.Position += moved;
+        if (moved >= 0 || errno != ESPIPE) return moved;
+        slot.KeepsPosition = false;
+    }
+    return readInto ? read(slot.Descriptor, readInto, count) : write(slot.Descriptor, writeFrom, count);
+}
 
 HandleSlot* SlotOf(uint16_t handle) {
     if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
@@ -40,7 +60,7 @@ HandleSlot* SlotOf(uint16_t handle) {
 uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].Descriptor != NoDescriptor) continue;
-        Handles[slot] = {descriptor, true, writable};
+        Handles[slot] = {descriptor, true, writable, true, 0};
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -70,9 +90,36 @@ bool AccessFromMode(uint8_t mode, int* flags) {
 
 }  // namespace
 
+// The open itself looks the exact name up; only when it is not there is
+// the directory searched for another spelling.
+bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* error) {
+    const ResolvedName where = ResolveDirectoryOf(HostDrives(), HostDirectoryView(), nameZ);
+    if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
+    const std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
+    int descriptor;
+    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        if (errno == ENOENT) return false;
+        *error = errno == EISDIR ? uint16_t{DosAccessDenied} : FailedCall(errno, IoKind::Other);
+        return true;
+    }
+    // Only a read-only open reaches a directory.
+    struct stat info;
+    if (flags == O_RDONLY && fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        *error = DosAccessDenied;
+        return true;
+    }
+    *error = StoreDescriptor(descriptor, flags != O_RDONLY, handle);
+    return true;
+}
+
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     int flags;
     if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
+    uint16_t error = 0;
+    if (OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
     if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
@@ -83,16 +130,14 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
     if (where.Error != 0 || where.Final.empty()) return DosPathNotFound;
+    if (MissingNameError(view, where) == DosPathNotFound) return DosPathNotFound;
     if (where.Final == "." || where.Final == "..") return DosAccessDenied;
     // An existing file is truncated under the name it has; a new one gets
     // the name as the program spelt it.
-    auto existing = FindEntry(view, where.HostDirectory, where.Final, false);
-    const std::string name = existing ? *existing : Cp437NameToUtf8(where.Final);
+    auto existing = LookUpEntry(view, where.HostDirectory, where.Final, false);
+    if (existing && existing->Info.Kind == EntryKind::Directory) return DosAccessDenied;
+    const std::string name = existing ? existing->Name : Cp437NameToUtf8(where.Final);
     const std::string path = JoinHostPath(where.HostDirectory, name);
-    if (existing) {
-        auto info = view.Stat(path);
-        if (info && info->Kind == EntryKind::Directory) return DosAccessDenied;
-    }
     return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC, true, handle);
 }
 
@@ -100,7 +145,7 @@ uint16_t CloseFile(uint16_t handle) {
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
     const HandleSlot closing = *slot;
-    *slot = {NoDescriptor, false, false};
+    *slot = {NoDescriptor, false, false, false, 0};
     // The descriptor is gone after close() even when it reports an error, so
     // the handle is free either way; only a failing device is worth telling.
     if (closing.OwnsDescriptor && close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
@@ -114,7 +159,7 @@ uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done)
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint16_t total = 0;
     while (total < count) {
-        const ssize_t got = read(slot->Descriptor, bytes + total, count - total);
+        const ssize_t got = Transfer(*slot, bytes + total, nullptr, count - total);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return FailedCall(errno, IoKind::Read);
         if (got == 0) break;
@@ -130,7 +175,7 @@ uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     uint16_t total = 0;
     while (total < count) {
-        const ssize_t put = write(slot->Descriptor, bytes + total, count - total);
+        const ssize_t put = Transfer(*slot, nullptr, bytes + total, count - total);
         if (put < 0 && errno == EINTR) continue;
         // A full disk is a short write that succeeds, as DOS reports it.
         if (put < 0 && errno == ENOSPC) break;
@@ -155,8 +200,15 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     // DOS takes the offset from the start as unsigned: CX:DX can reach 4 GiB.
     const off_t distance = method == SeekFromStart ? static_cast<off_t>(static_cast<uint32_t>(offset))
                                                    : static_cast<off_t>(offset);
-    const off_t reached = lseek(slot->Descriptor, distance, whence);
-    if (reached < 0) return FailedCall(errno, IoKind::Other);
+    off_t reached;
+    if (slot->KeepsPosition && whence != SEEK_END) {
+        reached = whence == SEEK_SET ? distance : slot->Position + distance;
+        if (reached < 0) return FailedCall(EINVAL, IoKind::Other);  // as lseek() refuses it
+    } else {
+        reached = lseek(slot->Descriptor, distance, whence);
+        if (reached < 0) return FailedCall(errno, IoKind::Other);
+    }
+    slot->Position = reached;
     *position = static_cast<uint32_t>(reached);
     return DosSuccess;
 }

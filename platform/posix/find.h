@@ -6,7 +6,7 @@
 // files archive (32).  Hidden, system and directory entries match only when
 // the mask asks for them.  Below a drive's root "." and ".." are reported
 // as DOS reports them, when the mask asks for directories; the root has
-// neither.
+// neither.  The area's time and date words are left 0.
 #pragma once
 
 #include <cstdint>
