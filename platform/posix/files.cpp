@@ -101,7 +101,7 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         if (errno == ENOENT) return false;
-        *error = errno == EISDIR ? uint16_t{DosAccessDenied} : FailedCall(errno, IoKind::Other);
+        *error = FailedCall(errno, IoKind::Other);  // a directory opened for writing: access denied
         return true;
     }
     // Only a read-only open reaches a directory.

@@ -53,6 +53,12 @@ TEST_F(Files, OpenReadSeekWriteClose) {
     EXPECT_EQ(done, 0);
     ASSERT_EQ(SeekFile(handle, SeekFromEnd, 0, &position), DosSuccess);
     EXPECT_EQ(position, 10u);
+    ASSERT_EQ(SeekFile(handle, SeekFromCurrent, -3, &position), DosSuccess);
+    EXPECT_EQ(position, 7u);
+    // Before the start of the file is refused and the position stays.
+    EXPECT_NE(SeekFile(handle, SeekFromCurrent, -8, &position), DosSuccess);
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "78");
     ASSERT_EQ(SeekFile(handle, SeekFromStart, 2, &position), DosSuccess);
     ASSERT_EQ(WriteFile(handle, "ab", 2, &done), DosSuccess);
     EXPECT_EQ(done, 2);
@@ -70,6 +76,7 @@ TEST_F(Files, OpenFailures) {
         {"WC/MISSING.DAT", AccessRead, DosFileNotFound},
         {"NOWHERE/NODEINFO.DAT", AccessRead, DosPathNotFound},
         {"WC", AccessRead, DosAccessDenied},                 // a directory
+        {"WC", AccessReadWrite, DosAccessDenied},
         {"WC/NODEINFO.DAT", 3, DosInvalidAccessCode},
         {"WC/NODEINFO.DAT", AccessRead | 0x70, DosInvalidAccessCode},
     };
