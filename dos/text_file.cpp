@@ -96,19 +96,23 @@ bool TextAtEnd(TextFileSlot slot) {
     return file.EndSeen;
 }
 
-void ReadTextLine(TextFileSlot slot, Text& line) {
-    line.Clear();
+bool ReadLinePiece(TextFileSlot slot, Text& piece) {
+    piece.Clear();
     TextFile& file = Files[slot];
     if (TextAtEnd(slot)) {
         RaiseFailure(FailureReadPastEnd);
-        return;
+        return true;
     }
     while (!TextAtEnd(slot)) {
+        if (piece.Length == TextCapacity) return false;
         uint8_t byte = file.Buffer[file.Next++];
-        if (byte == '\n') break;
-        line.AppendByte(byte);
+        if (byte == '\n') return true;
+        // The CR of a line end is never stored, so that a CR LF line holds
+        // as much as an LF one; a CR inside the line is kept.
+        if (byte == '\r' && (TextAtEnd(slot) || file.Buffer[file.Next] == '\n')) continue;
+        piece.AppendByte(byte);
     }
-    if (line.Length > 0 && line.Bytes[line.Length - 1] == '\r') line.Truncate(line.Length - 1);
+    return true;
 }
 
 void OpenTextForAppending(TextFileSlot slot, std::string_view name) {

@@ -15,8 +15,10 @@ enum TextFileSlot : uint8_t { ResponseFileSlot = 0, ErrorLogSlot = 1, TextFileSl
 void OpenTextForReading(TextFileSlot slot, std::string_view name);
 // True when no further line can be read: the end of the file or a Ctrl-Z.
 bool TextAtEnd(TextFileSlot slot);
-// One line without its CR LF (or lone LF).
-void ReadTextLine(TextFileSlot slot, Text& line);
+// The next piece of the current line, without its CR LF (or lone LF): at
+// most a text's capacity.  True when the piece ends the line; a longer line
+// is read on by further calls.
+bool ReadLinePiece(TextFileSlot slot, Text& piece);
 
 // Opens for appending, creating the file when it does not exist.
 void OpenTextForAppending(TextFileSlot slot, std::string_view name);

@@ -52,6 +52,43 @@ bool CarriesNodeSwitch(std::string_view line) {
     return false;
 }
 
+// Where one piece of a long line meets the next: the last two bytes of the
+// one before and the first two of the next, so that a "/N=" split between
+// them is seen.
+struct Seam {
+    char Bytes[4];
+    uint8_t Kept;
+
+    void Keep(std::string_view piece) {
+        Kept = 0;
+        for (size_t i = piece.size() > 2 ? piece.size() - 2 : 0; i < piece.size(); ++i) Bytes[Kept++] = piece[i];
+    }
+    bool CarriesNodeSwitchBefore(std::string_view next) {
+        uint8_t length = Kept;
+        for (size_t i = 0; i < next.size() && i < 2; ++i) Bytes[length++] = next[i];
+        return CarriesNodeSwitch(std::string_view(Bytes, length));
+    }
+};
+
+// One line of the response file.  Only its first text's worth is kept; the
+// rest is read through, so a long line without "/N=" is skipped like any
+// other, and only one that carries it can run out of text space.
+void ReadResponseLine(Text& line, bool& carriesNode, bool& tooLong) {
+    bool ended = ReadLinePiece(ResponseFileSlot, line);
+    carriesNode = CarriesNodeSwitch(line.View());
+    tooLong = false;
+    Seam seam;
+    seam.Keep(line.View());
+    Text piece;
+    while (!ended) {
+        ended = ReadLinePiece(ResponseFileSlot, piece);
+        if (piece.Empty()) break;
+        tooLong = true;
+        if (seam.CarriesNodeSwitchBefore(piece.View()) || CarriesNodeSwitch(piece.View())) carriesNode = true;
+        seam.Keep(piece.View());
+    }
+}
+
 // The last line that carries the node switch becomes the command text.
 void ReadResponseFile() {
     std::string_view name = Tail(State.CommandText.View(), 1);
@@ -64,8 +101,12 @@ void ReadResponseFile() {
     State.CommandText.Clear();
     Text line;
     while (!TextAtEnd(ResponseFileSlot)) {
-        ReadTextLine(ResponseFileSlot, line);
-        if (CarriesNodeSwitch(line.View())) State.CommandText = line;
+        bool carriesNode = false;
+        bool tooLong = false;
+        ReadResponseLine(line, carriesNode, tooLong);
+        if (!carriesNode) continue;
+        if (tooLong) RaiseFailure(FailureOutOfTextSpace);
+        State.CommandText = line;
     }
     CloseTextFile(ResponseFileSlot);
 }

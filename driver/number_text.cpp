@@ -10,19 +10,29 @@ namespace panelset {
 
 namespace {
 
-constexpr int16_t ExponentClamp = 10000;
+// Positions and exponents saturate here: far beyond the 10 digits of the
+// widest field and the digits a text can hold, so a saturated value still
+// overflows, or rounds to 0, exactly as its true value would.
+constexpr int16_t ScaleLimit = 10000;
+
+int16_t Saturated(int32_t value) {
+    if (value > ScaleLimit) return ScaleLimit;
+    if (value < -ScaleLimit) return -ScaleLimit;
+    return static_cast<int16_t>(value);
+}
 
 bool IsSkippable(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void PushDigit(ParsedNumber& number, uint8_t digit, bool beforePoint) {
     if (number.DigitCount == 0 && digit == 0) {
-        if (!beforePoint) --number.PointPosition;  // a leading zero after the point shifts the scale
+        // a leading zero after the point shifts the scale
+        if (!beforePoint) number.PointPosition = Saturated(number.PointPosition - 1);
         return;
     }
     if (number.DigitCount < ParsedNumber::DigitLimit) number.Digits[number.DigitCount++] = digit;
     else if (!beforePoint && digit != 0) number.DroppedNonZero = true;
-    if (beforePoint) ++number.PointPosition;
+    if (beforePoint) number.PointPosition = Saturated(number.PointPosition + 1);
 }
 
 void FromInteger(uint32_t magnitude, bool negative, ParsedNumber& number) {
@@ -77,7 +87,7 @@ void ReadExponent(std::string_view text, size_t& at, int16_t& exponent) {
         }
         if (!IsDigit(c)) break;
         signAllowed = false;
-        if (value < ExponentClamp) value = value * 10 + (c - '0');
+        value = Saturated(value * 10 + (c - '0'));
     }
     exponent = static_cast<int16_t>(negative ? -value : value);
 }
@@ -102,7 +112,7 @@ void ReadDecimal(std::string_view text, ParsedNumber& number) {
             ++at;
             int16_t exponent = 0;
             ReadExponent(text, at, exponent);
-            if (number.DigitCount > 0) number.PointPosition = static_cast<int16_t>(number.PointPosition + exponent);
+            if (number.DigitCount > 0) number.PointPosition = Saturated(int32_t{number.PointPosition} + exponent);
             break;
         } else {
             break;

@@ -33,13 +33,17 @@ void AppendTwoDigits(Text& text, unsigned value) {
     text.AppendByte(static_cast<uint8_t>('0' + value % 10));
 }
 
-// "Error occurred at: hh:mm:ss on mm-dd-yyyy", the seconds rounded by the hundredths.
+// "Error occurred at: hh:mm:ss on mm-dd-yyyy", the seconds rounded by the
+// hundredths.  The day's last half second stays 23:59:59: rounded on into
+// the next day it would stand beside this day's date.
 void FormatTimeLine(Text& line) {
     ClockTime time;
     CalendarDate date;
     Platform->GetTime(&time);
     Platform->GetDate(&date);
-    uint32_t seconds = (HundredthsOfDay(time) + 50) / 100 % (HundredthsPerDay / 100);
+    uint32_t rounded = HundredthsOfDay(time) + 50;
+    if (rounded >= HundredthsPerDay) rounded = HundredthsPerDay - 1;
+    uint32_t seconds = rounded / 100;
     line.Assign("Error occurred at: "sv);
     AppendTwoDigits(line, seconds / 3600);
     line.AppendByte(':');

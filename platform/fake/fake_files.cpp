@@ -136,10 +136,12 @@ bool LockedAgainst(const OpenFile* self, uint32_t offset, uint32_t length) {
         for (const ByteRange& range : file.Locks)
             if (range.Overlaps(offset, length)) return true;
     }
-    auto foreign = M().ForeignLocks.find(self->Data.get());
-    if (foreign == M().ForeignLocks.end()) return false;
-    for (const ByteRange& range : foreign->second)
-        if (range.Overlaps(offset, length)) return true;
+    for (const auto* kept : {&M().ForeignLocks, &M().OrphanedLocks}) {
+        auto found = kept->find(self->Data.get());
+        if (found == kept->end()) continue;
+        for (const ByteRange& range : found->second)
+            if (range.Overlaps(offset, length)) return true;
+    }
     return false;
 }
 
@@ -251,7 +253,14 @@ uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
 uint16_t FakeCloseFile(uint16_t handle) {
     uint16_t result;
     if (TakeArmedDeviceError(&result)) return result;
-    if (M().Handles.erase(handle) == 0) return DosInvalidHandle;
+    OpenFile* file = FindHandle(handle);
+    if (file == nullptr) return DosInvalidHandle;
+    if (!file->Locks.empty()) {
+        ++ClosesHoldingLocksEver;
+        auto& orphaned = M().OrphanedLocks[file->Data.get()];
+        orphaned.insert(orphaned.end(), file->Locks.begin(), file->Locks.end());
+    }
+    M().Handles.erase(handle);
     return DosSuccess;
 }
 
@@ -489,6 +498,7 @@ void LockRangeElsewhere(std::string_view path, uint32_t offset, uint32_t length)
 
 void SetShareLoaded(bool loaded) { M().ShareLoaded = loaded; }
 void SetMaxOpenFiles(int count) { M().MaxOpenFiles = count; }
+int ClosesHoldingLocks() { return detail::ClosesHoldingLocksEver; }
 int OpenFileCount() { return static_cast<int>(M().Handles.size()); }
 int OpenCalls() { return M().OpenCalls; }
 int CreateCalls() { return M().CreateCalls; }

@@ -39,6 +39,11 @@ void RefuseOpens(std::string_view path, uint16_t dosError);
 void LockRangeElsewhere(std::string_view path, uint32_t offset, uint32_t length);
 // Without SHARE, DOS has no locks: LockRegion answers 1 (invalid function).
 void SetShareLoaded(bool loaded);
+// Closes of a handle that still held record locks, counted since the test
+// program started (a reset does not clear it).  A program must unlock what
+// it locked before it closes the file: DOS does not promise to release the
+// ranges (the fake keeps them locked against every later handle).
+int ClosesHoldingLocks();
 // Handles beyond this number of open files give DOS error 4.
 void SetMaxOpenFiles(int count);
 

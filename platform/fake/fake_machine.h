@@ -66,6 +66,10 @@ struct Machine {
     bool ShareLoaded = true;
     std::map<const FileData*, uint16_t> OpenRefusals;
     std::map<const FileData*, std::vector<ByteRange>> ForeignLocks;
+    // Ranges a handle still held when it was closed.  DOS leaves what
+    // happens to them undefined (SHARE may keep them locked); the fake keeps
+    // them locked against every later handle and remembers the close.
+    std::map<const FileData*, std::vector<ByteRange>> OrphanedLocks;
     FindArea* TransferArea = nullptr;
     FindArea DefaultTransferArea{};
     std::map<const FindArea*, Search> Searches;
@@ -108,6 +112,9 @@ struct Machine {
 };
 
 Machine& M();
+// Kept apart from the machine, so that a reset in the middle of a test
+// cannot hide a close that held locks.
+extern int ClosesHoldingLocksEver;
 void ResetMachine();
 
 // Shared by the disk services: a critical error raised by the call in

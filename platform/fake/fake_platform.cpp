@@ -47,6 +47,8 @@ Machine& M() {
     return machine;
 }
 
+int ClosesHoldingLocksEver = 0;
+
 void ResetMachine() {
     M() = Machine{};
     M().Drives['C'];

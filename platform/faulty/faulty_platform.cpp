@@ -33,6 +33,7 @@ struct Layer {
     bool TrapInstalled = false;
     uint8_t PendingDeviceError = 0;
     uint32_t UntrappedDeviceErrors = 0;
+    uint32_t RefusedUnlocks = 0;
 };
 
 Layer& L() {
@@ -159,7 +160,10 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
     const Outcome* fault = Consult(Op::Lock, HandleName(handle));
     uint16_t result;
-    if (Refuse(fault, &result)) return result;
+    if (Refuse(fault, &result)) {
+        if (!lock) ++L().RefusedUnlocks;
+        return result;
+    }
     return AfterCall(fault, L().Inner->LockRegion(handle, offset, length, lock));
 }
 
@@ -247,5 +251,6 @@ void OnCall(Op op, uint32_t nth, std::function<void()> action, std::string_view 
 uint32_t Calls(Op op) { return L().CallCounts[static_cast<int>(op)]; }
 uint32_t InjectedFailures(Op op) { return L().FailureCounts[static_cast<int>(op)]; }
 uint32_t UntrappedDeviceErrors() { return L().UntrappedDeviceErrors; }
+uint32_t RefusedUnlocks() { return L().RefusedUnlocks; }
 
 }  // namespace panelset::faulty

@@ -69,5 +69,8 @@ uint32_t InjectedFailures(Op op);
 // Device errors injected while no trap was installed: DOS would have asked
 // the user "Abort, Retry, Fail?".
 uint32_t UntrappedDeviceErrors();
+// Unlock calls refused before they reached the table below: their ranges
+// stay locked there, so a close that follows still holds them.
+uint32_t RefusedUnlocks();
 
 }  // namespace panelset::faulty

@@ -158,7 +158,11 @@ const BadInputCase Cases[] = {
      Answer::Fatal, OutOfTextSpace},
     {"ResponseFileWithNulBytes", ResponseFile(std::string("\0\0/N=9\0\r\n/N=1 /U=Ann\0Lee /Q\r\n\0", 30)),
      {"@R.TXT"}, Answer::Update, "", 1, NodeChange{true, {}, {}, std::string("Ann\0Lee", 7), {}, {}}},
-    {"ResponseFileOfBinaryNoise", ResponseFile(Noise(65536, 11)), {"@R.TXT"}, Answer::Fatal, OutOfTextSpace},
+    // Noise holds no "/", so no line carries the node switch: all are skipped.
+    {"ResponseFileOfBinaryNoise", ResponseFile(Noise(65536, 11)), {"@R.TXT"}, Answer::Usage, "PANELSET Calling Syntax:"},
+    {"ResponseLineOfOneMebibyteWithoutTheNodeSwitch",
+     ResponseFile("REM " + std::string(1 << 20, 'X') + "\r\n/N=1 /U=after /Q\r\n" + std::string(1 << 20, 'Y')), {"@R.TXT"},
+     Answer::Update, "", 1, NodeChange{true, {}, {}, "after", {}, {}}},
     {"ResponseFileOfNoiseLinesAroundTheNodeLine", ResponseFile(NoiseLinesAround("/n=1 /u=found /q")), {"@R.TXT"},
      Answer::Update, "", 1, NodeChange{true, {}, {}, "found", {}, {}}},
     {"ResponseFileEndsAtTheEndOfFileMark", ResponseFile("/N=1 /U=FIRST /Q\r\n\x1a/N=2 /U=AFTER /Q\r\n"), {"@R.TXT"},

@@ -103,8 +103,19 @@ const FatalCase FatalCases[] = {
     TracebackCase("NodeNumberOverflows", {"/N=40000"}, 6),
     TracebackCase("BaudOverflows", {"/N=1", "/B=3000000000"}, 6),
     TracebackCase("BaudOverflowBeforeOperationRange", {"/N=1", "/B=3000000000", "/O=9"}, 6),
+    // Exponents and hexadecimal numbers too large for 16 or 32 bits overflow
+    // instead of wrapping round.
+    TracebackCase("NodeExponent40000", {"/N=1E40000"}, 6),
+    TracebackCase("NodeExponent32767", {"/N=1E32767"}, 6),
+    TracebackCase("NodeTenExponent32766", {"/N=10E32766"}, 6),
+    TracebackCase("NodeExponent65536", {"/N=1E65536"}, 6),
+    TracebackCase("NodeExponent100000", {"/N=1E100000"}, 6),
+    TracebackCase("BaudExponent40000", {"/N=5", "/B=1E40000"}, 6),
+    TracebackCase("NodeHexadecimalWiderThan32Bits", {"/N=&H100000002"}, 6),
+    TracebackCase("NodeHexadecimal17Bits", {"/N=&H10000"}, 6),
     // Texts hold 255 bytes; a longer command line runs out of text space.
     TracebackCase("CommandLineTooLong", {"/N=1", "/U=" + std::string(300, 'X')}, 14),
+    TracebackCase("CommandLineOneByteTooLong", {"/N=1", "/U=" + std::string(248, 'X')}, 14),
 };
 
 // hh:mm:ss of the log line, within two minutes of now, on today's date.

@@ -60,8 +60,16 @@ const UpdateCase UpdateCases[] = {
     {"NodeNumberOctalLowerCase", {"/N=&o11", "/Q"}, 9, {true, {}, 0, {}, {}, {}}, 10},
     {"NodeNumberBlanksInsideDigits", {"/N=1", "2", "/Q"}, 12, {true, {}, 0, {}, {}, {}}, 13},
     {"NodeNumberExponent2", {"/N=1E2", "/Q"}, 100, {true, {}, 0, {}, {}, {}}, 101},
+    {"NodeNumberHugeNegativeExponentIsZero", {"/N=1E-40000", "/B=1", "/Q"}, 0, {{}, {}, {}, {}, {}, 1}},
+    {"StatusHugeNegativeExponentIsZero", {"/N=0", "/O=3", "/S=1E-40000", "/Q"}, 0, {{}, 3, 0, {}, {}, {}}},
+    {"BaudDigitBeyondTheKeptOnesRoundsUp", {"/N=2", "/B=2.5000000000000000000000001", "/Q"}, 2,
+     {{}, {}, {}, {}, {}, 3}},
+    {"NodeNumberHexadecimal32Bits", {"/N=&H00000002", "/B=1", "/Q"}, 2, {{}, {}, {}, {}, {}, 1}},
     {"OperationRoundsDown", {"/N=0", "/O=2.9", "/Q"}, 0, {{}, 2, 0, {}, {}, {}}},
     {"Node8IsByte7Mask1", {"/N=8", "/Q"}, 8, {true, {}, 0, {}, {}, {}}, 9},
+    // "/N=0 /Q /U=" and 244 more: a command tail of a text's whole capacity.
+    {"CommandTailOfATextsWholeCapacity", {"/N=0", "/Q", "/U=" + std::string(244, 'T')}, 0,
+     {{}, {}, {}, std::string(25, 'T'), {}, {}}},
     {"Node250IsByte37Mask4", {"/N=250", "/U=LAST", "/Q"}, 250, {true, {}, 0, "LAST", {}, {}}, 251},
 };
 
@@ -118,6 +126,16 @@ const ResponseCase ResponseCases[] = {
      "resp.txt"},
     {"MissingFileUsesTheTextItself", "", {"@NOSUCH.TXT", "/N=2", "/U=X", "/Q"}, 2,
      {{}, {}, {}, "X", {}, {}}},
+    // 255 bytes, a text's whole capacity, hold with CR LF as with LF alone.
+    {"FullLineEndedByCrLf", "/N=2 /Q /U=Blue Jay" + std::string(236, 'x') + "\r\n", {"@RESP.TXT"}, 2,
+     {{}, {}, {}, "Blue Jay" + std::string(17, 'x'), {}, {}}},
+    {"FullLineEndedByLf", "/N=2 /Q /U=Blue Jay" + std::string(236, 'x') + "\n", {"@RESP.TXT"}, 2,
+     {{}, {}, {}, "Blue Jay" + std::string(17, 'x'), {}, {}}},
+    {"LongLinesWithoutNodeSwitchSkipped",
+     "REM " + std::string(1996, 'r') + "\r\n/N=3 /U=Red Fox /Q\r\n/U=" + std::string(600, 'u') + "\r\n", {"@RESP.TXT"}, 3,
+     {{}, {}, 0, "Red Fox", {}, {}}},
+    {"LineEndingInNodeSwitchIsNodeZero", "/N=2 /U=Early\r\n/U=Late /Q /N=", {"@RESP.TXT"}, 0,
+     {{}, {}, {}, "Late", {}, {}}},
 };
 
 class ResponseFile : public ::testing::TestWithParam<ResponseCase> {};

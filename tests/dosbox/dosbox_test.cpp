@@ -305,7 +305,12 @@ INSTANTIATE_TEST_SUITE_P(Tails, UsageScreenTest,
 
 TEST_F(DosboxTest, ResponseFileLineKeepsItsCase) {
     SampleHost();
-    session.PutText("WC\\RESP.TXT", "/N=1 /U=Red Fox\r\n/n=2 /u=Blue Jay /b=19200\r\nno node here /U=Nobody\r\n");
+    // The chosen line fills a whole text (255 bytes before its CR LF, the
+    // blanks after the baud are trimmed); a far longer line without the node
+    // switch is read through and skipped.
+    const std::string chosen = "/n=2 /u=Blue Jay /b=19200" + std::string(230, ' ');
+    session.PutText("WC\\RESP.TXT", "/N=1 /U=Red Fox\r\nREM " + std::string(2000, 'r') + "\r\n" + chosen +
+                                        "\r\nno node here /U=Nobody" + std::string(600, 'n') + "\r\n");
     session.Before("CD \\WC");
     session.Command("C:\\PANELSET.COM @RESP.TXT");
     Run();

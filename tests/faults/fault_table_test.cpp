@@ -59,7 +59,8 @@ void PrintTo(const Target& target, std::ostream* out) { *out << target.Name << '
 
 // Finds of a probe and the final close are made without the trap, as DOS
 // programs usually make them; the NODEINFO.DAT unlocks (lock calls 3 and 4
-// of a clean run) are not repeated, since closing the file drops them anyway.
+// of a clean run) are not repeated: the run is over by then, and a refused
+// unlock is the one reason the file may be closed still holding a lock.
 const Target Targets[] = {
     {Op::CurrentDirectory, "current directory", "", false, 0, false, true},
     {Op::FindFirst, "find first", "MAKEWILD.DAT", false, 0, false, false},
@@ -104,6 +105,8 @@ struct RunOutcome {
     uint32_t Injected;
     uint32_t Untrapped;
     int OpenFiles;
+    int ClosesHoldingLocks;
+    uint32_t RefusedUnlocks;
 };
 
 const std::string Before = AsString(fixtures::BuildNodeInfo(StartingNodes()));
@@ -122,7 +125,10 @@ RunOutcome RunOnce(const Scenario& scenario, const faulty::Fault* fault, const f
     if (underlying) faulty::AddFault(*underlying);
     if (fault) faulty::AddFault(*fault);
     RunOutcome out{};
+    int closesHoldingLocks = fake::ClosesHoldingLocks();
     out.ExitCode = fake::RunWithFake(faulty::Table());
+    out.ClosesHoldingLocks = fake::ClosesHoldingLocks() - closesHoldingLocks;
+    out.RefusedUnlocks = faulty::RefusedUnlocks();
     out.NodeInfo = fake::FileBytes(NodeInfoPath).value_or("");
     out.ErrorLog = fake::FileBytes(ErrorLogPath).value_or("");
     out.Row22 = fake::RowText(21);  // the run's last line end scrolls the screen up by one row
@@ -214,6 +220,7 @@ Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run
     if (run.ExitCode == 0 && !run.ErrorLog.empty()) faults.push_back("exit 0 with an error log entry");
     if (c.Call.TrapExpected && run.Untrapped != 0) faults.push_back("a device error reached DOS's own prompt");
     if (run.OpenFiles != 0 && !MayLeaveAFileOpen(c)) faults.push_back("a file stays open");
+    if (run.ClosesHoldingLocks != 0 && run.RefusedUnlocks == 0) faults.push_back("NODEINFO.DAT closed with its records locked");
     bool ownECode = c.Call.ReportsItsECode && c.IsFailure() && (c.Persistent || !c.Retried());
     if (run.ExitCode == 1) CheckFatalReport(run, ownECode ? std::optional<int16_t>(c.Failure.ECode) : std::nullopt, faults);
     if (c.Retried() && !c.Persistent && run.ExitCode != 0 && !(run.ExitCode == 3 && !c.IsFailure()))
@@ -302,6 +309,7 @@ TEST(ErrorLogFaults, EveryCallOfTheLogFailedStillEndsTheRunAndLeavesNodeInfo) {
                         if (!MayLeaveAFileOpen(c)) {
                             EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
                         }
+                        EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
                         if (existingLog) {
                             EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
                         }

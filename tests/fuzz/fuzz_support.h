@@ -31,14 +31,17 @@ inline void StartFreshRun() {
 // The exit code of a step that may end the run, or -1 when it returned.
 template <typename Step>
 int RunStep(Step&& step) {
+    const int closesHoldingLocks = fake::ClosesHoldingLocks();
+    int exitCode = -1;
     try {
         step();
     } catch (const fake::FakeExit& exit) {
-        return exit.Code;
+        exitCode = exit.Code;
     } catch (const fake::FakeRunaway&) {
         Finding("the run never ended");
     }
-    return -1;
+    Expect(fake::ClosesHoldingLocks() == closesHoldingLocks, "a file was closed while it still held record locks");
+    return exitCode;
 }
 
 }  // namespace panelset::fuzz

@@ -66,8 +66,28 @@ TEST(TextToNumberTest, ReadsDecimalHexAndOctalAsTheRuntimeDoes) {
         {"123456789012345678901234567890", false, 0, false, 0},
         {"1E400", false, 0, false, 0},
         {"1E-400", true, 0, true, 0},
+        // Exponents far beyond 16 bits neither wrap round nor lose their sign.
+        {"1E32766", false, 0, false, 0},
+        {"1E32767", false, 0, false, 0},
+        {"10E32766", false, 0, false, 0},
+        {"1E40000", false, 0, false, 0},
+        {"1E65536", false, 0, false, 0},
+        {"1E100000", false, 0, false, 0},
+        {"1E-40000", true, 0, true, 0},
+        {"-1E-40000", true, -1, true, 0},
+        {"1E-65536", true, 0, true, 0},
+        {"0.0001E-32767", true, 0, true, 0},
+        // A digit beyond the kept ones still decides a half.
+        {"2.5000000000000000000000001", true, 2, true, 3},
+        {"2.5000000000000000000000000", true, 2, true, 2},
         {"&H1F", true, 31, true, 31},
         {"&h7fff", true, 32767, true, 32767},
+        {"&H8000", true, -32768, true, -32768},
+        {"&HFFFF", true, -1, true, -1},
+        {"&H10000", false, 0, true, 65536},
+        {"&HFFFFFFFF", true, -1, true, -1},
+        {"&H100000002", false, 0, false, 0},
+        {"&O177777", true, -1, true, -1},
         {"&O17", true, 15, true, 15},
         {"&o8", true, 0, true, 0},
         {"&H 1F", true, 0, true, 0},
@@ -244,7 +264,10 @@ TEST_F(CommandLineTest, AnOverflowShowsTracebackSix) {
 }
 
 TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept) {
-    struct Case { const char* Contents; int Exit; int16_t Node; const char* User; bool Quiet; };
+    struct Case { std::string Contents; int Exit; int16_t Node; std::string User; bool Quiet; };
+    // Texts of exactly the capacity with the line's switches in front.
+    const std::string fullBlueJay = "/N=2 /U=Blue Jay" + std::string(255 - 16, 'x');
+    const std::string longRemark = "REM " + std::string(1996, 'r');
     const Case cases[] = {
         {"/N=1 /U=Red Fox\r\n/N=2 /U=Blue Jay\r\n", -1, 2, "Blue Jay", false},
         {"/n=3 /u=red fox\r\n", -1, 3, "red fox", false},
@@ -253,6 +276,17 @@ TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept
         {"/N=1\r\n/N=7 /Q", -1, 7, "", true},
         {"/U=nobody\r\n", ExitUnusableRequest, 0, "", false},
         {"", ExitUnusableRequest, 0, "", false},
+        {"/N=1\r\n/U=x /N=", -1, 0, "x", false},  // a line that ends in the switch
+        {"/N=4\r\n/U=x /N=\r\n", -1, 0, "x", false},
+        {fullBlueJay + "\r\n", -1, 2, "Blue Jay" + std::string(239, 'x'), false},
+        {fullBlueJay + "\n", -1, 2, "Blue Jay" + std::string(239, 'x'), false},
+        {fullBlueJay, -1, 2, "Blue Jay" + std::string(239, 'x'), false},
+        {"/N=1 /U=cr\rinside\r\n", -1, 1, "cr\rinside", false},
+        // Lines without the node switch are skipped whatever their length.
+        {longRemark + "\r\n/N=3 /U=Red Fox\r\n", -1, 3, "Red Fox", false},
+        {"/N=3 /U=Red Fox\r\n" + longRemark + "\r\n", -1, 3, "Red Fox", false},
+        {"/N=3 /U=Red Fox\r\n" + std::string(256, 'u') + "\n", -1, 3, "Red Fox", false},
+        {"/N=3 /U=Red Fox\r\n" + std::string(5000, 'z'), -1, 3, "Red Fox", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Contents);
@@ -317,22 +351,28 @@ TEST(TextFileFailureTest, DosRefusalsAndDeviceErrorsGetTheRuntimesFailureNumbers
     for (const Case& c : cases) EXPECT_EQ(FailureForDosError(c.Dos, c.Device), c.Failure) << c.Dos << "/" << int(c.Device);
 }
 
-// A failure of the response file is a trapped failure with its number.
+// A failure of the response file is a trapped failure with its number.  A
+// second one while the handler has not yet shown the first (the close of
+// the response file failing as well) ends the run at once, unreported.
 TEST_F(CommandLineTest, AResponseFileThatCannotBeReadEndsInTheFatalPath) {
-    struct Case { faulty::Outcome Fault; int Shown; const char* Text; };
+    struct Case { faulty::Outcome Fault; bool CloseFails; int Shown; const char* Text; bool Logged; };
     const Case cases[] = {
-        {faulty::DeviceError(DeviceNotReady), 22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"},
-        {faulty::DosError(DosLockViolation), 22, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"},
-        {faulty::DeviceError(DeviceCrcError), 21, " ++ TRACEBACK: 57"},
+        {faulty::DeviceError(DeviceNotReady), false, 22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER", false},
+        {faulty::DosError(DosLockViolation), false, 22, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY", false},
+        {faulty::DeviceError(DeviceCrcError), false, 21, " ++ TRACEBACK: 57", true},
+        {faulty::DeviceError(DeviceCrcError), true, 21, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
+        SCOPED_TRACE(std::string(c.Text) + (c.CloseFails ? " (the close fails too)" : ""));
         SetUp();
         PutFile("C:\\RESP.TXT", "/N=1\r\n");
         faulty::InstallOver(FakeOps());
         faulty::FailCall(faulty::Op::Read, 1, c.Fault, "RESP.TXT");
+        if (c.CloseFails) faulty::FailCall(faulty::Op::Close, 1, faulty::DeviceErrorAfterSuccess(DeviceWriteFault), "RESP.TXT");
         EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
         EXPECT_EQ(RowText(c.Shown - 1, 2, 78), CentredInside(c.Text));  // scrolled up by the final line end
+        EXPECT_EQ(FileExists("C:\\PANELSET.ERR"), c.Logged);
+        EXPECT_EQ(ExitCalls(), 1);
         EXPECT_EQ(OpenFileCount(), 0);
         EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
     }
@@ -343,10 +383,24 @@ TEST_F(CommandLineTest, ACommandTailLongerThanATextHoldsRunsOutOfTextSpace) {
     EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
 }
 
-TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpace) {
-    PutFile("C:\\RESP.TXT", "/N=1 /U=" + std::string(400, 'x') + "\r\n");
-    EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
-    EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
+TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpaceWhenItCarriesTheNodeSwitch) {
+    const std::string filler(400, 'x');
+    const std::string cases[] = {
+        "/N=1 /U=" + filler + "\r\n",
+        "/N=1 /U=" + std::string(247, 'x') + "\r\r\n",      // 256 bytes: the first CR is part of the line
+        "/N=1 /U=" + std::string(247, 'x') + "y\n",
+        "/N=9\r\n/U=" + filler + " /N=2\r\n",             // the switch beyond the first text's worth
+        "/N=9\r\n" + std::string(254, 'x') + "/N=2\r\n",  // the switch split where a text ends
+        "/N=9\r\n" + std::string(253, 'x') + "/N=2\r\n",
+    };
+    for (const std::string& contents : cases) {
+        SCOPED_TRACE(contents.substr(0, 12));
+        SetUp();
+        PutFile("C:\\RESP.TXT", contents);
+        EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
+        EXPECT_EQ(RowText(20, 2, 78), CentredInside(" ++ TRACEBACK: 14"));
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
 }
 
 }  // namespace

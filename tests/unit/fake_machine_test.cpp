@@ -109,6 +109,16 @@ TEST_F(FakeMachineTest, LocksConflictBetweenHandlesUnlessShareIsMissing) {
     EXPECT_EQ(Platform->LockRegion(theirs, 0, 241, true), DosSuccess);
     EXPECT_EQ(Platform->LockRegion(mine, 241, 240, false), DosLockViolation);
     EXPECT_EQ(Platform->LockRegion(mine, 241, 241, false), DosSuccess);
+    // A close that still holds a lock is noticed, and the range stays locked.
+    int closesHoldingLocks = ClosesHoldingLocks();
+    EXPECT_EQ(Platform->CloseFile(theirs), DosSuccess);
+    EXPECT_EQ(ClosesHoldingLocks(), closesHoldingLocks + 1);
+    EXPECT_EQ(Platform->LockRegion(mine, 0, 241, true), DosLockViolation);
+    EXPECT_EQ(Platform->LockRegion(mine, 241, 241, true), DosSuccess);
+    EXPECT_EQ(Platform->LockRegion(mine, 241, 241, false), DosSuccess);
+    EXPECT_EQ(Platform->CloseFile(mine), DosSuccess);
+    EXPECT_EQ(ClosesHoldingLocks(), closesHoldingLocks + 1);
+    ASSERT_EQ(Platform->OpenFile("NODEINFO.DAT", 66, &mine), DosSuccess);
     SetShareLoaded(false);
     EXPECT_EQ(Platform->LockRegion(mine, 241, 241, true), DosInvalidFunction);
 }

@@ -157,6 +157,9 @@ TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst)
         {{14, 3, 27, 50}, {1994, 6, 21}, "Error occurred at: 14:03:28 on 06-21-1994"},
         {{9, 5, 59, 99}, {2000, 1, 2}, "Error occurred at: 09:06:00 on 01-02-2000"},
         {{0, 59, 59, 70}, {2026, 12, 31}, "Error occurred at: 01:00:00 on 12-31-2026"},
+        {{23, 59, 59, 49}, {2026, 12, 31}, "Error occurred at: 23:59:59 on 12-31-2026"},
+        {{23, 59, 59, 70}, {2026, 12, 31}, "Error occurred at: 23:59:59 on 12-31-2026"},
+        {{0, 0, 0, 0}, {2027, 1, 1}, "Error occurred at: 00:00:00 on 01-01-2027"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -207,6 +210,11 @@ TEST_F(FatalErrorTest, ALogOnAFullDiskEndsTheRunInsteadOfRetryingTheEntry) {
     EXPECT_EQ(EnterDirectly(), ExitFatalError);
     EXPECT_LE(CreateCalls() + OpenCalls(), 2);
     EXPECT_EQ(ExitCalls(), 1);
+    // The write that came up short ends the run there: what fitted stays,
+    // and no closing pause follows.
+    EXPECT_EQ(Log(), Entry({VersionText}).substr(0, 10));
+    EXPECT_EQ(KeyChecks(), 0);
+    ExpectBand(22, "");
 }
 
 TEST_F(FatalErrorTest, ALogOnADriveThatIsNotReadyTakesTheDiskNotReadyPath) {

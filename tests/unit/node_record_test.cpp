@@ -330,6 +330,7 @@ TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFa
 
 TEST_F(NodeRecordTest, TheRetryCountStartsAgainForEachCall) {
     WriteNodeInfo();
+    SetTime(23, 59, 58, 0);  // the waits between the retries run through midnight
     faulty::FailNextCalls(faulty::Op::Open, 100, faulty::DosError(DosSharingViolation), "NODEINFO.DAT");
     faulty::FailNextCalls(faulty::Op::Read, 100, faulty::DosError(DosLockViolation), "NODEINFO.DAT");
     faulty::AddFault({faulty::Op::Read, faulty::DosError(DosLockViolation), 102, 100, "NODEINFO.DAT"});
@@ -337,6 +338,9 @@ TEST_F(NodeRecordTest, TheRetryCountStartsAgainForEachCall) {
     ASSERT_EQ(Update("/N=5 /U=Patient"), -1);
     EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "PATIENT");
     EXPECT_EQ(faulty::UntrappedDeviceErrors(), 0u);
+    // A few seconds of waiting in all, not a day for the wait that crossed midnight.
+    EXPECT_GT(TimeInHundredths(), 0u);
+    EXPECT_LT(TimeInHundredths(), 30 * 100u);
 }
 
 // A disk that takes only part of a record has not stored it: the write is
@@ -393,6 +397,7 @@ TEST_F(NodeRecordTest, TheRecordsAreUnlockedAfterTheWriteAndDosWithoutShareIsUpd
     uint16_t other = 0;
     ASSERT_EQ(Platform->OpenFile(NodeInfoName, 66, &other), DosSuccess);
     EXPECT_EQ(Platform->LockRegion(other, 0, 241 * 6, true), DosSuccess);
+    EXPECT_EQ(Platform->LockRegion(other, 0, 241 * 6, false), DosSuccess);
     Platform->CloseFile(other);
 
     SetUp();

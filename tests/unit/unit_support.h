@@ -19,6 +19,14 @@ protected:
         ResetProgramState();
         InitConsole();
     }
+    // Every test that closes a file must have let go of its record locks
+    // first, in each of its cases: the count survives the resets between them.
+    void TearDown() override {
+        EXPECT_EQ(fake::ClosesHoldingLocks(), closesHoldingLocksBefore_) << "a file was closed while it still held record locks";
+    }
+
+private:
+    int closesHoldingLocksBefore_ = fake::ClosesHoldingLocks();
 };
 
 // A PC attribute byte: background in the high nibble, blink in bit 7.
