@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,21 @@ TEST_F(Files, OpenReadSeekWriteClose) {
     EXPECT_EQ(Contents(tree.Path("WC/nodeinfo.dat")), "01ab456789");
     EXPECT_EQ(CloseFile(handle), DosInvalidHandle);
     EXPECT_EQ(ReadFile(handle, buffer, 1, &done), DosInvalidHandle);
+}
+
+// A file that has no positions (a pipe) is read and written in order.
+TEST_F(Files, APipeIsReadAndWrittenInOrder) {
+    ASSERT_EQ(mkfifo(tree.Path("WC/PIPE").c_str(), 0644), 0);
+    uint16_t handle = 0, done = 0;
+    ASSERT_EQ(Open("WC/PIPE", AccessReadWrite, &handle), DosSuccess);  // read/write: no wait for a writer
+    ASSERT_EQ(WriteFile(handle, "abcd", 4, &done), DosSuccess);
+    EXPECT_EQ(done, 4);
+    char buffer[4] = {};
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "ab");
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "cd");
+    EXPECT_EQ(CloseFile(handle), DosSuccess);
 }
 
 TEST_F(Files, OpenFailures) {

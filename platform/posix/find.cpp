@@ -25,8 +25,7 @@ uint8_t AttributesOf(std::string_view hostName, const EntryInfo& info) {
 FoundEntry MakeEntry(std::string_view hostName, const EntryInfo& info) {
     const uint64_t size = info.Kind == EntryKind::File ? info.Size : 0;
     return FoundEntry{UpperCaseAscii(Utf8ToCp437(hostName)), AttributesOf(hostName, info),
-                      static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)),
-                      info.ModifiedTime};
+                      static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX))};
 }
 
 std::vector<FoundEntry> EntriesOf(const DirectoryView& view, const ResolvedName& where) {

@@ -24,7 +24,6 @@ struct FoundEntry {
     std::string DosName;  // code page 437, upper case
     uint8_t Attributes;
     uint32_t Size;
-    int64_t ModifiedTime;
 };
 
 // Every entry that a find first would go through, in order, or the DOS
