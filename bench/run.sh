@@ -62,7 +62,9 @@ done
 
 echo
 echo "== List mode (panelset /L)"
-if "$panelset" /L 2>/dev/null | grep -q "Node Baud"; then
+list_rc=0
+"$panelset" /L >"$work/list.txt" 2>/dev/null || list_rc=$?
+if [ "$list_rc" -eq 0 ] && grep -q "Node Baud" "$work/list.txt"; then
   if [ "$have_strace" = yes ]; then
     many="$(calls "$panelset" /L)"
     cd "$work/one/WC"
