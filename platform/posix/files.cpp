@@ -90,8 +90,8 @@ bool AccessFromMode(uint8_t mode, int* flags) {
 
 }  // namespace
 
-// The open itself looks the exact name up; only when it is not there is
-// the directory searched for another spelling.
+// The open itself looks the exact name up; only when that fails is the
+// directory searched for another spelling.
 bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* error) {
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), HostDirectoryView(), nameZ);
     if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
@@ -99,11 +99,9 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     int descriptor;
     do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-        if (errno == ENOENT) return false;
-        *error = FailedCall(errno, IoKind::Other);  // a directory opened for writing: access denied
-        return true;
-    }
+    // Any refusal is left to the full resolution, which finds another
+    // spelling or tells why there is none, exactly as without this shortcut.
+    if (descriptor < 0) return false;
     // Only a read-only open reaches a directory.
     struct stat info;
     if (flags == O_RDONLY && fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
