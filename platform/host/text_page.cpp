@@ -1,7 +1,5 @@
 #include "platform/host/text_page.h"
 
-#include "platform/host/cp437_table.h"
-
 namespace panelset::host {
 namespace {
 
@@ -40,7 +38,7 @@ void ScrollPageUp(Page& page, int top, int bottom, uint8_t attribute) {
     BlankRow(page, bottom, attribute);
 }
 
-std::string PageText(const Page& page, std::string_view lineEnd) {
+std::string PageText(const Page& page, std::string_view lineEnd, Charset charset) {
     std::string text;
     std::string pendingRows;
     for (const auto& row : page.Characters) {
@@ -52,7 +50,7 @@ std::string PageText(const Page& page, std::string_view lineEnd) {
         }
         text += pendingRows;
         pendingRows.clear();
-        for (int column = 0; column < length; ++column) AppendUtf8(text, Cp437Glyph(row[column]));
+        for (int column = 0; column < length; ++column) AppendCp437In(text, row[column], charset);
         text += lineEnd;
     }
     return text;

@@ -1,14 +1,17 @@
-// The screen when nobody watches it live (standard output is a file or a
-// pipe): a page of 25 rows by 80 columns in memory, printed as UTF-8 text
-// when the program ends, with the host's own line ends.  Only rows up to the last one holding something
-// other than blanks are printed, each without its trailing blanks, so a run
-// that drew nothing prints nothing.
+// The screen when it is not drawn live (standard output is a file, a pipe
+// or a terminal that cannot show it): a page of 25 rows by 80 columns in
+// memory, printed as text in the reader's character set, with the host's
+// own line ends.  Only rows up to the last one holding something other
+// than blanks are printed, each without its trailing blanks, so a run that
+// drew nothing prints nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/host/charset.h"
 
 namespace panelset::host {
 
@@ -23,6 +26,6 @@ struct Page {
 void ClearPage(Page& page);
 void PutPageCell(Page& page, int row, int column, uint8_t character, uint8_t attribute);
 void ScrollPageUp(Page& page, int top, int bottom, uint8_t attribute);
-std::string PageText(const Page& page, std::string_view lineEnd);
+std::string PageText(const Page& page, std::string_view lineEnd, Charset charset);
 
 }  // namespace panelset::host

@@ -12,9 +12,9 @@ void Write(Page& page, int row, int column, const std::string& text) {
 TEST(PageScreen, NothingDrawnPrintsNothing) {
     Page page;
     ClearPage(page);
-    EXPECT_EQ(PageText(page, "\n"), "");
+    EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "");
     Write(page, 3, 1, "    ");
-    EXPECT_EQ(PageText(page, "\n"), "");
+    EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "");
 }
 
 TEST(PageScreen, RowsUpToTheLastNonBlankWithoutTrailingBlanks) {
@@ -26,7 +26,7 @@ TEST(PageScreen, RowsUpToTheLastNonBlankWithoutTrailingBlanks) {
     PutPageCell(page, 26, 1, 'Z', 7);   // off the page
     PutPageCell(page, 1, 81, 'Z', 7);
     const std::string row4 = "x" + std::string(78, ' ') + "|";
-    EXPECT_EQ(PageText(page, "\n"), "\n    Node 5\n\n" + row4 + "\n");
+    EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "\n    Node 5\n\n" + row4 + "\n");
 }
 
 TEST(PageScreen, BoxCharactersPrintAsUtf8) {
@@ -34,7 +34,7 @@ TEST(PageScreen, BoxCharactersPrintAsUtf8) {
     ClearPage(page);
     Write(page, 1, 1, "\xC9\xCD\xBB");
     Write(page, 2, 1, std::string("a\0b", 3));
-    EXPECT_EQ(PageText(page, "\n"), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\na b\n");
+    EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\na b\n");
 }
 
 TEST(PageScreen, ScrollMovesRowsUpWithinTheWindow) {
@@ -45,9 +45,9 @@ TEST(PageScreen, ScrollMovesRowsUpWithinTheWindow) {
     Write(page, 3, 1, "three");
     Write(page, 5, 1, "outside");
     ScrollPageUp(page, 1, 3, 7);
-    EXPECT_EQ(PageText(page, "\n"), "two\nthree\n\n\noutside\n");
+    EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "two\nthree\n\n\noutside\n");
     ScrollPageUp(page, 1, 25, 7);
-    EXPECT_EQ(PageText(page, "\n"), "three\n\n\noutside\n");
+    EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "three\n\n\noutside\n");
 }
 
 }  // namespace

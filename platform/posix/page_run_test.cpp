@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/screen_reader.h"
 #include "platform/posix/temp_tree.h"
 
 namespace panelset::posix {
@@ -21,8 +22,10 @@ struct PageRun {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-PageRun RunIn(const std::string& directory, const std::string& driveC, const std::string& arguments) {
-    const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR PANELSET_DRIVE_C=" +
+// `environment` is more for env(1): "-u NAME" or "NAME=value" words.
+PageRun RunIn(const std::string& directory, const std::string& driveC, const std::string& arguments,
+              const std::string& environment = "") {
+    const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR " + environment + " PANELSET_DRIVE_C=" +
                                 Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments + " < /dev/null";
     PageRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -85,6 +88,33 @@ TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
     const PageRun run = RunIn(tree.Path("bbs/WC"), "/", "/N=1 /U=NODRIVE");
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
     EXPECT_EQ(Contents(tree.Path("bbs/WC/NODEINFO.DAT")).find("NODRIVE"), std::string::npos);
+}
+
+// The page in the locale's character set: Latin-1 has the accented
+// letters but no box characters, ASCII neither; UTF-8 has them all.
+TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
+    struct Case { const char* Name; const char* Environment; bool Utf8; const char* User; };
+    const Case cases[] = {
+        {"C", "-u LC_ALL -u LC_CTYPE LANG=C", false, "User: GU?"},
+        {"unset", "-u LC_ALL -u LC_CTYPE -u LANG", false, "User: GU?"},
+        {"Latin-1", "-u LC_ALL LC_CTYPE=en_US.ISO-8859-1 LANG=C.UTF-8", false, "User: GU\xE9"},
+        {"UTF-8", "-u LC_ALL -u LC_CTYPE LANG=en_US.utf8", true, "User: GU\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempTree tree;
+        MakeHost(tree.Path("WC"), "C:\\WC\\");
+        const PageRun run = RunIn(tree.Path("WC"), tree.Root, "/N=1 /U=Gu\xC3\xA9", c.Environment);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        // No escape, and no byte that a terminal of an 8-bit set takes for
+        // a control code (0x80-0x9F).
+        for (char byte : run.Output) {
+            const auto value = static_cast<unsigned char>(byte);
+            ASSERT_TRUE(value != 0x1B && (c.Utf8 || value < 0x80 || value >= 0xA0)) << int(value);
+        }
+        ExpectWholeScreen(PageLines(run.Output, "\n", c.Utf8), 24, c.Utf8 ? Utf8Box : AsciiBox,
+                          {"EXISTING RECORD", c.User, "NODEINFO.DAT is updated."});
+    }
 }
 
 }  // namespace

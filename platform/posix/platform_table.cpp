@@ -37,7 +37,7 @@ uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
 }
 
 bool KeyPressedNow() {
-    FlushScreen();
+    ShowScreenForKey();
     return KeyPressed();
 }
 

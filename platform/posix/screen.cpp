@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/host/charset.h"
 #include "platform/host/text_page.h"
 #include "platform/platform.h"
 #include "platform/posix/terminal_restore.h"
@@ -16,9 +18,14 @@ namespace panelset::posix {
 namespace {
 
 constexpr int OutputFd = 1;
+constexpr int PcColumns = 80;
+constexpr int PcRows = 24;
 
 struct ScreenState {
-    bool Live;
+    bool Watched;    // standard output is a terminal: someone sees it
+    bool Live;       // ... and it takes the screen drawn in place
+    bool PageShown;  // the page has been printed as it stands
+    host::Charset Charset;
     TerminalScreen Terminal;
     host::Page Memory;
 };
@@ -29,15 +36,27 @@ struct winsize TerminalSize() {
     return size;
 }
 
-int TerminalRows() { return std::min<int>(TerminalSize().ws_row, 255); }
+// A terminal that does not say what it is, or says it is dumb, takes no
+// escape sequences; one smaller than the PC's 80 by 24 would cut the box.
+// A size of 0 is one the terminal does not tell: it is taken to fit.
+bool HoldsPcScreen(const struct winsize& size) {
+    const char* term = getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
+    return (size.ws_col == 0 || size.ws_col >= PcColumns) && (size.ws_row == 0 || size.ws_row >= PcRows);
+}
 
+// Decided once: a terminal resized later keeps the screen it started with.
 ScreenState& Screen() {
     static ScreenState state = [] {
-        ScreenState s;
-        s.Live = isatty(OutputFd) == 1;
+        ScreenState s{};
+        const struct winsize size = TerminalSize();
+        s.Watched = isatty(OutputFd) == 1;
+        s.Live = s.Watched && HoldsPcScreen(size);
+        s.Charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
         s.Terminal.Colour = !ColourSuppressed();
-        s.Terminal.Rows = s.Live ? TerminalRows() : 0;
-        s.Terminal.Columns = s.Live ? TerminalSize().ws_col : 0;
+        s.Terminal.Charset = s.Charset;
+        s.Terminal.Rows = s.Live ? std::min<int>(size.ws_row, 255) : 0;
+        s.Terminal.Columns = s.Live ? size.ws_col : 0;
         host::ClearPage(s.Memory);
         return s;
     }();
@@ -60,6 +79,11 @@ void Touch(ScreenState& screen) {
     NoteDisplayTouched();
 }
 
+void PrintPage(ScreenState& screen) {
+    WriteAll(host::PageText(screen.Memory, "\n", screen.Charset));
+    screen.PageShown = true;
+}
+
 }  // namespace
 
 bool ColourSuppressed() {
@@ -69,14 +93,20 @@ bool ColourSuppressed() {
 
 void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     ScreenState& screen = Screen();
-    if (!screen.Live) return host::PutPageCell(screen.Memory, row, column, character, attribute);
+    if (!screen.Live) {
+        screen.PageShown = false;
+        return host::PutPageCell(screen.Memory, row, column, character, attribute);
+    }
     Touch(screen);
     TerminalPut(screen.Terminal, row, column, character, attribute);
 }
 
 void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
     ScreenState& screen = Screen();
-    if (!screen.Live) return host::ScrollPageUp(screen.Memory, top, bottom, attribute);
+    if (!screen.Live) {
+        screen.PageShown = false;
+        return host::ScrollPageUp(screen.Memory, top, bottom, attribute);
+    }
     Touch(screen);
     TerminalScrollUp(screen.Terminal, top, bottom, attribute);
 }
@@ -91,11 +121,18 @@ void SetCursor(uint8_t row, uint8_t column) {
 
 void QueryVideo(int16_t* rows, uint16_t* flags) {
     ScreenState& screen = Screen();
-    *rows = static_cast<int16_t>(screen.Live ? TerminalRows() : 0);
+    *rows = static_cast<int16_t>(screen.Terminal.Rows);
     *flags = ColourSuppressed() ? 0 : VideoColour;
 }
 
-bool PauseIsWatched() { return Screen().Live; }
+bool PauseIsWatched() { return Screen().Watched; }
+
+void ShowScreenForKey() {
+    ScreenState& screen = Screen();
+    // The end prints the page only if it has changed since.
+    if (!screen.Live && screen.Watched && !screen.PageShown) return PrintPage(screen);
+    FlushScreen();
+}
 
 void FlushScreen() {
     ScreenState& screen = Screen();
@@ -106,7 +143,10 @@ void FlushScreen() {
 
 void FinishScreen() {
     ScreenState& screen = Screen();
-    if (!screen.Live) return WriteAll(host::PageText(screen.Memory, "\n"));
+    if (!screen.Live) {
+        if (!screen.PageShown) PrintPage(screen);
+        return;
+    }
     WriteAll(TerminalFinish(screen.Terminal));
 }
 

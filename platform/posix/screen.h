@@ -1,5 +1,6 @@
-// The text screen of this process: live on a terminal, or a page printed at
-// the end when standard output goes to a file or a pipe.
+// The text screen of this process: live on a terminal that can hold the
+// PC's 80 by 24 screen, else a page printed at the end (standard output is
+// a file, a pipe, a dumb or a smaller terminal).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,10 @@ bool PauseIsWatched();
 
 // Writes out what is waiting to be shown.
 void FlushScreen();
+// The same before a look at the keyboard, which only a pause takes: the
+// user must see what the key answers, so a page on a terminal is printed
+// as it stands.
+void ShowScreenForKey();
 // The last output: the page, or the terminal's own state put back.
 void FinishScreen();
 

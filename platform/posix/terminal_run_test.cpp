@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/screen_reader.h"
 #include "platform/posix/temp_tree.h"
 
 namespace panelset::posix {
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 struct TerminalRun {
     std::string Output;
+    size_t OutputBeforeAction = 0;  // how much of it came before the key, signal or resize
     int Status = 0;
     double Seconds = 0;
     double CpuSeconds = 0;
@@ -35,12 +37,15 @@ struct TerminalRun {
 
 struct RunSetup {
     std::vector<std::string> Arguments;
-    std::vector<std::string> Environment;  // NAME=value added to the child's
+    std::vector<std::string> Environment;  // NAME=value set in the child, NAME unset
     int Rows = 30;
-    // Bytes typed, or a signal sent, a little after the pause has begun
-    // (its message is on the screen).
+    int Columns = 100;
+    // Bytes typed, a signal sent or the terminal resized, a little after
+    // the pause has begun (its message is on the screen).
     std::string Typed;
     int SignalToSend = 0;
+    int ResizeRows = 0;
+    int ResizeColumns = 0;
     int DelayMs = 150;
 };
 
@@ -55,7 +60,7 @@ protected:
         int master = -1, slave = -1;
         struct winsize size{};
         size.ws_row = static_cast<unsigned short>(setup.Rows);
-        size.ws_col = 100;
+        size.ws_col = static_cast<unsigned short>(setup.Columns);
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
         const auto started = Clock::now();
         const pid_t child = fork();
@@ -69,7 +74,17 @@ protected:
             if (chdir(tree.Path("WC").c_str()) != 0) _exit(120);
             setenv("PANELSET_DRIVE_C", tree.Root.c_str(), 1);
             unsetenv("NO_COLOR");
-            for (auto& pair : setup.Environment) putenv(const_cast<char*>(pair.c_str()));
+            // A terminal that takes the screen live, read as UTF-8, unless a
+            // test says otherwise.
+            setenv("TERM", "xterm", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_CTYPE");
+            setenv("LANG", "C.UTF-8", 1);
+            // NAME=value sets a variable, a NAME alone unsets it.
+            for (auto& pair : setup.Environment) {
+                if (pair.find('=') == std::string::npos) unsetenv(pair.c_str());
+                else putenv(const_cast<char*>(pair.c_str()));
+            }
             std::vector<char*> argv{const_cast<char*>(PANELSET_BINARY)};
             for (auto& argument : setup.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
@@ -77,7 +92,7 @@ protected:
             _exit(121);
         }
         TerminalRun run;
-        bool acted = setup.Typed.empty() && setup.SignalToSend == 0;
+        bool acted = setup.Typed.empty() && setup.SignalToSend == 0 && setup.ResizeRows == 0;
         std::optional<Clock::time_point> pauseSeen;
         struct rusage usage{};
         for (;;) {
@@ -92,6 +107,13 @@ protected:
                 pauseSeen = Clock::now();
             if (!acted && pauseSeen && Clock::now() - *pauseSeen > std::chrono::milliseconds(setup.DelayMs)) {
                 acted = true;
+                run.OutputBeforeAction = run.Output.size();
+                if (setup.ResizeRows) {
+                    struct winsize resized{};
+                    resized.ws_row = static_cast<unsigned short>(setup.ResizeRows);
+                    resized.ws_col = static_cast<unsigned short>(setup.ResizeColumns);
+                    EXPECT_EQ(ioctl(master, TIOCSWINSZ, &resized), 0);
+                }
                 if (!setup.Typed.empty()) EXPECT_GT(write(master, setup.Typed.data(), setup.Typed.size()), 0);
                 if (setup.SignalToSend) kill(child, setup.SignalToSend);
             }
@@ -202,6 +224,89 @@ TEST_F(TerminalRunTest, SignalsLeaveTheTerminalAsItWas) {
         EXPECT_EQ(WTERMSIG(run.Status), signal);
         EXPECT_TRUE(Cooked(run.ModesAfter)) << signal;
         EXPECT_TRUE(EndsWith(run.Output, ResetSequence)) << signal;
+    }
+}
+
+// ---- terminals that cannot take the screen live; the reader's character set
+
+const std::vector<std::string> UpdateTexts = {"EXISTING RECORD", "REVISED RECORD", "User: GUEST",
+                                              "NODEINFO.DAT is updated."};
+const std::vector<std::string> PauseTexts = {"PANELSET Sample BBS",
+                                             "Node 200 must be initialized by WILDCAT before using PANELSET"};
+
+// Too narrow, too low, dumb or of no known kind: such a terminal gets the
+// page printed at the end, as a pipe does, and not one escape code.
+TEST_F(TerminalRunTest, TerminalThatCannotHoldTheScreenGetsThePage) {
+    struct Case { const char* Name; int Rows, Columns; const char* Term; };
+    const Case cases[] = {
+        {"60 columns", 20, 60, "TERM=xterm"},
+        {"23 rows", 23, 80, "TERM=xterm"},
+        {"dumb", 30, 100, "TERM=dumb"},
+        {"no TERM", 30, 100, "TERM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RunSetup setup{{"/N=1", "/U=Guest"}, {c.Term}};
+        setup.Rows = c.Rows;
+        setup.Columns = c.Columns;
+        const TerminalRun run = Run(setup);
+        EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+        EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
+        ExpectWholeScreen(PageLines(run.Output, "\r\n"), 24, Utf8Box, UpdateTexts);
+    }
+}
+
+// A locale without UTF-8 gets the live screen in ASCII: "+", "=" and "|"
+// for the box, "?" for what ASCII lacks.
+TEST_F(TerminalRunTest, AsciiLocaleGetsTheLiveScreenInAscii) {
+    const std::vector<std::string> locales[] = {{"LANG=C"}, {"LANG=C.UTF-8", "LC_ALL=POSIX"}};
+    for (const auto& locale : locales) {
+        SCOPED_TRACE(locale.back());
+        RunSetup setup{{"/N=1", "/U=Guest \xC3\xA9"}, locale};
+        const TerminalRun run = Run(setup);
+        EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+        EXPECT_TRUE(AllAscii(run.Output));
+        const TerminalView view = ReadTerminal(run.Output, setup.Rows, setup.Columns);
+        EXPECT_EQ(view.Strays, std::vector<std::string>{});
+        ExpectWholeScreen(LastBox(view, AsciiBox, setup.Rows), setup.Rows, AsciiBox,
+                          {"EXISTING RECORD", "User: GUEST ?", "NODEINFO.DAT is updated."});
+    }
+}
+
+// A terminal resized while a pause runs keeps the screen the run started
+// with: the live one is not redrawn and still ends on its own last row; the
+// page stays a page, printed once.  The pause runs its length either way.
+TEST_F(TerminalRunTest, ResizeDuringAPauseKeepsTheScreenItStartedWith) {
+    struct Case { const char* Name; int Rows, Columns, ResizeRows, ResizeColumns; bool Live; };
+    const Case cases[] = {
+        {"live, made smaller", 30, 100, 20, 60, true},
+        {"live, made larger", 24, 80, 40, 120, true},
+        {"page, made larger", 20, 60, 30, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RunSetup setup{{"/N=200"}};
+        setup.Rows = c.Rows;
+        setup.Columns = c.Columns;
+        setup.ResizeRows = c.ResizeRows;
+        setup.ResizeColumns = c.ResizeColumns;
+        const TerminalRun run = Run(setup);
+        EXPECT_EQ(WEXITSTATUS(run.Status), 3);
+        EXPECT_GT(run.Seconds, 2.8);
+        ASSERT_GT(run.OutputBeforeAction, 0u);
+        const std::string afterResize = run.Output.substr(run.OutputBeforeAction);
+        EXPECT_EQ(afterResize.find("\xE2\x95"), std::string::npos) << "box drawn again";
+        if (c.Live) {
+            const TerminalView view = ReadTerminal(run.Output, c.Rows, c.Columns);
+            EXPECT_EQ(view.Strays, std::vector<std::string>{});
+            ExpectWholeScreen(LastBox(view, Utf8Box, c.Rows), c.Rows, Utf8Box, PauseTexts);
+            EXPECT_NE(afterResize.find("\x1b[" + std::to_string(c.Rows) + ";79H"), std::string::npos) << afterResize;
+            EXPECT_EQ(view.LastPositionRow, c.Rows);
+        } else {
+            EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
+            ExpectWholeScreen(PageLines(run.Output, "\r\n"), 24, Utf8Box, PauseTexts);
+            EXPECT_EQ(run.OutputBeforeAction, run.Output.size()) << "the page, shown by the pause, came again";
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/posix/terminal_screen.h"
 
-#include "platform/posix/cp437.h"
+#include "platform/host/charset.h"
 
 namespace panelset::posix {
 namespace {
@@ -66,7 +66,7 @@ void TerminalPut(TerminalScreen& screen, int row, int column, uint8_t character,
     if (!OnScreen(screen, row, column)) return;
     TerminalMoveCursor(screen, row, column);
     SetAttribute(screen, attribute);
-    AppendCp437AsUtf8(screen.Pending, character);
+    host::AppendCp437In(screen.Pending, character, screen.Charset);
     if (column < ScreenColumns) {
         ++screen.CursorColumn;
         return;

@@ -1,11 +1,14 @@
-// The screen when standard output is a terminal: PC text cells drawn live
-// with ANSI escape sequences, PC colours mapped to the terminal's 16, code
-// page 437 shown as UTF-8.  Output is gathered and written at the points
-// where the user must see it (cursor moves, pauses, the end).
+// The screen when standard output is a terminal that can hold it: PC text
+// cells drawn live with ANSI escape sequences, PC colours mapped to the
+// terminal's 16, code page 437 shown in the terminal's character set.
+// Output is gathered and written at the points where the user must see it
+// (cursor moves, pauses, the end).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/host/charset.h"
 
 namespace panelset::posix {
 
@@ -21,8 +24,9 @@ std::string SgrFor(uint8_t attribute, bool colour);
 struct TerminalScreen {
     std::string Pending;         // written at the next flush
     bool Colour = true;
-    int Rows = 0;                // 0 when the terminal does not tell
-    int Columns = 0;             // likewise
+    host::Charset Charset = host::Charset::Utf8;
+    int Rows = 0;                // as the run found them; 0 when the terminal
+    int Columns = 0;             // does not tell
     bool Started = false;
     int CursorRow = 0;           // 0 when the terminal's cursor is not known
     int CursorColumn = 0;

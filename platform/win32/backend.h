@@ -45,7 +45,8 @@ uint8_t EnvironmentByte(uint16_t offset);
 // command_tail.cpp
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 
-// screen.cpp: the console when standard output is one, else a page.
+// screen.cpp: the console when standard output is one that holds the PC
+// screen, else a page.
 // Looks once at what standard output is; before any other screen call.
 void OpenScreen();
 void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);
@@ -54,6 +55,10 @@ void SetCursor(uint8_t row, uint8_t column);
 void QueryVideo(int16_t* rows, uint16_t* flags);
 bool PauseIsWatched();
 void FlushScreen();
+// The same before a look at the keyboard, which only a pause takes: the
+// user must see what the key answers, so a page in a console is printed as
+// it stands.
+void ShowScreenForKey();
 // The last output of a run: the page printed, or the console put back.
 void FinishScreen();
 // Puts the console's colours and cursor back; safe from the control handler.

@@ -8,6 +8,7 @@ namespace panelset::win32 {
 namespace {
 
 constexpr int PcColumns = 80;
+constexpr int PcRows = 24;
 constexpr int MostRows = 255;
 
 CHAR_INFO Cell(uint8_t character, uint8_t attribute) {
@@ -42,15 +43,24 @@ CHAR_INFO& At(ConsoleScreen& screen, int row, int column) {
 
 }  // namespace
 
-bool OpenConsoleScreen(ConsoleScreen& screen, HANDLE output) {
+bool IsConsole(HANDLE output) {
     DWORD mode;
+    return GetConsoleMode(output, &mode) != 0;
+}
+
+bool OpenConsoleScreen(ConsoleScreen& screen, HANDLE output) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleMode(output, &mode) || !GetConsoleScreenBufferInfo(output, &info)) return false;
+    if (!IsConsole(output) || !GetConsoleScreenBufferInfo(output, &info)) return false;
+    // A narrower buffer or window would cut the box; a lower window would
+    // lose the bottom rows, where the messages go.
+    const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    const int windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (info.dwSize.X < PcColumns || windowColumns < PcColumns || windowRows < PcRows) return false;
     screen.Output = output;
     screen.Left = info.srWindow.Left;
     screen.Top = info.srWindow.Top;
-    screen.Rows = std::clamp(info.srWindow.Bottom - info.srWindow.Top + 1, 1, MostRows);
-    screen.Columns = std::clamp(info.srWindow.Right - info.srWindow.Left + 1, 1, PcColumns);
+    screen.Rows = std::min(windowRows, MostRows);
+    screen.Columns = PcColumns;
     screen.SavedAttributes = info.wAttributes;
     GetConsoleCursorInfo(output, &screen.SavedCursor);
     screen.Saved = true;

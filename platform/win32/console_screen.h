@@ -1,8 +1,9 @@
 // The screen drawn live in the Windows console: the PC's 80 columns go to
-// the visible window of the console's screen buffer, whose height gives the
-// number of rows.  Cells are kept in a copy of the window and written out
-// in bands, when the cursor moves, a pause looks at the clock or the run
-// ends.  PC attributes are console attributes as they stand.
+// the visible window of the console's screen buffer, whose height (as the
+// run found it) gives the number of rows.  Cells are kept in a copy of the
+// window and written out in bands, when the cursor moves, a pause looks at
+// the clock or the run ends.  PC attributes are console attributes as they
+// stand.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,10 @@ struct ConsoleScreen {
     volatile bool Saved = false;
 };
 
-// False when `output` is no console.
+bool IsConsole(HANDLE output);
+// False when `output` is no console, or one that cannot hold the PC's 80
+// by 24 screen (a buffer or window narrower than 80 columns, a window
+// lower than 24 rows).
 bool OpenConsoleScreen(ConsoleScreen& screen, HANDLE output);
 void ConsolePut(ConsoleScreen& screen, int row, int column, uint8_t character, uint8_t attribute);
 void ConsoleScrollUp(ConsoleScreen& screen, int top, int bottom, uint8_t attribute);

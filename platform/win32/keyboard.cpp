@@ -40,7 +40,7 @@ HANDLE ConsoleInput() {
 }  // namespace
 
 bool KeyPressed() {
-    FlushScreen();
+    ShowScreenForKey();
     const HANDLE input = ConsoleInput();
     if (input == INVALID_HANDLE_VALUE) return false;
     for (;;) {

@@ -1,6 +1,6 @@
 // The text screen of this process: the console when standard output is
-// one, else a page printed when the run ends (a pipe or a file, as under a
-// script).
+// one that can hold the PC's 80 by 24 screen, else a page printed when the
+// run ends (a pipe or a file, as under a script, or a console too small).
 #include <cstdlib>
 #include <string>
 
@@ -13,7 +13,9 @@ namespace {
 
 struct ScreenState {
     HANDLE Output;
-    bool Live;
+    bool Watched;    // standard output is a console: someone sees it
+    bool Live;       // ... and it holds the screen drawn in place
+    bool PageShown;  // the page has been printed as it stands
     ConsoleScreen Console;
     host::Page Memory;
 };
@@ -22,7 +24,8 @@ ScreenState& Screen() {
     static ScreenState state = [] {
         ScreenState s{};
         s.Output = GetStdHandle(STD_OUTPUT_HANDLE);
-        s.Live = OpenConsoleScreen(s.Console, s.Output);
+        s.Watched = IsConsole(s.Output);
+        s.Live = s.Watched && OpenConsoleScreen(s.Console, s.Output);
         host::ClearPage(s.Memory);
         return s;
     }();
@@ -45,20 +48,43 @@ void WriteAll(HANDLE output, const std::string& text) {
     }
 }
 
+// Unicode, which a console shows whatever its code page.
+void WriteToConsole(HANDLE output, const std::string& utf8) {
+    if (utf8.empty()) return;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L' ');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    DWORD put = 0;
+    for (size_t at = 0; at < wide.size(); at += put)
+        if (!WriteConsoleW(output, wide.data() + at, static_cast<DWORD>(wide.size() - at), &put, nullptr) || put == 0)
+            return;
+}
+
+// In a pipe or a file the page is UTF-8, as it always was here: Windows
+// has no locale variables to tell a reader's character set by.
+void PrintPage(ScreenState& screen) {
+    const std::string text = host::PageText(screen.Memory, "\r\n", host::Charset::Utf8);
+    if (screen.Watched) WriteToConsole(screen.Output, text);
+    else WriteAll(screen.Output, text);
+    screen.PageShown = true;
+}
+
 }  // namespace
 
 void OpenScreen() { Screen(); }
 
 void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     ScreenState& screen = Screen();
-    if (screen.Live) ConsolePut(screen.Console, row, column, character, attribute);
-    else host::PutPageCell(screen.Memory, row, column, character, attribute);
+    if (screen.Live) return ConsolePut(screen.Console, row, column, character, attribute);
+    screen.PageShown = false;
+    host::PutPageCell(screen.Memory, row, column, character, attribute);
 }
 
 void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
     ScreenState& screen = Screen();
-    if (screen.Live) ConsoleScrollUp(screen.Console, top, bottom, attribute);
-    else host::ScrollPageUp(screen.Memory, top, bottom, attribute);
+    if (screen.Live) return ConsoleScrollUp(screen.Console, top, bottom, attribute);
+    screen.PageShown = false;
+    host::ScrollPageUp(screen.Memory, top, bottom, attribute);
 }
 
 void SetCursor(uint8_t row, uint8_t column) {
@@ -72,7 +98,14 @@ void QueryVideo(int16_t* rows, uint16_t* flags) {
     *flags = ColourSuppressed() ? 0 : VideoColour;
 }
 
-bool PauseIsWatched() { return Screen().Live; }
+bool PauseIsWatched() { return Screen().Watched; }
+
+void ShowScreenForKey() {
+    ScreenState& screen = Screen();
+    // The end prints the page only if it has changed since.
+    if (!screen.Live && screen.Watched && !screen.PageShown) return PrintPage(screen);
+    FlushScreen();
+}
 
 void FlushScreen() {
     ScreenState& screen = Screen();
@@ -81,7 +114,10 @@ void FlushScreen() {
 
 void FinishScreen() {
     ScreenState& screen = Screen();
-    if (!screen.Live) return WriteAll(screen.Output, host::PageText(screen.Memory, "\r\n"));
+    if (!screen.Live) {
+        if (!screen.PageShown) PrintPage(screen);
+        return;
+    }
     ConsoleFlush(screen.Console);
     ConsoleRestore(screen.Console);
 }

@@ -18,7 +18,8 @@ NodeInfoPlan StandardNodes() {
 Host::Host(const MakewildPlan& config, const NodeInfoPlan& nodes) {
     Drive.Write("WC/MAKEWILD.DAT", fixtures::BuildMakewild(config));
     Drive.Write("WC/NODEINFO.DAT", fixtures::BuildNodeInfo(nodes));
-    Env = {{"PANELSET_DRIVE_C", Drive.Root()}, {"PATH", "/usr/bin:/bin"}};
+    // The page is read back as UTF-8, the character set of this locale.
+    Env = {{"PANELSET_DRIVE_C", Drive.Root()}, {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}};
 }
 
 RunResult Host::Run(const std::vector<std::string>& args) const {

@@ -242,6 +242,10 @@ void TerminalSession::Start(const std::string& workDir, const std::vector<std::s
 
 std::vector<std::string> TerminalSession::Screen() const { return PageRows(Tmux({"capture-pane", "-p"}).Stdout); }
 
+std::vector<std::string> TerminalSession::ScreenAndHistory() const {
+    return PageRows(Tmux({"capture-pane", "-p", "-S", "-"}).Stdout);
+}
+
 std::vector<std::string> TerminalSession::ScreenInColour() const {
     return PageRows(Tmux({"capture-pane", "-e", "-p"}).Stdout);
 }

@@ -95,6 +95,8 @@ public:
     // to a file there.
     void Start(const std::string& workDir, const std::vector<std::string>& command);
     std::vector<std::string> Screen() const;
+    // The screen with all the lines that scrolled off above it.
+    std::vector<std::string> ScreenAndHistory() const;
     // The same with the colours as the terminal's escape sequences.
     std::vector<std::string> ScreenInColour() const;
     bool WaitForText(const std::string& text, std::chrono::milliseconds limit) const;

@@ -407,6 +407,42 @@ INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
     testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
 
+// Characters, not bytes, of a UTF-8 text.
+size_t Width(const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+// A console narrower than the PC's 80 columns would cut the box: it gets
+// the page printed at the end instead, each of its rows wrapped by the
+// console in two lines, and nothing of it lost.
+TEST(ConsoleWindow, NarrowConsoleGetsThePage) {
+    SkipWithoutTmux();
+    constexpr int Columns = 60;
+    Host host;
+    host.WriteBoth();
+    TerminalSession terminal(25, Columns);
+    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=IN", "A", "NARROW", "CONSOLE"});
+    ASSERT_EQ(terminal.WaitForExit(30s), 0);
+    const std::vector<std::string> lines = terminal.ScreenAndHistory();
+    const auto top = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("╔", 0) == 0; });
+    ASSERT_NE(top, lines.end()) << testing::PrintToString(lines);
+    std::vector<std::string> page;
+    for (auto line = top; line + 1 < lines.end() && page.size() < 24; line += 2)
+        page.push_back(*line + std::string(Columns - Width(*line), ' ') + *(line + 1));
+    ASSERT_EQ(page.size(), 24u) << testing::PrintToString(lines);
+    EXPECT_EQ(page[0], Rule("╔", "╗"));
+    EXPECT_EQ(page[4], Rule("╠", "╣"));
+    EXPECT_EQ(page[23], Rule("╚", "╝"));
+    for (int row = 1; row < 23; ++row) {
+        if (row == 4) continue;
+        EXPECT_EQ(Width(page[row]), 79u) << page[row];
+        EXPECT_EQ(page[row].rfind("║", 0), 0u) << page[row];
+    }
+    EXPECT_TRUE(Contains(page, "User: IN A NARROW CONSOLE")) << testing::PrintToString(page);
+    EXPECT_TRUE(Contains(page, Updated));
+    EXPECT_EQ(DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1).User, "IN A NARROW CONSOLE");
+}
+
 // The closing pause of a fatal error waits for the person at the console,
 // and a key cuts it short.
 TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
