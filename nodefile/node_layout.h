@@ -60,7 +60,6 @@ struct NodeFileWork {
     bool LocksTaken;
     uint16_t RetryCount;
     uint32_t RetrySeed;
-    bool RetrySeeded;  // the clock is read for the seed at the first wait only
 };
 
 }  // namespace panelset

@@ -30,10 +30,10 @@ bool IsContention(int16_t eCode) {
 // a little longer after each refusal, with jitter so that nodes that
 // collided do not collide again, about two seconds over all the retries.
 void WaitBeforeRetry(uint16_t attempt) {
-    if (!Work().RetrySeeded) {
+    // The clock is read for the seed at the first wait only, so that a run
+    // without a conflict reads no clock; 0 stands for "not seeded yet".
+    if (Work().RetrySeed == 0)
         Work().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
-        Work().RetrySeeded = true;
-    }
     Work().RetrySeed = Work().RetrySeed * 1103515245u + 12345u;
     uint32_t wait = attempt / 25u + ((Work().RetrySeed >> 16) & 1u);
     uint32_t start = HundredthsNow();
@@ -232,7 +232,7 @@ void ReadNodeRecord() {
     Work().Existing.From.Clear();
     Work().HeaderChanged = false;
     Work().RetryCount = 0;
-    Work().RetrySeeded = false;
+    Work().RetrySeed = 0;
     OpenNodeInfo();
     if (!ReadBothRecords()) {
         State.NodeNotInitialised = True;
