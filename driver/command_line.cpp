@@ -111,6 +111,14 @@ void ReadResponseFile() {
     CloseTextFile(ResponseFileSlot);
 }
 
+// The list is asked for on the command line itself, never by a response
+// file, and a node number always means an update.  Like the other short
+// switches, "/L" counts wherever its two characters stand.
+bool SelectsNodeList() {
+    std::string_view tail = State.CommandText.View();
+    return tail[0] != '@' && FindPosition(tail, "/L"sv) != 0 && FindPosition(tail, "/N="sv) == 0;
+}
+
 int16_t ToInt16(std::string_view text) {
     ParsedNumber number;
     TextToNumber(text, number);
@@ -153,6 +161,10 @@ void ParseCommandLine() {
     if (State.CommandText.Empty()) {
         State.ExitCode = ExitUpdated;  // an empty command line is a request for help
         ShowUsage();
+    }
+    if (SelectsNodeList()) {
+        State.Request.ListNodes = True;
+        return;
     }
     if (State.CommandText.Bytes[0] == '@') ReadResponseFile();
 

@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "driver/name_tables.h"
 #include "errors/fatal_error.h"
+#include "nodefile/node_list.h"
 #include "nodefile/node_update.h"
 #include "platform/platform.h"
 #include "screen/console.h"
@@ -70,6 +71,22 @@ void ConfirmUpdate() {
     ShowCentred();
 }
 
+void FormNodeInfoPath() {
+    State.NodeInfoPath = State.Config.NodeInfoDir;
+    State.NodeInfoPath.Append("NODEINFO.DAT"sv);
+}
+
+// The list is the output: no banner and no heading row are drawn.
+[[noreturn]] void RunListSequence() {
+    ReadWildcatConfig();
+    RejectOldVersion();
+    FormNodeInfoPath();
+    ListNodes();
+    CloseNodeInfo();
+    State.ExitCode = ExitListWritten;
+    Terminate();
+}
+
 }  // namespace
 
 void StartUp() {
@@ -87,13 +104,13 @@ void StartUp() {
 
 void RunMainSequence() {
     ParseCommandLine();
+    if (State.Request.ListNodes == True) RunListSequence();
     bool quiet = State.Request.Quiet == True;
     if (!quiet) ShowBanner();
     ReadWildcatConfig();
     if (!quiet) ShowHeading();
     RejectOldVersion();
-    State.NodeInfoPath = State.Config.NodeInfoDir;
-    State.NodeInfoPath.Append("NODEINFO.DAT"sv);
+    FormNodeInfoPath();
     ReadNodeRecord();
     UseColours(15, 0);
     if (State.NodeNotInitialised != True) UpdateNodeRecord();
@@ -114,8 +131,12 @@ void Terminate() {
     CloseAllTextFiles();
     if (State.FileHandle != 0) {
         ReleaseNodeLocks();
+        ReleaseListLock();
         CloseHandle(State.FileHandle, State.RC);
     }
+    // A list that was written leaves the screen as it found it: the
+    // cursor stands after the list's last line.
+    if (State.Request.ListNodes == True && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
     QueryVideo();
     if (State.ScreenRows < 2) State.ScreenRows = 24;
     ResetTextWindow();

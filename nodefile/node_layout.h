@@ -60,6 +60,9 @@ struct NodeFileWork {
     bool LocksTaken;
     uint16_t RetryCount;
     uint32_t RetrySeed;
+    // The node list's one record lock, while it is held.
+    uint32_t ListLockOffset;
+    bool ListLockHeld;
 };
 
 }  // namespace panelset

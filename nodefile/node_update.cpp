@@ -2,12 +2,11 @@
 
 #include "dos/handle_service.h"
 #include "driver/name_tables.h"
-#include "errors/fatal_error.h"
 #include "nodefile/node_layout.h"
+#include "nodefile/record_access.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "state/program_state.h"
-#include "state/time_of_day.h"
 
 namespace panelset {
 
@@ -18,74 +17,8 @@ namespace {
 constexpr int16_t OnlineOperation = 3;
 constexpr int16_t ExistingColumn = 10;
 constexpr int16_t RevisedColumn = 45;
-constexpr int16_t ECodeNoLocking = 256 + DosInvalidFunction;
 
 NodeFileWork& Work() { return State.NodeWork; }
-
-bool IsContention(int16_t eCode) {
-    return eCode == 256 + DosSharingViolation || eCode == 256 + DosLockViolation;
-}
-
-// Another node holding the file usually lets go within milliseconds: wait
-// a little longer after each refusal, with jitter so that nodes that
-// collided do not collide again, about two seconds over all the retries.
-void WaitBeforeRetry(uint16_t attempt) {
-    // The clock is read for the seed at the first wait only, so that a run
-    // without a conflict reads no clock; 0 stands for "not seeded yet".
-    if (Work().RetrySeed == 0)
-        Work().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
-    Work().RetrySeed = Work().RetrySeed * 1103515245u + 12345u;
-    uint32_t wait = attempt / 25u + ((Work().RetrySeed >> 16) & 1u);
-    uint32_t start = HundredthsNow();
-    while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < wait) Platform->Idle();
-}
-
-// Makes `call` until it succeeds; after the 101st failure in a row the
-// fatal path takes over with the last ECode.
-template <typename Call>
-void WithRetries(Call call) {
-    for (;;) {
-        call();
-        if (State.ECode == 0) {
-            Work().RetryCount = 0;
-            return;
-        }
-        if (++Work().RetryCount > RetryLimit) HandleFatalError();
-        if (IsContention(State.ECode)) WaitBeforeRetry(Work().RetryCount);
-    }
-}
-
-void OpenNodeInfo() {
-    WithRetries([] {
-        Text zname = State.NodeInfoPath;
-        zname.AppendByte(0);
-        State.FileOp = FileOpOpenReadWrite;
-        State.OpenMode = static_cast<uint16_t>(State.ShareMode + FileOpOpenReadWrite);
-        State.FileAttributes = 0;
-        State.FileHandle = 0;
-        State.ECode = 0;
-        OpenCloseFile(State.FileOp, zname.View(), State.OpenMode, State.FileAttributes, State.FileHandle, State.ECode);
-    });
-}
-
-// One whole-record transfer at `offset`.  Returns the count transferred.
-// Offset 0 means "where the file stands" to the service, so record 0 is
-// reached by a rewind first, in every attempt: an attempt that failed after
-// moving the file must not send the retry to the wrong record.
-uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image) {
-    WithRetries([&] {
-        if (offset == 0) {
-            FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode);
-            if (State.ECode != 0) return;
-        }
-        State.FileOp = fileOp;
-        State.TransferOffset = offset;
-        State.BufferAddress = image;
-        State.TransferCount = RecordSize;
-        TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount, State.ECode);
-    });
-    return State.TransferCount;
-}
 
 // Record 0 and the node's record, fresh from the file; false when either is
 // not wholly there.
@@ -182,22 +115,6 @@ void ApplyToNode() {
     if (request.StatusGiven == True) EncodeStatus(node, static_cast<uint8_t>(request.StatusCode));
 }
 
-// Locks one record.  A file that cannot be locked at all (DOS without
-// SHARE, a file system without locks) is updated all the same.
-void LockRecord(uint32_t offset) {
-    WithRetries([&] {
-        LockRange(State.FileHandle, offset, RecordSize, true, State.ECode);
-        if (State.ECode == ECodeNoLocking) {
-            State.ECode = 0;
-        } else if (State.ECode > 0 && State.ECode < 256) {
-            // DOS granted the lock but a device error came with it: let go,
-            // or the next attempt would collide with this very lock.
-            int16_t ignored = 0;
-            LockRange(State.FileHandle, offset, RecordSize, false, ignored);
-        }
-    });
-}
-
 // Applies the request to the images in hand and writes them, record 0 first.
 void ApplyAndWrite(uint32_t nodeOffset) {
     Work().HeaderChanged = ApplyToHeader();
@@ -231,9 +148,8 @@ void ReadNodeRecord() {
     Work().Existing.User.Clear();
     Work().Existing.From.Clear();
     Work().HeaderChanged = false;
-    Work().RetryCount = 0;
-    Work().RetrySeed = 0;
-    OpenNodeInfo();
+    StartRecordAccess();
+    OpenNodeInfo(FileOpOpenReadWrite);
     if (!ReadBothRecords()) {
         State.NodeNotInitialised = True;
         return;
@@ -253,9 +169,8 @@ void ReleaseNodeLocks() {
     // platform can tell exactly when the critical section ends.
     if (!Work().LocksTaken) return;
     Work().LocksTaken = false;
-    int16_t ignored = 0;
-    LockRange(State.FileHandle, RecordOffset(State.Request.NodeNumber), RecordSize, false, ignored);
-    LockRange(State.FileHandle, 0, RecordSize, false, ignored);
+    UnlockRecord(RecordOffset(State.Request.NodeNumber));
+    UnlockRecord(0);
 }
 
 }  // namespace panelset

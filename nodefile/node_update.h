@@ -2,11 +2,9 @@
 // node's bit in the active-node bitmap of record 0 in step.
 #pragma once
 
-#include <cstdint>
+#include "nodefile/record_access.h"
 
 namespace panelset {
-
-constexpr uint16_t RetryLimit = 100;  // failed attempts repeated before giving up
 
 // Opens NODEINFO.DAT, reads record 0 and the node's record and shows the
 // EXISTING column; sets NodeNotInitialised when either is not in the file.

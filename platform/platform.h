@@ -31,6 +31,7 @@ enum DosErrorCode : uint16_t {
     DosNoMoreFiles = 18,
     DosSharingViolation = 32,
     DosLockViolation = 33,
+    DosDiskFull = 39,      // extended error: a write that found no room
     DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
 };
 
@@ -132,6 +133,16 @@ struct PlatformOps {
     void (*Idle)();            // give the processor away briefly between clock samples
     void (*GetTime)(ClockTime* time);
     void (*GetDate)(CalendarDate* date);
+
+    // ---- standard output ----
+    // Writes one line of code page 437 text (no line end; the backend adds
+    // its own) to standard output, as a file or a pipe gets it: int 21h 40h
+    // on handle 1 under DOS.  0 when the whole line was written, else a DOS
+    // error code (DosDiskFull when it was cut short).  From the first call
+    // on, standard output belongs to these lines: whatever else a backend
+    // would print there of its own (the text page of a run without a
+    // terminal) goes to standard error instead.
+    uint16_t (*WriteStandardOutput)(const uint8_t* line, uint16_t length);
 };
 
 // The table in force.  A backend sets it before calling RunPanelset.

@@ -25,6 +25,7 @@ struct NodeRequest {
     Flag BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
     Flag Deactivate;
     Flag Quiet;
+    Flag ListNodes;       // "/L" without "/N=": the read-only node list
 };
 
 struct WildcatConfig {
@@ -42,6 +43,7 @@ enum ExitCode : uint8_t {
     ExitFatalError = 1,
     ExitUnusableRequest = 2, // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,
+    ExitListWritten = 0,
 };
 
 constexpr int NameCount = 7;

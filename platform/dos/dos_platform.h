@@ -61,6 +61,9 @@ void Idle();
 void GetTime(ClockTime* time);
 void GetDate(CalendarDate* date);
 
+// standard_output.cpp
+uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);
+
 }  // namespace panelset::dos
 
 namespace panelset {

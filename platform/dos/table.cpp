@@ -31,6 +31,7 @@ const PlatformOps DosPlatform = {
     dos::Idle,
     dos::GetTime,
     dos::GetDate,
+    dos::WriteStandardOutput,
 };
 
 // In force from the first instruction, so that nothing can run against an

@@ -91,6 +91,7 @@ struct Machine {
     uint8_t DosMajor = 5, DosMinor = 0;
     int ExitCalls = 0;
     int LastExitCode = -1;
+    std::vector<std::string> OutputLines;  // standard output, line by line
 
     // screen
     int Rows = 25;

@@ -41,6 +41,7 @@ bool FakePauseIsWatched();
 void FakeIdle();
 void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
+uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 
 Machine& M() {
     static Machine machine;
@@ -86,6 +87,7 @@ const PlatformOps Table = {
     FakeIdle,
     FakeGetTime,
     FakeGetDate,
+    FakeWriteStandardOutput,
 };
 
 }  // namespace

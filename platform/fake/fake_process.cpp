@@ -23,6 +23,11 @@ bool TakeArmedDeviceError(uint16_t* result) {
     return !M().ArmedCallSucceeds;
 }
 
+uint16_t FakeWriteStandardOutput(const uint8_t* line, uint16_t length) {
+    M().OutputLines.emplace_back(reinterpret_cast<const char*>(line), length);
+    return DosSuccess;
+}
+
 void FakeGetDosVersion(uint8_t* major, uint8_t* minor) {
     *major = M().DosMajor;
     *minor = M().DosMinor;
@@ -90,5 +95,6 @@ int DeviceTrapInstalls() { return M().TrapInstalls; }
 int UntrappedCriticalErrors() { return M().UntrappedCriticalErrors; }
 int ExitCalls() { return M().ExitCalls; }
 int LastExitCode() { return M().LastExitCode; }
+const std::vector<std::string>& StandardOutputLines() { return M().OutputLines; }
 
 }  // namespace panelset::fake

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace panelset::fake {
 
@@ -37,5 +39,8 @@ int UntrappedCriticalErrors();
 
 int ExitCalls();
 int LastExitCode();
+
+// The lines written to standard output, in code page 437, without line ends.
+const std::vector<std::string>& StandardOutputLines();
 
 }  // namespace panelset::fake

@@ -189,6 +189,18 @@ uint16_t FindNext() {
     return AfterCall(fault, L().Inner->FindNext());
 }
 
+uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
+    const Outcome* fault = Consult(Op::StandardOutput, "STDOUT");
+    uint16_t result;
+    if (Refuse(fault, &result)) return result;
+    // A short transfer stands for a device that ran out of room.
+    if (fault && fault->Kind == FaultKind::ShortTransfer) {
+        L().Inner->WriteStandardOutput(line, TransferLimit(fault, length));
+        return DosDiskFull;
+    }
+    return AfterCall(fault, L().Inner->WriteStandardOutput(line, length));
+}
+
 void InstallDeviceTrap() {
     L().TrapInstalled = true;
     L().PendingDeviceError = 0;
@@ -221,6 +233,7 @@ void InstallOver(const PlatformOps* inner) {
     table.GetCurrentDirectory = GetCurrentDirectory;
     table.FindFirst = FindFirst;
     table.FindNext = FindNext;
+    table.WriteStandardOutput = WriteStandardOutput;
     table.InstallDeviceTrap = InstallDeviceTrap;
     table.RemoveDeviceTrap = RemoveDeviceTrap;
     table.PendingDeviceError = PendingDeviceError;

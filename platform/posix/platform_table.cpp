@@ -10,6 +10,7 @@
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/screen.h"
+#include "platform/posix/standard_output.h"
 
 namespace panelset::posix {
 namespace {
@@ -81,6 +82,7 @@ const PlatformOps PosixPlatform = {
     Idle,
     GetTime,
     GetDate,
+    WriteStandardOutput,
 };
 
 }  // namespace panelset::posix

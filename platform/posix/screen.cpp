@@ -11,6 +11,7 @@
 #include "platform/host/charset.h"
 #include "platform/host/text_page.h"
 #include "platform/platform.h"
+#include "platform/posix/standard_output.h"
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_screen.h"
 
@@ -18,6 +19,7 @@ namespace panelset::posix {
 namespace {
 
 constexpr int OutputFd = 1;
+constexpr int ErrorFd = 2;
 constexpr int PcColumns = 80;
 constexpr int PcRows = 24;
 
@@ -63,10 +65,10 @@ ScreenState& Screen() {
     return state;
 }
 
-void WriteAll(const std::string& text) {
+void WriteAll(const std::string& text, int fd = OutputFd) {
     size_t at = 0;
     while (at < text.size()) {
-        const ssize_t put = write(OutputFd, text.data() + at, text.size() - at);
+        const ssize_t put = write(fd, text.data() + at, text.size() - at);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return;
         at += static_cast<size_t>(put);
@@ -80,7 +82,8 @@ void Touch(ScreenState& screen) {
 }
 
 void PrintPage(ScreenState& screen) {
-    WriteAll(host::PageText(screen.Memory, "\n", screen.Charset));
+    // Standard output that carries the list must carry nothing else.
+    WriteAll(host::PageText(screen.Memory, "\n", screen.Charset), StandardOutputCarriesLines() ? ErrorFd : OutputFd);
     screen.PageShown = true;
 }
 

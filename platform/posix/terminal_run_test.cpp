@@ -170,6 +170,18 @@ TEST_F(TerminalRunTest, UpdateIsDrawnLiveInColour) {
     EXPECT_TRUE(Cooked(run.ModesAfter));
 }
 
+// The list is plain lines on the terminal: nothing is drawn, the cursor is
+// not moved, and the shell's prompt follows the last line.
+TEST_F(TerminalRunTest, ListIsPlainLinesWithoutDrawing) {
+    const TerminalRun run = Run({{"/L"}});
+    ASSERT_TRUE(WIFEXITED(run.Status));
+    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.rfind("PANELSET Sample BBS\r\n\r\nNode Baud", 0), 0u) << run.Output;
+    EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\n* = on the host's node display\r\n")) << run.Output;
+    EXPECT_TRUE(Cooked(run.ModesAfter));
+}
+
 TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
     const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {"NO_COLOR=1"}});
     EXPECT_EQ(WEXITSTATUS(run.Status), 0);

@@ -20,6 +20,9 @@ uint8_t PendingDeviceError();
 // files.cpp.  HostHandleOf gives the Win32 handle behind a DOS handle,
 // INVALID_HANDLE_VALUE when there is none.
 HANDLE HostHandleOf(uint16_t handle);
+// True when the handle was opened for writing; a read-only handle takes
+// shared record locks.
+bool HandleIsWritable(uint16_t handle);
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);
 uint16_t DosCloseFile(uint16_t handle);
@@ -61,8 +64,14 @@ void FlushScreen();
 void ShowScreenForKey();
 // The last output of a run: the page printed, or the console put back.
 void FinishScreen();
+// Standard output carries other lines: the page is printed to standard error.
+void SendPageToStandardError();
 // Puts the console's colours and cursor back; safe from the control handler.
 void RestoreConsole();
+
+// standard_output.cpp: the console's own text on a console, code page 437
+// with CR LF into a file or a pipe.
+uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);
 
 // keyboard.cpp and clock.cpp
 bool KeyPressed();

@@ -22,6 +22,7 @@ constexpr int FirstFileHandle = 5;
 struct HandleSlot {
     HANDLE File = INVALID_HANDLE_VALUE;
     bool Owned = false;
+    bool Writable = false;
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
@@ -32,10 +33,10 @@ std::array<HandleSlot, HandleCount> Handles = [] {
     return slots;
 }();
 
-uint16_t StoreHandle(HANDLE file, uint16_t* handle) {
+uint16_t StoreHandle(HANDLE file, bool writable, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].File != INVALID_HANDLE_VALUE) continue;
-        Handles[slot] = {file, true};
+        Handles[slot] = {file, true, writable};
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -77,7 +78,7 @@ uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposit
         const DWORD error = GetLastError();
         return IsDirectory(name) ? uint16_t{DosAccessDenied} : FailedCall(error);
     }
-    return StoreHandle(file, handle);
+    return StoreHandle(file, (access & GENERIC_WRITE) != 0, handle);
 }
 
 bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
@@ -92,6 +93,8 @@ HANDLE HostHandleOf(uint16_t handle) {
     const HANDLE file = Handles[handle].File;
     return file == nullptr ? INVALID_HANDLE_VALUE : file;
 }
+
+bool HandleIsWritable(uint16_t handle) { return handle < HandleCount && Handles[handle].Writable; }
 
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     DWORD access;

@@ -16,6 +16,7 @@ struct ScreenState {
     bool Watched;    // standard output is a console: someone sees it
     bool Live;       // ... and it holds the screen drawn in place
     bool PageShown;  // the page has been printed as it stands
+    bool PageToStandardError;  // standard output carries the node list
     ConsoleScreen Console;
     host::Page Memory;
 };
@@ -65,7 +66,8 @@ void WriteToConsole(HANDLE output, const std::string& utf8) {
 void PrintPage(ScreenState& screen) {
     const std::string text = host::PageText(screen.Memory, "\r\n", host::Charset::Utf8);
     if (screen.Watched) WriteToConsole(screen.Output, text);
-    else WriteAll(screen.Output, text);
+    // A file or a pipe that carries the list must carry nothing else.
+    else WriteAll(screen.PageToStandardError ? GetStdHandle(STD_ERROR_HANDLE) : screen.Output, text);
     screen.PageShown = true;
 }
 
@@ -121,6 +123,8 @@ void FinishScreen() {
     ConsoleFlush(screen.Console);
     ConsoleRestore(screen.Console);
 }
+
+void SendPageToStandardError() { Screen().PageToStandardError = true; }
 
 void RestoreConsole() {
     // From the control handler: the state is read, never made, here.

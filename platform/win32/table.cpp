@@ -43,6 +43,7 @@ const PlatformOps Win32Platform = {
     Idle,
     GetTime,
     GetDate,
+    WriteStandardOutput,
 };
 
 }  // namespace panelset::win32

@@ -151,10 +151,19 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
+    int closedPipe[2] = {-1, -1};
+    if (options.StdoutToClosedPipe) {
+        if (pipe(closedPipe) != 0) throw std::runtime_error("pipe failed");
+        close(closedPipe[0]);  // before the child exists, so no reader is left at all
+        closedPipe[0] = -1;
+    }
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (closedPipe[0] >= 0) close(closedPipe[0]);
+        int out = closedPipe[1] >= 0              ? closedPipe[1]
+                  : !options.StdoutPath.empty() ? open(options.StdoutPath.c_str(), O_WRONLY)
+                                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         dup2(in, 0); dup2(out, 1); dup2(err, 2);
@@ -163,6 +172,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
         _exit(127);
     }
     if (child < 0) throw std::runtime_error("fork failed");
+    for (int end : closedPipe)
+        if (end >= 0) close(end);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
     int status = 0;

@@ -63,6 +63,9 @@ struct RunOptions {
     std::map<std::string, std::string> Env;    // the whole environment
     std::vector<std::string> Prefix;           // e.g. a tracer and its options
     int TimeoutSeconds = 30;
+    // Standard output is captured unless one of these says otherwise.
+    std::string StdoutPath;                    // e.g. /dev/full
+    bool StdoutToClosedPipe = false;           // a reader that has gone away
 };
 
 // The absolute path of the panelset binary under test.

@@ -22,6 +22,8 @@ cases=(
   "tmux|PANELSET_TMUX|tmux:"
   "clang|PANELSET_CLANG|clang:"
   "clang-runtime|PANELSET_CLANG_FUZZER|libclang-rt-14-dev:"
+  "man|PANELSET_MAN|man-db:"
+  "groff|PANELSET_GROFF|groff-base:"
 )
 
 configure() {

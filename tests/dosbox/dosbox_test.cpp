@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/dosbox/dosbox_harness.h"
+#include "tests/release/zip_reader.h"
 #include "tools/bbs_fixtures.h"
 
 namespace {
@@ -240,6 +241,33 @@ TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
             EXPECT_NE(screen.Attribute(row, column), MessageColour) << "row " << row << " column " << column;
         }
     }
+}
+
+// The program a sysop unpacks from the DOS release archive is the one that
+// works: unpacked here by our own reader, run from its own directory.
+TEST_F(DosboxTest, ProgramFromTheReleaseArchiveUpdatesARecord) {
+    std::string error;
+    const ziptest::Archive archive = ziptest::ReadArchive(ziptest::ReadFile(PANELSET_DOS_ZIP), error);
+    ASSERT_EQ(error, "") << PANELSET_DOS_ZIP;
+    const ziptest::Entry* program = nullptr;
+    for (const ziptest::Entry& entry : archive.Entries)
+        if (entry.Central.Name == "PANELSET.COM") program = &entry;
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->Central.Method, 0);
+    ASSERT_EQ(program->Central.Crc, ziptest::Crc32(program->Data));
+    session.Put("RELEASE\\PANELSET.COM", program->Data);
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\RELEASE\\PANELSET.COM /N=2 /B=14400 /U=From The Zip /O=3 /S=3 /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2);
+    EXPECT_EQ(node.User, "FROM THE ZIP");
+    EXPECT_EQ(node.Baud, 14400);
+    EXPECT_EQ(node.Operation, 3);
+    EXPECT_EQ(node.Status, 3);
+    ExpectOnlyNodeChanged(2);
 }
 
 struct UsageCase {
@@ -657,5 +685,97 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"cga", "cga", "", {{"video.rows", "0"}}},
         ProbeCase{"hercules", "hercules", "", {{"video.rows", "0"}, {"video.flags", "64"}}}),
     [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// The node list from DOS: code page 437 with CR LF through handle 1, so
+// that the batch file's redirection catches it.
+class DosboxListTest : public DosboxTest {
+protected:
+    void ListHost() {
+        fx::MakewildPlan makewild;
+        makewild.HeadingText = Heading;
+        makewild.NodeInfoDir = "C:\\WC\\";
+        session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
+        fx::NodeInfoPlan nodes = TestNodes();
+        nodes.Nodes[0] = {false, 0, 0, "Jos\x82", -1, "Caf\x82\x07" "Bar", -1, 0};
+        nodes.Nodes[3] = {true, 3, 5, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1, "0123456789012345678901234", -1, 57600};
+        nodeInfoBefore = fx::BuildNodeInfo(nodes);
+        session.Put("WC\\NODEINFO.DAT", nodeInfoBefore);
+    }
+
+    static std::vector<std::string> Lines() {
+        return {
+            Heading,
+            "",
+            "Node Baud  User                      From                   Activity",
+            "---- ----- ------------------------- ---------------------- -------------------",
+            "   0 LOCAL Jos\x82                      Caf\x82?Bar               Node is Down",
+            "*  1  9600 Red Fox                   Lake Town              In a Door",
+            "*  2  2400 Old Name                  Old Place              Waiting for Calls",
+            "*  3 57600 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Personal Chat",
+            "",
+            "* = on the host's node display",
+        };
+    }
+};
+
+struct ListVersionCase {
+    const char* Name;
+    const char* Version;  // for VER SET, "" for DOSBox's own DOS 5
+    const char* Open;     // the open of NODEINFO.DAT as OPENSPY records it
+};
+
+void PrintTo(const ListVersionCase& c, std::ostream* out) { *out << c.Name; }
+
+class DosboxListVersionTest : public DosboxListTest, public ::testing::WithParamInterface<ListVersionCase> {};
+
+// Read-only, deny-none under DOS 5 (DOSBox refuses the record locks, so the
+// records are read without them); under DOS 2 without sharing or locks.
+TEST_P(DosboxListVersionTest, RedirectedListIsCodePage437WithCrLfAndTheFileStaysAsItWas) {
+    ListHost();
+    session.Before("CD \\WC");
+    if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
+    session.Command("C:\\OPENSPY.COM C:\\PANELSET.COM /L > C:\\WHO.TXT");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    std::string expected;
+    for (const std::string& line : Lines()) expected += line + "\r\n";
+    const fx::Bytes who = session.Get("WHO.TXT");
+    EXPECT_EQ(std::string(who.begin(), who.end()), expected);
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+    EXPECT_FALSE(session.Exists("WC\\PANELSET.ERR"));
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    EXPECT_NE(std::string(spied.begin(), spied.end()).find(std::string(GetParam().Open) + "\r\n"), std::string::npos)
+        << std::string(spied.begin(), spied.end());
+    // Nothing was drawn: the list is the output.
+    EXPECT_EQ(Row(1).find_first_of(Cp437("╔═║")), std::string::npos) << screen.Picture();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DosboxListVersionTest,
+    ::testing::Values(ListVersionCase{"dos5", "", "64 C:\\WC\\NODEINFO.DAT"},
+                      ListVersionCase{"dos2", "2 11", "0 C:\\WC\\NODEINFO.DAT"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
+    ListHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /L");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const std::vector<std::string> lines = Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string row = lines[i] + std::string(80 - lines[i].size(), ' ');
+        EXPECT_EQ(Row(static_cast<int>(i) + 1), row) << screen.Picture();
+    }
+    // DOS's cursor stands after the last line, where the prompt goes on.
+    EXPECT_EQ(screen.CursorRow, static_cast<int>(lines.size()) + 1) << screen.Picture();
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+}
 
 }  // namespace

@@ -311,12 +311,13 @@ struct Holder {
     std::string Marker;
 };
 
-// Starts the lock holder on record 0 and waits until it holds the lock.
-Holder HoldRecordZero(const Host& host, int holdMs) {
+// Starts the lock holder on a record and waits until it holds the lock.
+Holder HoldRecord(const Host& host, int holdMs, size_t offset, bool shared = false) {
     Holder holder;
     holder.Marker = "LOCKED.FLG";
     Launch launch;
-    launch.Args = {WineProgram(), LockerExe(), "NODEINFO.DAT", "0", "241", std::to_string(holdMs), holder.Marker};
+    launch.Args = {WineProgram(), LockerExe(), "NODEINFO.DAT", std::to_string(offset), "241", std::to_string(holdMs), holder.Marker};
+    if (shared) launch.Args.push_back("shared");
     launch.WorkDir = host.Dir.Root();
     holder.Process = Start(launch);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -324,6 +325,8 @@ Holder HoldRecordZero(const Host& host, int holdMs) {
         std::this_thread::sleep_for(10ms);
     return holder;
 }
+
+Holder HoldRecordZero(const Host& host, int holdMs) { return HoldRecord(host, holdMs, 0); }
 
 // Wine, unlike Windows, lets a process read and write a range that another
 // has locked, so under wine the wait comes from panelset's own lock call.
@@ -355,6 +358,108 @@ TEST(Contention, GivesUpOnALockThatStays) {
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+}
+
+// ---- the node list ----------------------------------------------------------------
+
+// Into a pipe or a file the list is code page 437 with CR LF, as the DOS
+// program writes it.
+NodeInfoPlan ListedNodes() {
+    NodeInfoPlan plan;
+    plan.Nodes = {
+        {true, 3, 1, "Jos\x82", -1, "Caf\x82\x1b" "Bar", -1, 14400},
+        {false, 1, 0, "", -1, "", -1, 0},
+        {true, 3, 0, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1, "0123456789012345678901234", -1, 65535},
+    };
+    return plan;
+}
+
+const std::string ListedText =
+    "Sample Wildcat! BBS\r\n"
+    "\r\n"
+    "Node Baud  User                      From                   Activity\r\n"
+    "---- ----- ------------------------- ---------------------- -------------------\r\n"
+    "*  0 14400 Jos\x82                      Caf\x82?Bar               Transferring a File\r\n"
+    "   1 LOCAL                                                  Waiting for Calls\r\n"
+    "*  2 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 Online\r\n"
+    "\r\n"
+    "* = on the host's node display\r\n";
+
+TEST(List, IntoAPipeIsCodePage437WithCrLfAndTheFileStays) {
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    const Bytes before = host.Dir.Read("NODEINFO.DAT");
+    const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stdout, ListedText);
+    EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+    EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+}
+
+TEST(List, IntoAFileFromTheWindowsCommandShell) {
+    std::string exe = "Z:" + PanelsetExe();
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    Launch launch;
+    launch.Args = {WineProgram(), "cmd.exe", "/c", exe + " /L > WHO.TXT"};
+    launch.WorkDir = host.Dir.Root();
+    const RunResult run = wine::Run(launch);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+    const Bytes who = host.Dir.Read("WHO.TXT");
+    EXPECT_EQ(std::string(who.begin(), who.end()), ListedText);
+}
+
+// The holder's exclusive lock on node 1's record: the list waits for it.
+TEST(List, WaitsForALockedRecordThenLists) {
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    constexpr int HoldMs = 1000;
+    Holder holder = HoldRecord(host, HoldMs, fixtures::NodeRecordOffset(1));
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    const auto locked = std::chrono::steady_clock::now();
+    const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
+    const RunResult held = Wait(holder.Process);
+    EXPECT_EQ(held.ExitCode, 0) << held.Stderr;
+    EXPECT_EQ(run.ExitCode, 0) << LogText(host) << run.Stderr;
+    EXPECT_GE(run.Ended - locked, std::chrono::milliseconds(HoldMs - 100));
+    EXPECT_EQ(run.Stdout, ListedText);
+}
+
+// A record that stays locked ends the list through the fatal path; the page
+// goes to standard error, so the list's lines stay as they were written.
+TEST(List, GivesUpOnALockThatStaysAndKeepsThePageOutOfTheList) {
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    Holder holder = HoldRecord(host, 15000, fixtures::NodeRecordOffset(1));
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
+    kill(-holder.Process.Pid, SIGKILL);
+    Wait(holder.Process, 5);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_EQ(run.Stdout, ListedText.substr(0, ListedText.find("   1 LOCAL")));
+    EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
+    EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
+}
+
+// Another reader's shared lock does not hold up the list's own.
+TEST(List, SharedLockOfAnotherReaderDoesNotHoldItUp) {
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    Holder holder = HoldRecord(host, 5000, fixtures::NodeRecordOffset(1), true);
+    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+    const auto locked = std::chrono::steady_clock::now();
+    const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << LogText(host) << run.Stderr;
+    EXPECT_LT(run.Ended - locked, 4000ms) << "the list waited for a reader";
+    EXPECT_EQ(run.Stdout, ListedText);
+    kill(-holder.Process.Pid, SIGKILL);
+    Wait(holder.Process, 5);
 }
 
 // ---- in a console -------------------------------------------------------------
@@ -406,6 +511,25 @@ TEST_P(ConsoleWindow, BoxFillsTheWindowAndTheNodeIsUpdated) {
 INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
     testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
+
+// On a console the list is the console's own text, and nothing else is drawn.
+TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
+    SkipWithoutTmux();
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    std::string exe = "Z:" + PanelsetExe();
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    TerminalSession terminal(25, 80);
+    // A console code page other than 437: bytes would be misread, text is not.
+    terminal.Start(host.Dir.Root(), {WineProgram(), "cmd.exe", "/c", "chcp 65001 >NUL & " + exe + " /L"});
+    ASSERT_EQ(terminal.WaitForExit(30s), 0);
+    const std::vector<std::string> screen = terminal.Screen();
+    EXPECT_TRUE(Contains(screen, "*  0 14400 Jos\u00e9                      Caf\u00e9?Bar               Transferring a File"))
+        << testing::PrintToString(screen);
+    EXPECT_TRUE(Contains(screen, "* = on the host's node display")) << testing::PrintToString(screen);
+    EXPECT_FALSE(Contains(screen, "\u2550")) << "a banner was drawn: " << testing::PrintToString(screen);
+}
 
 // Characters, not bytes, of a UTF-8 text.
 size_t Width(const std::string& text) {

@@ -1,0 +1,111 @@
+#include "nodefile/record_access.h"
+
+#include "dos/handle_service.h"
+#include "errors/fatal_error.h"
+#include "nodefile/node_layout.h"
+#include "platform/platform.h"
+#include "state/program_state.h"
+#include "state/time_of_day.h"
+
+namespace panelset {
+
+namespace {
+
+constexpr int16_t ECodeNoLocking = 256 + DosInvalidFunction;
+
+NodeFileWork& Work() { return State.NodeWork; }
+
+bool IsContention(int16_t eCode) {
+    return eCode == 256 + DosSharingViolation || eCode == 256 + DosLockViolation;
+}
+
+// Another node holding the file usually lets go within milliseconds: wait
+// a little longer after each refusal, with jitter so that nodes that
+// collided do not collide again, about two seconds over all the retries.
+void WaitBeforeRetry(uint16_t attempt) {
+    // The clock is read for the seed at the first wait only, so that a run
+    // without a conflict reads no clock; 0 stands for "not seeded yet".
+    if (Work().RetrySeed == 0)
+        Work().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
+    Work().RetrySeed = Work().RetrySeed * 1103515245u + 12345u;
+    uint32_t wait = attempt / 25u + ((Work().RetrySeed >> 16) & 1u);
+    uint32_t start = HundredthsNow();
+    while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < wait) Platform->Idle();
+}
+
+// Makes `call` until it succeeds; after the 101st failure in a row the
+// fatal path takes over with the last ECode.
+template <typename Call>
+void WithRetries(Call call) {
+    for (;;) {
+        call();
+        if (State.ECode == 0) {
+            Work().RetryCount = 0;
+            return;
+        }
+        if (++Work().RetryCount > RetryLimit) HandleFatalError();
+        if (IsContention(State.ECode)) WaitBeforeRetry(Work().RetryCount);
+    }
+}
+
+}  // namespace
+
+void StartRecordAccess() {
+    Work().RetryCount = 0;
+    Work().RetrySeed = 0;
+}
+
+void OpenNodeInfo(uint16_t access) {
+    WithRetries([access] {
+        Text zname = State.NodeInfoPath;
+        zname.AppendByte(0);
+        State.FileOp = access;
+        State.OpenMode = static_cast<uint16_t>(State.ShareMode + access);
+        State.FileAttributes = 0;
+        State.FileHandle = 0;
+        State.ECode = 0;
+        OpenCloseFile(State.FileOp, zname.View(), State.OpenMode, State.FileAttributes, State.FileHandle, State.ECode);
+    });
+}
+
+// Offset 0 means "where the file stands" to the service, so record 0 is
+// reached by a rewind first, in every attempt: an attempt that failed after
+// moving the file must not send the retry to the wrong record.  For the
+// same reason only a first attempt trusts `fileStandsThere`.
+uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere) {
+    bool firstAttempt = true;
+    WithRetries([&] {
+        bool inPlace = fileStandsThere && firstAttempt;
+        firstAttempt = false;
+        if (offset == 0 && !inPlace) {
+            FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode);
+            if (State.ECode != 0) return;
+        }
+        State.FileOp = fileOp;
+        State.TransferOffset = inPlace ? 0 : offset;
+        State.BufferAddress = image;
+        State.TransferCount = RecordSize;
+        TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount, State.ECode);
+    });
+    return State.TransferCount;
+}
+
+void LockRecord(uint32_t offset) {
+    WithRetries([&] {
+        LockRange(State.FileHandle, offset, RecordSize, true, State.ECode);
+        if (State.ECode == ECodeNoLocking) {
+            State.ECode = 0;
+        } else if (State.ECode > 0 && State.ECode < 256) {
+            // DOS granted the lock but a device error came with it: let go,
+            // or the next attempt would collide with this very lock.
+            UnlockRecord(offset);
+        }
+    });
+}
+
+void UnlockRecord(uint32_t offset) {
+    int16_t ignored = 0;
+    LockRange(State.FileHandle, offset, RecordSize, false, ignored);
+}
+
+}  // namespace panelset

@@ -1,0 +1,26 @@
+// NODEINFO.DAT one whole record at a time, under the retry rule: each file
+// call is repeated until it succeeds, and the 101st failure in a row hands
+// its ECode to the fatal path.  Shared by the update and the node list.
+#pragma once
+
+#include <cstdint>
+
+namespace panelset {
+
+constexpr uint16_t RetryLimit = 100;  // failed attempts repeated before giving up
+
+// Starts the retry count and the wait jitter of one run.
+void StartRecordAccess();
+// Opens NODEINFO.DAT (State.NodeInfoPath) with this access code, deny-none
+// where DOS shares files.
+void OpenNodeInfo(uint16_t access);
+// One whole-record transfer at `offset`; returns the count transferred.
+// `fileStandsThere`: the file is known to stand at `offset` already, so the
+// first attempt moves nothing.
+uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere = false);
+// Locks one record; a file that cannot be locked at all is used unlocked.
+void LockRecord(uint32_t offset);
+// Lets go of one record; a refusal is of no consequence to the caller.
+void UnlockRecord(uint32_t offset);
+
+}  // namespace panelset

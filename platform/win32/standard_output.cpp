@@ -1,0 +1,55 @@
+// Lines to standard output: the console's own text when it is a console,
+// else the code page 437 bytes with CR LF, as the DOS program writes them
+// into a file or a pipe.
+#include <string>
+
+#include "platform/win32/backend.h"
+#include "platform/win32/cp437.h"
+
+namespace panelset::win32 {
+namespace {
+
+uint16_t WriteToConsole(HANDLE output, const uint8_t* line, uint16_t length) {
+    std::wstring text;
+    for (uint16_t i = 0; i < length; ++i) text += static_cast<wchar_t>(Cp437Glyph(line[i]));
+    text += L"\r\n";
+    size_t at = 0;
+    while (at < text.size()) {
+        DWORD put = 0;
+        if (!WriteConsoleW(output, text.data() + at, static_cast<DWORD>(text.size() - at), &put, nullptr))
+            return FailedCall(GetLastError());
+        if (put == 0) return DosDiskFull;
+        at += put;
+    }
+    return DosSuccess;
+}
+
+uint16_t WriteToFile(HANDLE output, const uint8_t* line, uint16_t length) {
+    std::string text(reinterpret_cast<const char*>(line), length);
+    text += "\r\n";
+    size_t at = 0;
+    while (at < text.size()) {
+        DWORD put = 0;
+        if (!::WriteFile(output, text.data() + at, static_cast<DWORD>(text.size() - at), &put, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return DosDiskFull;
+            return FailedCall(error);
+        }
+        if (put == 0) return DosDiskFull;
+        at += put;
+    }
+    return DosSuccess;
+}
+
+}  // namespace
+
+uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
+    SendPageToStandardError();
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode)) return WriteToConsole(output, line, length);
+    return WriteToFile(output, line, length);
+}
+
+}  // namespace panelset::win32

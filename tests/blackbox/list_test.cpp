@@ -1,0 +1,386 @@
+// The node list, PANELSET /L: plain text on standard output, one line per
+// whole node record, and NODEINFO.DAT left exactly as it was.
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/blackbox/host.h"
+
+namespace panelset::blackbox {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string Header =
+    "Node Baud  User                      From                   Activity\n"
+    "---- ----- ------------------------- ---------------------- -------------------\n";
+const std::string Legend = "\n* = on the host's node display\n";
+
+std::string Listing(const std::string& heading, const std::string& nodeLines) {
+    return heading + "\n\n" + Header + nodeLines + Legend;
+}
+
+// The lines of the standard nodes (tests/blackbox/host.cpp).
+const std::string StandardLines =
+    "*  0 38400 ALICE BAKE                OLD TOWN 1             In a Door\n"
+    "   1  2400 BOB                       RIVERSIDE              Waiting for Calls\n"
+    "*  2 LOCAL CAROL                     HILLTOP                Entering a Message\n"
+    "*  3  9600 DAVE                                             Logging on\n";
+
+std::string FirstLines(const std::string& text, int count) {
+    std::size_t end = 0;
+    for (int i = 0; i < count; ++i) end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+// Every column at its full width, every kind of activity, and bytes that
+// must not reach the terminal as they stand.
+NodeInfoPlan AssortedNodes() {
+    NodeInfoPlan plan;
+    plan.Nodes = {
+        {true, 3, 6, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1, "0123456789012345678901234", -1, 65535},
+        {false, 0, 5, "", -1, "", -1, 0},
+        {true, 3, 0, "ONLINE, NO STATUS", -1, "", -1, 300},
+        {true, 3, 7, "STATUS BEYOND NAMES", -1, "", -1, 1200},
+        {false, 9, 0, "A\x1b[2JB", -1, "X\x7fY\x81", -1, 14400},
+        {true, 6, 2, "FAX", -1, "", -1, 57600},
+        {false, 4, 0, "LENGTH BYTE ABOVE 25 SHOW", 40, "", -1, 1},
+        {true, 5, 0, "", -1, "", -1, 0},
+    };
+    return plan;
+}
+
+NodeInfoPlan WithNodes(int count) {
+    NodeInfoPlan plan;
+    plan.Nodes.resize(static_cast<std::size_t>(count));
+    return plan;
+}
+
+NodeInfoPlan StandardCutTo(std::size_t length) {
+    NodeInfoPlan plan = StandardNodes();
+    plan.Length = length;
+    return plan;
+}
+
+// The file's bytes and time stamp, which a list must not change.
+struct FileImage {
+    Bytes Content;
+    std::filesystem::file_time_type Stamp;
+    bool operator==(const FileImage&) const = default;
+};
+
+FileImage ImageOf(const Host& host) {
+    return {host.NodeInfo(), std::filesystem::last_write_time(host.Drive.Path("WC/NODEINFO.DAT"))};
+}
+
+// An old time stamp, so that any write during the run would show.
+void BackDate(const Host& host) {
+    std::filesystem::last_write_time(host.Drive.Path("WC/NODEINFO.DAT"),
+                                     std::filesystem::file_time_type::clock::now() - 24h);
+}
+
+struct ListCase {
+    const char* Name;
+    NodeInfoPlan Nodes;
+    std::vector<std::string> Args;
+    std::string NodeLines;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
+
+const ListCase ListCases[] = {
+    {"StandardNodes", StandardNodes(), {"/L"}, StandardLines},
+    {"LowerCaseSwitch", StandardNodes(), {"/l"}, StandardLines},
+    {"OtherSwitchesIgnored", StandardNodes(), {"/LIST", "/Q", "/D", "/B=300", "/U=X", "/O=9"}, StandardLines},
+    {"FileEndsInsideRecord", StandardCutTo(241 * 3 + 120), {"/L"}, FirstLines(StandardLines, 2)},
+    {"FileEndsWithRecord", StandardCutTo(241 * 3), {"/L"}, FirstLines(StandardLines, 2)},
+    {"NoWholeRecord0", StandardCutTo(240), {"/L"}, ""},
+    {"EmptyFile", StandardCutTo(0), {"/L"}, ""},
+    {"OnlyRecord0", StandardCutTo(241), {"/L"}, ""},
+};
+
+class ListRun : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListRun, PrintsTheTableAndLeavesTheFile) {
+    const ListCase& c = GetParam();
+    Host host(MakewildPlan{}, c.Nodes);
+    BackDate(host);
+    FileImage before = ImageOf(host);
+
+    RunResult run = host.Run(c.Args);
+
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", c.NodeLines));
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_TRUE(ImageOf(host) == before) << "NODEINFO.DAT changed";
+    EXPECT_FALSE(host.HasErrorLog());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListRun, ::testing::ValuesIn(ListCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(List, ColumnsAtFullWidthAndEveryActivity) {
+    Host host(MakewildPlan{}, AssortedNodes());
+    RunResult run = host.Run({"/L"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::string lines =
+        "*  0 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Door Chat\n"
+        "   1 LOCAL                                                  Node is Down\n"
+        "*  2   300 ONLINE, NO STATUS                                Online\n"
+        "*  3  1200 STATUS BEYOND NAMES                              Online\n"
+        "   4 14400 A?[2JB                    X?Y\u00fc                   Unknown\n"
+        "*  5 57600 FAX                                              Receiving a Fax\n"
+        "   6     1 LENGTH BYTE ABOVE 25 SHOW                        Event Running\n"
+        "*  7 LOCAL                                                  Repair Mode\n";
+    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", lines));
+    std::istringstream text(run.Stdout);
+    for (std::string line; std::getline(text, line);) {
+        std::size_t columns = 0;
+        for (char c : line) columns += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+        EXPECT_LE(columns, 79u) << line;
+        EXPECT_EQ(line.find_last_not_of(' ') + 1, line.size()) << "trailing blank in: " << line;
+    }
+}
+
+TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
+    MakewildPlan config;
+    config.HeadingText = "  The \x84 Board \x1b[2J  ";
+    Host host(config, WithNodes(260));
+    RunResult run = host.Run({"/L"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    std::string nodeLines;
+    for (int node = 0; node <= 250; ++node) {
+        std::string number = std::to_string(node);
+        bool shown = fixtures::NodeActive(host.NodeInfo(), node);
+        nodeLines += std::string(shown ? "*" : " ") + std::string(3 - number.size(), ' ') + number +
+                     " LOCAL                                                  Node is Down\n";
+    }
+    EXPECT_EQ(run.Stdout, Listing("  The \u00e4 Board ?[2J", nodeLines));
+}
+
+// "/N=" always means an update, and a response file never asks for a list.
+struct SelectionCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string ResponseFile;   // written to WC/RESP.TXT when not empty
+    int ExitCode;
+    bool Updates;               // node 1 (inactive) becomes active
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.Name; }
+
+const SelectionCase SelectionCases[] = {
+    {"NodeSwitchMakesAnUpdate", {"/L", "/N=1", "/Q"}, "", 0, true},
+    {"NodeSwitchFirstMakesAnUpdate", {"/N=1", "/L", "/Q"}, "", 0, true},
+    {"ResponseFileLineWithListSwitch", {"@RESP.TXT"}, "/L\r\n", 2, false},
+    {"ResponseFileUpdateWithListSwitch", {"@RESP.TXT"}, "/L\r\n/N=1 /L /Q\r\n", 0, true},
+    {"MissingResponseFileWithListSwitch", {"@NOSUCH.TXT", "/L"}, "", 2, false},
+};
+
+class ListSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(ListSelection, OnlyTheCommandLineWithoutANodeListsTheNodes) {
+    const SelectionCase& c = GetParam();
+    Host host;
+    if (!c.ResponseFile.empty()) host.Drive.WriteText("WC/RESP.TXT", c.ResponseFile);
+    Bytes before = host.NodeInfo();
+    RunResult run = host.Run(c.Args);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
+    EXPECT_EQ(run.Stdout.find("Node Baud"), std::string::npos) << run.Stdout;
+    EXPECT_EQ(host.NodeInfo(), c.Updates ? WithChange(before, 1, {true, {}, 0, {}, {}, {}}) : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListSelection, ::testing::ValuesIn(SelectionCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A list that cannot be delivered is a failure: the fatal path, its log
+// entry and exit code 1, with the page on standard error, not in the list.
+struct DeliveryCase {
+    const char* Name;
+    std::string StdoutPath;
+    bool ClosedPipe;
+    int ECode;
+};
+
+void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.Name; }
+
+const DeliveryCase DeliveryCases[] = {
+    {"DiskFull", "/dev/full", false, 256 + 39},
+    {"ReaderGone", "", true, 256 + 5},
+};
+
+class ListDelivery : public ::testing::TestWithParam<DeliveryCase> {};
+
+TEST_P(ListDelivery, FailedWriteEndsThroughTheFatalPath) {
+    const DeliveryCase& c = GetParam();
+    Host host;
+    BackDate(host);
+    FileImage before = ImageOf(host);
+    RunOptions options{host.Drive.Path("WC"), host.Env, {}, 30, c.StdoutPath, c.ClosedPipe};
+    RunResult run = RunProgram({"/L"}, options);
+    std::string ecode = std::to_string(c.ECode);
+    EXPECT_EQ(run.ExitCode, 1) << "killed or ended otherwise; stderr: " << run.Stderr;
+    EXPECT_NE(run.Stderr.find("ECode error: " + ecode + ", Element: 0"), std::string::npos) << run.Stderr;
+    EXPECT_NE(host.ErrorLog().find(" ++ ECode:  " + ecode + "\r\n"), std::string::npos) << host.ErrorLog();
+    EXPECT_TRUE(ImageOf(host) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDelivery, ::testing::ValuesIn(DeliveryCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(List, MissingNodeInfoIsFatalAsForAnUpdate) {
+    Host host;
+    std::filesystem::remove(host.Drive.Path("WC/NODEINFO.DAT"));
+    RunResult run = host.Run({"/L"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Screen.Inside(22).find("ECode error: 258, Element: 0"), std::string::npos) << run.Stdout;
+    EXPECT_NE(host.ErrorLog().find(" ++ ECode:  258\r\n"), std::string::npos);
+    EXPECT_FALSE(host.Drive.Exists("WC/NODEINFO.DAT")) << "a list never creates the file";
+}
+
+// Another node holding a record: the list waits for it, then lists the
+// record as that node left it.
+class HeldRecord {
+public:
+    HeldRecord(const std::string& path, std::size_t offset, short type) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+        struct flock range {};
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(offset);
+        range.l_len = 241;
+        held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &range) == 0;
+    }
+    ~HeldRecord() { Release(); }
+    bool Held() const { return held_; }
+    void Release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    void Write(std::size_t offset, const std::string& bytes) {
+        ASSERT_EQ(pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+TEST(ListContention, WaitsForALockedRecordThenListsIt) {
+    Host host;
+    HeldRecord lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(1), F_WRLCK);
+    if (!lock.Held()) GTEST_SKIP() << "this file system takes no record locks";
+
+    auto list = std::async(std::launch::async, [&] { return host.Run({"/L"}); });
+    // Still waiting after a while: the holder's change is made under its lock.
+    EXPECT_EQ(list.wait_for(400ms), std::future_status::timeout) << "the list did not wait for the record";
+    lock.Write(fixtures::NodeRecordOffset(1) + fixtures::nodeinfo::UserLengthOffset, std::string("\x07" "CHANGED", 8));
+    lock.Release();
+    RunResult run = list.get();
+
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr << host.ErrorLog();
+    EXPECT_NE(run.Stdout.find("   1  2400 CHANGED                   RIVERSIDE              Waiting for Calls\n"),
+              std::string::npos) << run.Stdout;
+}
+
+TEST(ListContention, AnotherReadersLockDoesNotHoldItUp) {
+    Host host;
+    HeldRecord reader(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(1), F_RDLCK);
+    if (!reader.Held()) GTEST_SKIP() << "this file system takes no record locks";
+    auto start = std::chrono::steady_clock::now();
+    RunResult run = host.Run({"/L"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "a shared lock waited for a reader";
+    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", StandardLines));
+}
+
+TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
+    Host host;
+    HeldRecord lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(2), F_WRLCK);
+    if (!lock.Held()) GTEST_SKIP() << "this file system takes no record locks";
+    RunResult run = host.Run({"/L"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
+    // What was listed before the record stays a valid beginning of the list.
+    EXPECT_EQ(run.Stdout, "Sample Wildcat! BBS\n\n" + Header + FirstLines(StandardLines, 2));
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// The system calls of a run, one per line, each with its descriptor's path.
+std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::string>& args, const std::string& strace) {
+    ScratchDrive traceDir;
+    RunOptions options{host.Drive.Path("WC"), host.Env, {strace, "-qq", "-y", "-s", "0", "-o", traceDir.Path("trace")}, 60};
+    RunResult run = RunProgram(args, options);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    std::istringstream text(traceDir.ReadText("trace"));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty() && line.find("+++") == std::string::npos && line.find("---") == std::string::npos) calls.push_back(line);
+    return calls;
+}
+
+// Read-only, one read per record in file order, each under a lock of its
+// own, and nothing written: watched from outside.
+TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
+    std::string strace = FindTool("strace");
+    if (strace.empty()) {
+        if (RunningInCi()) FAIL() << "strace is required in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    constexpr int Nodes = 251;
+    Host host(MakewildPlan{}, WithNodes(Nodes));
+    std::vector<std::string> list = TracedCalls(host, {"/L"}, strace);
+    std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
+    if (list.empty()) {
+        if (RunningInCi()) FAIL() << "strace produced no trace";
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    std::vector<std::string> onFile;
+    for (const std::string& call : list)
+        if (call.find(nodeinfo) != std::string::npos) onFile.push_back(call.substr(0, call.find('(')));
+    ASSERT_FALSE(onFile.empty());
+    std::string opened;
+    for (const std::string& call : list)
+        if (call.find(nodeinfo + "\"") != std::string::npos && call.rfind("open", 0) == 0) opened = call;
+    EXPECT_NE(opened.find("O_RDONLY"), std::string::npos) << opened;
+    // Nothing at all is opened for writing by a list that succeeds.
+    for (const std::string& call : list)
+        if (call.rfind("open", 0) == 0)
+            for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"})
+                EXPECT_EQ(call.find(flag), std::string::npos) << call;
+
+    // After the name is looked up: the open, for record 0 and every node a
+    // lock, a read and an unlock, and the close.
+    onFile.erase(onFile.begin(), std::find_if(onFile.begin(), onFile.end(), [](const std::string& name) { return name.rfind("open", 0) == 0; }));
+    ASSERT_FALSE(onFile.empty());
+    std::vector<std::string> expected = {onFile.front()};
+    for (int record = 0; record <= Nodes; ++record) expected.insert(expected.end(), {"fcntl", "read", "fcntl"});
+    expected.push_back("close");
+    EXPECT_EQ(onFile, expected);
+    for (const std::string& call : list)
+        if (call.rfind("read(", 0) == 0 && call.find(nodeinfo) != std::string::npos)
+            EXPECT_NE(call.find(", 241) = 241"), std::string::npos) << call;
+
+    // What the list costs beyond an update of one node, per node listed.
+    std::vector<std::string> update = TracedCalls(host, {"/N=0", "/Q"}, strace);
+    double perNode = static_cast<double>(list.size() - update.size()) / (Nodes + 1);
+    RecordProperty("SystemCallsPerListedNode", std::to_string(perNode));
+    std::cout << "list: " << list.size() << " system calls, update: " << update.size() << ", "
+              << perNode << " per listed record beyond the update's\n";
+    EXPECT_LE(perNode, 4.5) << "lock, read, unlock and the line's write, and little else";
+}
+
+}  // namespace
+}  // namespace panelset::blackbox

@@ -1,0 +1,167 @@
+// The node list's file calls and its writes to standard output, failed in
+// turn with every kind of failure, once or for good.  The list must never
+// change NODEINFO.DAT, never print a line that is not the file's, and end
+// either with the whole list or through the fatal path.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/faulty/faulty_platform.h"
+#include "tools/bbs_fixtures.h"
+
+namespace panelset {
+namespace {
+
+using faulty::Op;
+using faulty::Outcome;
+
+constexpr const char* NodeInfoPath = "C:\\WC\\NODEINFO.DAT";
+constexpr const char* ErrorLogPath = "C:\\WC\\PANELSET.ERR";
+
+std::string AsString(const fixtures::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+fixtures::NodeInfoPlan ListedNodes() {
+    fixtures::NodeInfoPlan nodes;
+    nodes.Nodes = {
+        {true, 3, 3, "ALICE", -1, "OLD TOWN", -1, 38400},
+        {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},
+        {true, 3, 2, "CAROL", -1, "HILLTOP", -1, 0},
+    };
+    return nodes;
+}
+
+const std::string Before = AsString(fixtures::BuildNodeInfo(ListedNodes()));
+
+struct ListOutcome {
+    int ExitCode;
+    std::vector<std::string> Lines;
+    std::string NodeInfo, ErrorLog;
+    uint32_t Injected, Untrapped;
+    int OpenFiles;
+};
+
+ListOutcome ListOnce(const faulty::Fault* fault) {
+    fake::ResetFake();
+    fake::SetCurrentDirectory("C:\\WC");
+    fake::PutFile("C:\\WC\\MAKEWILD.DAT", AsString(fixtures::BuildMakewild({})));
+    fake::PutFile(NodeInfoPath, Before);
+    fake::SetCommandTail("/L");
+    faulty::InstallOver(fake::FakeOps());
+    if (fault) faulty::AddFault(*fault);
+    ListOutcome out{};
+    out.ExitCode = fake::RunWithFake(faulty::Table());
+    out.Lines = fake::StandardOutputLines();
+    out.NodeInfo = fake::FileBytes(NodeInfoPath).value_or("");
+    out.ErrorLog = fake::FileBytes(ErrorLogPath).value_or("");
+    out.Injected = fault ? faulty::InjectedFailures(fault->Operation) : 0;
+    out.Untrapped = faulty::UntrappedDeviceErrors();
+    out.OpenFiles = fake::OpenFileCount();
+    return out;
+}
+
+struct FailureClass {
+    const char* Name;
+    Outcome Result;
+};
+
+const FailureClass Classes[] = {
+    {"access denied", faulty::DosError(DosAccessDenied)},
+    {"lock violation", faulty::DosError(DosLockViolation)},
+    {"drive not ready", faulty::DeviceError(DeviceNotReady)},
+    {"CRC error after the call", faulty::DeviceErrorAfterSuccess(DeviceCrcError)},
+    {"short transfer", faulty::ShortTransfer(100)},
+};
+
+struct Target {
+    Op Operation;
+    const char* Name;
+    const char* File;
+    bool Transfer;  // can come up short
+    bool Retried;   // a failure is repeated away under the retry rule
+};
+
+void PrintTo(const Target& target, std::ostream* out) { *out << target.Name; }
+
+const Target Targets[] = {
+    {Op::Open, "open", "NODEINFO.DAT", false, true},
+    {Op::Lock, "lock", "NODEINFO.DAT", false, true},
+    {Op::Read, "read", "NODEINFO.DAT", true, true},
+    {Op::Close, "close", "NODEINFO.DAT", false, false},
+    {Op::StandardOutput, "standard output", "", true, false},
+};
+
+bool IsShort(const FailureClass& failure) { return failure.Result.Kind == faulty::FaultKind::ShortTransfer; }
+
+bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// A short read is how a file that ends early shows: the whole records
+// before it are listed, and the frame is complete.
+bool IsListCutAtARecord(const std::vector<std::string>& lines, const std::vector<std::string>& whole) {
+    if (lines.size() < 6 || lines.size() > whole.size()) return false;
+    std::vector<std::string> head(lines.begin(), lines.end() - 2), tail(lines.end() - 2, lines.end());
+    return IsPrefix(head, whole) && tail == std::vector<std::string>(whole.end() - 2, whole.end());
+}
+
+class ListFaults : public ::testing::TestWithParam<Target> {};
+
+TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
+    const Target& target = GetParam();
+    const ListOutcome clean = ListOnce(nullptr);
+    ASSERT_EQ(clean.ExitCode, 0);
+    ASSERT_EQ(clean.Lines.size(), 4u + 3u + 2u);
+    int cases = 0;
+    for (const FailureClass& failure : Classes) {
+        if (IsShort(failure) && !target.Transfer) continue;
+        for (bool persistent : {false, true})
+            for (uint32_t index = 1;; ++index) {
+                faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
+                ListOutcome run = ListOnce(&fault);
+                if (run.Injected == 0) break;
+                ++cases;
+                std::string name = std::string(target.Name) + " call " + std::to_string(index) + ", " + failure.Name +
+                                   (persistent ? " from then on" : " once");
+                EXPECT_EQ(run.NodeInfo, Before) << name;
+                // The last close is made without the trap, as for an update.
+                if (target.Operation != Op::Close)
+                    EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
+                if (target.Operation != Op::Close) EXPECT_EQ(run.OpenFiles, 0) << name;
+                bool shortRead = IsShort(failure) && target.Operation == Op::Read;
+                // Lock calls alternate with the unlocks, whose refusal is of no consequence.
+                bool retried = target.Retried && !(target.Operation == Op::Lock && index % 2 == 0);
+                if (run.ExitCode == 0) {
+                    EXPECT_TRUE(run.ErrorLog.empty()) << name;
+                    if (shortRead) EXPECT_TRUE(IsListCutAtARecord(run.Lines, clean.Lines)) << name;
+                    else EXPECT_EQ(run.Lines, clean.Lines) << name;
+                } else {
+                    EXPECT_EQ(run.ExitCode, 1) << name;
+                    EXPECT_NE(run.ErrorLog.find("Error occurred at: "), std::string::npos) << name;
+                    EXPECT_TRUE(IsPrefix(run.Lines, clean.Lines)) << name << ": a line that is not the file's";
+                }
+                if (retried && !persistent && !shortRead) EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away";
+                if (retried && persistent && !shortRead) {
+                    EXPECT_EQ(run.ExitCode, 1) << name;
+                    // 101 attempts; a lock that came with a device error is let go, which counts too.
+                    EXPECT_GE(run.Injected, 101u) << name;
+                }
+                if (target.Operation == Op::StandardOutput) EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
+            }
+    }
+    EXPECT_GT(cases, 0) << "the target's calls are no longer made";
+}
+
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
+    std::string name = info.param.Name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ListFaults, ::testing::ValuesIn(Targets), TargetName);
+
+}  // namespace
+}  // namespace panelset

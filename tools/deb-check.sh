@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: builds panelset_*.deb from the
+# build folder, has lintian judge it (any error fails), installs it with
+# apt-get on a new minimal Debian 12 root (tools/fresh-root.sh), and there
+# runs `panelset` from PATH on a sample host made by our own mkbbs and asks
+# man where the manual page is.  The root is removed afterwards, also when a
+# step fails.  Each step's time is printed.
+#
+#   tools/deb-check.sh [BUILD_DIR]      (default: build)
+#
+# Needs root, mmdebstrap, lintian, dpkg-dev (dpkg-shlibdeps) and the
+# network to the Debian mirror.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(realpath -m -- "${1:-$repo/build}")"
+fresh_root="$repo/tools/fresh-root.sh"
+
+fail() {
+  echo "deb-check: $*" >&2
+  exit 1
+}
+
+started=$SECONDS
+step() {
+  echo "deb-check: $1 after $((SECONDS - started)) s"
+}
+
+for tool in mmdebstrap lintian dpkg-shlibdeps cpack; do
+  command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+[[ "$(id -u)" == 0 ]] || fail "must run as root (it makes a Debian root with mmdebstrap)"
+
+cmake -S "$repo" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target panelset mkbbs panelset_docs
+rm -f "$build"/panelset_*.deb
+# Under the tightest umask, so that a permission left to it shows.
+(cd "$build" && umask 077 && cpack -G DEB)
+debs=("$build"/panelset_*.deb)
+(( ${#debs[@]} == 1 )) && [[ -f "${debs[0]}" ]] || fail "cpack made no single panelset_*.deb in $build"
+deb="${debs[0]}"
+step "package built: $(basename "$deb")"
+
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+# Debian's permissions and ownership: 0755 directories and the program,
+# 0644 for everything else, all root's.
+wrong="$(dpkg-deb --contents "$deb" | awk '
+  $2 != "root/root" { print; next }
+  $6 == "./usr/bin/panelset" { if ($1 != "-rwxr-xr-x") print; next }
+  /^d/ { if ($1 != "drwxr-xr-x") print; next }
+  $1 != "-rw-r--r--" { print }')"
+[[ -z "$wrong" ]] || fail "entries with the wrong permissions or owner:"$'\n'"$wrong"
+wrong="$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '$1 != "-rw-r--r--" && $1 !~ /^d/')"
+[[ -z "$wrong" ]] || fail "control files with the wrong permissions:"$'\n'"$wrong"
+for expected in "Package: panelset" "Version: 1.0.0" "Section: utils" "Depends: "; do
+  dpkg-deb --field "$deb" | grep -qF -- "$expected" || fail "the control file lacks \"$expected\""
+done
+# The md5sums list matches the files, and the program carries no symbols.
+contents="$(mktemp -d /tmp/panelset-deb-contents.XXXXXX)"
+dpkg-deb --extract "$deb" "$contents"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./md5sums >"$contents.md5sums"
+(cd "$contents" && md5sum --check --quiet "$contents.md5sums") || fail "md5sums does not match the files"
+sections="$(readelf --section-headers --wide "$contents/usr/bin/panelset")"
+rm -rf --one-file-system -- "$contents" "$contents.md5sums"
+! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "usr/bin/panelset is not stripped"
+echo "deb-check: lintian output follows (errors fail the check)"
+lintian --display-info --display-experimental --pedantic --fail-on error "$deb" || fail "lintian reports errors"
+step "lintian passed"
+
+root="$(mktemp -d "/tmp/panelset-deb-check.XXXXXX")"
+cleanup() {
+  local status=$?
+  if ! "$fresh_root" remove "$root"; then
+    echo "deb-check: the root $root could not be removed" >&2
+    status=1
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+"$fresh_root" create "$root"
+step "root made"
+
+cp "$deb" "$root/root/"
+# The sample host comes from our own builder, written straight into the root.
+"$build/mkbbs" "$root/srv/bbs/WC" >/dev/null
+before="$(sha256sum <"$root/srv/bbs/WC/NODEINFO.DAT")"
+
+in_root() {
+  "$fresh_root" run "$root" "$@" </dev/null
+}
+in_root "export DEBIAN_FRONTEND=noninteractive && apt-get update -qq && \
+  apt-get install -y -qq /root/$(basename "$deb") man-db"
+step "package and man-db installed"
+
+where="$(in_root "command -v panelset")" || fail "panelset is not on PATH"
+[[ "$where" == /usr/bin/panelset ]] || fail "panelset on PATH is '$where', not /usr/bin/panelset"
+
+log="$root/root/panelset-run.txt"
+status=0
+in_root "cd /srv/bbs/WC && PANELSET_DRIVE_C=/srv/bbs panelset /N=2 /B=19200 '/U=Deb Check' /O=3 /S=3" \
+  >"$log" 2>&1 || status=$?
+cat "$log"
+(( status == 0 )) || fail "panelset ended with exit code $status"
+for expected in "NODEINFO.DAT is updated." "User: DEB CHECK" "Baud: 19200" "NoOp: Online"; do
+  grep -qF -- "$expected" "$log" || fail "the run's screen lacks \"$expected\""
+done
+[[ "$(sha256sum <"$root/srv/bbs/WC/NODEINFO.DAT")" != "$before" ]] || fail "NODEINFO.DAT was not changed"
+grep -qaF "DEB CHECK" "$root/srv/bbs/WC/NODEINFO.DAT" || fail "NODEINFO.DAT does not hold the new user text"
+step "panelset from PATH updated the sample host"
+
+page="$(in_root "man -w panelset")" || fail "man does not find a page for panelset"
+[[ "$page" == /usr/share/man/man1/panelset.1.gz ]] || fail "man finds the page at '$page'"
+in_root "MANPAGER=cat MANWIDTH=80 man panelset" | grep -q "PANELSET_DRIVE_" ||
+  fail "man panelset does not show the page"
+in_root "test -s /usr/share/doc/panelset/copyright && test -s /usr/share/doc/panelset/changelog.gz" ||
+  fail "the copyright or changelog file is missing"
+step "man finds the manual page at $page"
+echo "deb-check: passed"
