@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -20,36 +19,43 @@ constexpr int HandleCount = 20;
 constexpr int FirstFileHandle = 5;
 constexpr int NoDescriptor = -1;
 
-// The program keeps the file position of the files it opens itself and
-// reads and writes at it, so that moving to a record costs no system call;
-// only the standard handles, and a file that turns out not to be seekable,
-// use the host's own position.
+// The program keeps the file position of the files it opens itself, so
+// that moving to a record costs no system call: a transfer where the
+// descriptor already stands is an ordinary one, anywhere else a positioned
+// one.  The standard handles, and a file that turns out not to be
+// seekable, use the host's own position alone.
 struct HandleSlot {
     int Descriptor;
     bool OwnsDescriptor;
     bool Writable;
     bool KeepsPosition;
-    off_t Position;
+    off_t Position;      // where the program stands in the file
+    off_t HostPosition;  // where the descriptor stands
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
     std::array<HandleSlot, HandleCount> slots;
-    slots.fill({NoDescriptor, false, false, false, 0});
-    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0, false, 0};
+    slots.fill({NoDescriptor, false, false, false, 0, 0});
+    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0, false, 0, 0};
     return slots;
 }();
 
 // One transfer at the slot's position; a descriptor that cannot be read
 // at a position (a pipe, a terminal) falls back to the host's position.
 ssize_t Transfer(HandleSlot& slot, uint8_t* readInto, const uint8_t* writeFrom, size_t count) {
-    if (slot.KeepsPosition) {
+    if (slot.KeepsPosition && slot.Position != slot.HostPosition) {
         const ssize_t moved = readInto ? pread(slot.Descriptor, readInto, count, slot.Position)
                                        : pwrite(slot.Descriptor, writeFrom, count, slot.Position);
         if (moved > 0) slot.Position += moved;
         if (moved >= 0 || errno != ESPIPE) return moved;
         slot.KeepsPosition = false;
     }
-    return readInto ? read(slot.Descriptor, readInto, count) : write(slot.Descriptor, writeFrom, count);
+    const ssize_t moved = readInto ? read(slot.Descriptor, readInto, count) : write(slot.Descriptor, writeFrom, count);
+    if (moved > 0) {
+        slot.Position += moved;
+        slot.HostPosition += moved;
+    }
+    return moved;
 }
 
 HandleSlot* SlotOf(uint16_t handle) {
@@ -60,7 +66,7 @@ HandleSlot* SlotOf(uint16_t handle) {
 uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].Descriptor != NoDescriptor) continue;
-        Handles[slot] = {descriptor, true, writable, true, 0};
+        Handles[slot] = {descriptor, true, writable, true, 0, 0};
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -90,8 +96,9 @@ bool AccessFromMode(uint8_t mode, int* flags) {
 
 }  // namespace
 
-// The open itself looks the exact name up; only when that fails is the
-// directory searched for another spelling.
+// An open for writing looks the exact name up itself (a directory refuses
+// it); only when that fails is the directory searched for another spelling.
+// A read-only open would reach a directory, so it asks first.
 bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* error) {
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), HostDirectoryView(), nameZ);
     if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
@@ -102,13 +109,6 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     // Any refusal is left to the full resolution, which finds another
     // spelling or tells why there is none, exactly as without this shortcut.
     if (descriptor < 0) return false;
-    // Only a read-only open reaches a directory.
-    struct stat info;
-    if (flags == O_RDONLY && fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(descriptor);
-        *error = DosAccessDenied;
-        return true;
-    }
     *error = StoreDescriptor(descriptor, flags != O_RDONLY, handle);
     return true;
 }
@@ -117,7 +117,7 @@ uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     int flags;
     if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
     uint16_t error = 0;
-    if (OpenedExactName(nameZ, flags, handle, &error)) return error;
+    if (flags != O_RDONLY && OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
     if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
@@ -143,7 +143,7 @@ uint16_t CloseFile(uint16_t handle) {
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
     const HandleSlot closing = *slot;
-    *slot = {NoDescriptor, false, false, false, 0};
+    *slot = {NoDescriptor, false, false, false, 0, 0};
     // The descriptor is gone after close() even when it reports an error, so
     // the handle is free either way; only a failing device is worth telling.
     if (closing.OwnsDescriptor && close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
@@ -205,6 +205,7 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     } else {
         reached = lseek(slot->Descriptor, distance, whence);
         if (reached < 0) return FailedCall(errno, IoKind::Other);
+        slot->HostPosition = reached;
     }
     slot->Position = reached;
     *position = static_cast<uint32_t>(reached);
@@ -213,10 +214,12 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
     // The core locks the records before it writes them and unlocks them
-    // after the last write; a signal in between waits for the unlock.
-    if (lock) HoldSignalsForRecordUpdate();
-    else ReleaseHeldSignals();
+    // after the last write; a signal in between waits for the unlock.  A
+    // read-only handle writes nothing that an interrupt could leave half
+    // done, so its locks hold nothing back.
     HandleSlot* slot = SlotOf(handle);
+    if (!lock) ReleaseHeldSignals();
+    else if (slot && slot->Writable) HoldSignalsForRecordUpdate();
     if (!slot) return DosInvalidHandle;
     // A length of 0 would mean "to the end of the file" to the host; to DOS
     // it is an empty range.

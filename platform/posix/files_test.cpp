@@ -54,6 +54,10 @@ TEST_F(Files, OpenReadSeekWriteClose) {
     EXPECT_EQ(done, 0);
     ASSERT_EQ(SeekFile(handle, SeekFromEnd, 0, &position), DosSuccess);
     EXPECT_EQ(position, 10u);
+    ASSERT_EQ(SeekFile(handle, SeekFromStart, 0, &position), DosSuccess);
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "01");
+    ASSERT_EQ(SeekFile(handle, SeekFromEnd, 0, &position), DosSuccess);
     ASSERT_EQ(SeekFile(handle, SeekFromCurrent, -3, &position), DosSuccess);
     EXPECT_EQ(position, 7u);
     // Before the start of the file is refused and the position stays.
@@ -78,6 +82,8 @@ TEST_F(Files, APipeIsReadAndWrittenInOrder) {
     ASSERT_EQ(Open("WC/PIPE", AccessReadWrite, &handle), DosSuccess);  // read/write: no wait for a writer
     ASSERT_EQ(WriteFile(handle, "abcd", 4, &done), DosSuccess);
     EXPECT_EQ(done, 4);
+    uint32_t position = 0;
+    ASSERT_EQ(SeekFile(handle, SeekFromStart, 0, &position), DosSuccess);  // a pipe has no place to go to
     char buffer[4] = {};
     ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
     EXPECT_EQ(std::string(buffer, done), "ab");
