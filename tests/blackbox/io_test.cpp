@@ -157,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TracedRun, ::testing::ValuesIn(IoCases),
 int CountedCalls(const std::string& strace, const Host& host, const std::vector<std::string>& args) {
     ScratchDrive traceDir;
     const std::string tracePath = traceDir.Path("counts");
-    RunOptions options{host.Drive.Path("WC"), host.Env, {strace, "-f", "-c", "-o", tracePath}, 60};
+    RunOptions options;
+    options.WorkDir = host.Drive.Path("WC");
+    options.Env = host.Env;
+    options.Prefix = {strace, "-f", "-c", "-o", tracePath};
+    options.TimeoutSeconds = 60;
     RunResult run = RunProgram(args, options);
     EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     static const std::regex total(R"(\n\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?total)");
