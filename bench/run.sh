@@ -73,7 +73,8 @@ if [ "$list_rc" -eq 0 ] && grep -q "Node Baud" "$work/list.txt"; then
     update="$(calls "$panelset" /N=250 /B=14400 /Q)"
     echo "system calls: 1-node file $one, 251-node file $many, quiet update $update"
     echo "calls per node beyond the first: $(awk -v a="$many" -v b="$one" 'BEGIN { printf "%.2f", (a - b) / 250 }')"
-    echo "calls beyond an update's own: 1-node file $((one - update)), 251-node file $((many - update))"
+    echo "calls beyond an update's own: 1-node file $((one - update)), 251-node file $((many - update))," \
+      "$(awk -v a="$many" -v b="$update" 'BEGIN { printf "%.2f", (a - b) / 251 }') per node listed"
   else
     echo "list mode: built, but strace is missing to count its calls"
   fi
