@@ -98,11 +98,20 @@ bool AccessFromMode(uint8_t mode, int* flags) {
 
 // An open for writing looks the exact name up itself (a directory refuses
 // it); only when that fails is the directory searched for another spelling.
-// A read-only open would reach a directory, so it asks first.
+// A read-only open would reach a directory, so it needs to know what the
+// name is: from the search just made for it, or by asking.
 bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* error) {
+    const std::optional<SeenEntry> seen = TakeLastSeen();  // before the walk below looks anything up
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), HostDirectoryView(), nameZ);
     if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
     const std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
+    if (flags == O_RDONLY) {
+        if (!seen || seen->HostPath != path) return false;
+        if (seen->Info.Kind == EntryKind::Directory) {
+            *error = DosAccessDenied;
+            return true;
+        }
+    }
     int descriptor;
     do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     while (descriptor < 0 && errno == EINTR);
@@ -117,7 +126,7 @@ uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     int flags;
     if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
     uint16_t error = 0;
-    if (flags != O_RDONLY && OpenedExactName(nameZ, flags, handle, &error)) return error;
+    if (OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
     if (entry.Kind == EntryKind::Directory) return DosAccessDenied;

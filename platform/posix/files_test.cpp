@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/posix/find.h"
 #include "platform/posix/temp_tree.h"
 
 namespace panelset::posix {
@@ -112,6 +113,23 @@ TEST_F(Files, OpenFailures) {
     // Opening never creates.
     EXPECT_EQ(Open("WC/NEW.DAT", AccessReadWrite, &handle), DosFileNotFound);
     EXPECT_NE(access(tree.Path("WC/NEW.DAT").c_str(), F_OK), 0);
+}
+
+// An open that follows a search for the same name takes what the search
+// saw: a directory found by a probe is still no file to open.
+TEST_F(Files, AnOpenAfterASearchKnowsADirectory) {
+    for (const char* name : {"WC", "WC/NODEINFO.DAT"}) {
+        const std::string dos = tree.DosPath(name);
+        ASSERT_EQ(FindFirst(dos.c_str(), AttrDirectory), DosSuccess) << name;
+        uint16_t handle = 0;
+        const uint16_t error = OpenFile(dos.c_str(), AccessRead, &handle);
+        if (std::string(name) == "WC") {
+            EXPECT_EQ(error, DosAccessDenied);
+        } else {
+            ASSERT_EQ(error, DosSuccess);
+            EXPECT_EQ(CloseFile(handle), DosSuccess);
+        }
+    }
 }
 
 TEST_F(Files, HandlesRunOutAsDosHandlesDo) {

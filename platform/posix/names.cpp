@@ -12,14 +12,19 @@ namespace {
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
+std::optional<SeenEntry> LastSeen;
+
 std::optional<EntryInfo> StatHost(const std::string& path) {
     struct stat info;
+    LastSeen.reset();
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
     EntryKind kind = S_ISDIR(info.st_mode) ? EntryKind::Directory
                      : S_ISREG(info.st_mode) ? EntryKind::File
                                              : EntryKind::Other;
-    return EntryInfo{kind, static_cast<uint64_t>(info.st_size),
-                     static_cast<int64_t>(info.st_mtime), (info.st_mode & S_IWUSR) == 0};
+    const EntryInfo entry{kind, static_cast<uint64_t>(info.st_size),
+                          static_cast<int64_t>(info.st_mtime), (info.st_mode & S_IWUSR) == 0};
+    LastSeen = SeenEntry{path, entry};
+    return entry;
 }
 
 std::vector<std::string> ListHost(const std::string& directory) {
@@ -68,6 +73,12 @@ std::optional<std::string> CurrentDirectoryStep(const DriveTable& drives, int dr
 }
 
 }  // namespace
+
+std::optional<SeenEntry> TakeLastSeen() {
+    std::optional<SeenEntry> seen;
+    seen.swap(LastSeen);
+    return seen;
+}
 
 const DirectoryView& HostDirectoryView() {
     static const DirectoryView view{StatHost, ListHost};

@@ -37,6 +37,15 @@ struct DirectoryView {
 
 const DirectoryView& HostDirectoryView();
 
+// What the host view's last look-up found, once only.  An open that
+// follows a search for the same name (the probe before it) need not ask
+// again what the name is.
+struct SeenEntry {
+    std::string HostPath;
+    EntryInfo Info;
+};
+std::optional<SeenEntry> TakeLastSeen();
+
 struct DosName {
     int Drive = -1;  // 0 = A; -1 for the current drive
     bool FromRoot = false;
