@@ -6,8 +6,8 @@
 #   .ci/fresh-machine.sh            the first command; its output must show
 #                                   the updated record
 #   .ci/fresh-machine.sh --second   the second command (every test)
-# Needs root, mmdebstrap and git.  Each step's time is printed.  CI=true is
-# handed on to the command.
+# Needs root, mmdebstrap and git.  Each step's time is printed.  Under CI
+# (tests/ci_mode.sh) CI=true is handed on to the command.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,9 +47,10 @@ step "root made"
 git clone --quiet "$repo" "$root/root/panelset"
 step "checkout cloned"
 
-# A new login's environment, but for CI=true: under CI no test may skip.
+# A new login's environment, but for CI: under CI no test may skip.
+source "$repo/tests/ci_mode.sh"
 ci_setting=""
-if [[ "${CI:-}" == true ]]; then
+if running_in_ci; then
   ci_setting="export CI=true && "
 fi
 log="$root/root/command.log"

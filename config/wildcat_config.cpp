@@ -184,7 +184,9 @@ void ReadWildcatConfig() {
     State.ErrorText.Assign("Unable to locate "sv);
     State.ErrorText.Append(ConfigName);
     State.ErrorText.Append(" in the DOS path."sv);
+    State.LocatingConfig = True;
     LocateConfig(configPath);
+    State.LocatingConfig = False;
     State.ErrorText.Clear();
     uint8_t block[ConfigBlockSize];
     ReadConfigBlock(configPath, block);

@@ -1,8 +1,21 @@
 #include "dos/handle_service.h"
 
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace panelset {
+
+namespace {
+
+// The host's words for a failure name the call and the file it was for.
+void NoteCall(uint8_t call) { State.FileCall = call; }
+
+void NoteOpen(std::string_view nameZ) {
+    NoteCall(FileCallOpen);
+    State.FileInHand.Assign(Head(nameZ, nameZ.size() - 1));
+}
+
+}  // namespace
 
 void InstallDeviceErrorTrap() { Platform->InstallDeviceTrap(); }
 void RemoveDeviceErrorTrap() { Platform->RemoveDeviceTrap(); }
@@ -20,8 +33,10 @@ void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
     (void)fileAttributes;  // opening and closing take no attributes
     InstallDeviceErrorTrap();
     if (name.empty()) {
+        NoteCall(FileCallClose);
         eCode = DosCallOutcome(Platform->CloseFile(fileHandle));
     } else {
+        NoteOpen(name);
         uint16_t opened = 0;
         uint16_t dosError = Platform->OpenFile(name.data(), static_cast<uint8_t>(openMode), &opened);
         eCode = DosCallOutcome(dosError);
@@ -39,8 +54,10 @@ void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOff
                    uint8_t*& buffer, uint16_t& transferCount, int16_t& eCode) {
     InstallDeviceErrorTrap();
     uint32_t position = 0;
+    NoteCall(FileCallSeek);
     eCode = transferOffset != 0 ? MoveTo(fileHandle, SeekFromStart, static_cast<int32_t>(transferOffset), &position) : 0;
     if (eCode == 0) {
+        NoteCall(fileOp == FileOpWrite ? FileCallWrite : FileCallRead);
         uint16_t done = 0;
         uint16_t dosError = fileOp == FileOpWrite ? Platform->WriteFile(fileHandle, buffer, transferCount, &done)
                                                   : Platform->ReadFile(fileHandle, buffer, transferCount, &done);
@@ -53,6 +70,7 @@ void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOff
 
 void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode) {
     InstallDeviceErrorTrap();
+    NoteCall(FileCallSeek);
     uint32_t end = 0;
     eCode = MoveTo(fileHandle, SeekFromEnd, 0, &end);
     if (eCode == 0) {
@@ -76,6 +94,7 @@ void GetDosVersion(uint16_t& dosMajor, uint16_t& dosMinor) {
 
 void LockRange(uint16_t& fileHandle, uint32_t offset, uint32_t length, bool lock, int16_t& eCode) {
     InstallDeviceErrorTrap();
+    NoteCall(FileCallLock);
     eCode = DosCallOutcome(Platform->LockRegion(fileHandle, offset, length, lock));
     RemoveDeviceErrorTrap();
 }

@@ -81,6 +81,7 @@ int16_t FailureForDosError(uint16_t dosError, uint8_t deviceError) {
 }
 
 void OpenTextForReading(TextFileSlot slot, std::string_view name) {
+    State.FileInHand.Assign(name);
     ZName zname;
     MakeZName(name, zname);
     uint16_t handle = 0;
@@ -116,6 +117,7 @@ bool ReadLinePiece(TextFileSlot slot, Text& piece) {
 }
 
 void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
+    State.FileInHand.Assign(name);
     ZName zname;
     MakeZName(name, zname);
     uint16_t handle = 0;

@@ -3,6 +3,7 @@
 #include "dos/location_service.h"
 #include "dos/text_file.h"
 #include "driver/name_tables.h"
+#include "errors/failure_report.h"
 #include "errors/fatal_error.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
@@ -22,8 +23,9 @@ constexpr int16_t HighestCode = 6;
 constexpr int32_t HighestBaud = 65535;
 constexpr int32_t FastestListedBaud = 57600;
 
-[[noreturn]] void Unusable() {
+[[noreturn]] void Unusable(uint8_t problem, int32_t number = 0, char switchLetter = 0) {
     State.ExitCode = ExitUnusableRequest;
+    ExplainUnusableRequest(problem, number, switchLetter);
     ShowUsage();
 }
 
@@ -127,11 +129,11 @@ int16_t ToInt16(std::string_view text) {
     return value;
 }
 
-int16_t CodeValue(uint16_t position) {
+int16_t CodeValue(uint16_t position, char switchLetter) {
     std::string_view value;
     OptionValue(position, value);
     int16_t code = ToInt16(value);
-    if (code < 0 || code > HighestCode) Unusable();
+    if (code < 0 || code > HighestCode) Unusable(UsageCodeOutOfRange, code, switchLetter);
     return code;
 }
 
@@ -166,7 +168,8 @@ void ParseCommandLine() {
         State.Request.ListNodes = True;
         return;
     }
-    if (State.CommandText.Bytes[0] == '@') ReadResponseFile();
+    bool responseNamed = State.CommandText.Bytes[0] == '@';
+    if (responseNamed) ReadResponseFile();
 
     Text searchText;
     searchText.Clear();
@@ -175,9 +178,12 @@ void ParseCommandLine() {
     for (int i = 0; i < SwitchCount; ++i) at[i] = FindPosition(searchText.View(), Switches[i]);
 
     NodeRequest& request = State.Request;
-    if (at[NodeSwitch] == 0) Unusable();
+    if (at[NodeSwitch] == 0) {
+        if (!responseNamed) Unusable(UsageNoNodeSwitch);
+        Unusable(State.MatchCount == 1 ? UsageNoNodeLine : UsageNoResponseFile);
+    }
     request.NodeNumber = ToInt16(CommandFrom(static_cast<uint16_t>(at[NodeSwitch] + 3)));
-    if (request.NodeNumber < 0 || request.NodeNumber > HighestNode) Unusable();
+    if (request.NodeNumber < 0 || request.NodeNumber > HighestNode) Unusable(UsageNodeOutOfRange, request.NodeNumber);
     if (at[BaudSwitch] != 0) ReadBaud(at[BaudSwitch]);
     std::string_view value;
     if (at[UserSwitch] != 0) {
@@ -191,11 +197,11 @@ void ParseCommandLine() {
         request.FromGiven = True;
     }
     if (at[OperationSwitch] != 0) {
-        request.OperationCode = CodeValue(at[OperationSwitch]);
+        request.OperationCode = CodeValue(at[OperationSwitch], 'O');
         request.OperationGiven = True;
     }
     if (at[StatusSwitch] != 0) {
-        request.StatusCode = CodeValue(at[StatusSwitch]);
+        request.StatusCode = CodeValue(at[StatusSwitch], 'S');
         request.StatusGiven = True;
     }
     if (at[DeactivateSwitch] != 0) request.Deactivate = True;

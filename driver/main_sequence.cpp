@@ -5,6 +5,7 @@
 #include "dos/text_file.h"
 #include "driver/command_line.h"
 #include "driver/name_tables.h"
+#include "errors/failure_report.h"
 #include "errors/fatal_error.h"
 #include "nodefile/node_list.h"
 #include "nodefile/node_update.h"
@@ -119,6 +120,7 @@ void RunMainSequence() {
     CloseNodeInfo();
     if (State.NodeNotInitialised == True) {
         State.ExitCode = ExitNodeNotInitialised;
+        ExplainNotInitialised();
         Terminate();
     }
     if (!quiet) ConfirmUpdate();

@@ -2,6 +2,7 @@
 
 #include "dos/text_file.h"
 #include "driver/main_sequence.h"
+#include "errors/failure_report.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
@@ -131,6 +132,7 @@ std::string_view DeviceText(int16_t failure) {
 
 [[noreturn]] void Report(int16_t failure) {
     State.ExitCode = ExitFatalError;
+    ExplainFatalFailure(failure);
     ClearRows(20);
     MoveToRow(20);
     State.FailureNumber = failure;

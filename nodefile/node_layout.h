@@ -63,6 +63,8 @@ struct NodeFileWork {
     // The node list's one record lock, while it is held.
     uint32_t ListLockOffset;
     bool ListLockHeld;
+    uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
+    uint32_t RetryHundredths;  // from the first refusal to the one given up on
 };
 
 }  // namespace panelset

@@ -33,6 +33,7 @@ NodeFileWork& Work() { return State.NodeWork; }
 void WriteLine(Text& line) {
     while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
     InstallDeviceErrorTrap();
+    State.FileCall = FileCallStandardOutput;
     State.ECode = DosCallOutcome(Platform->WriteStandardOutput(line.Bytes, line.Length));
     RemoveDeviceErrorTrap();
     if (State.ECode != 0) HandleFatalError();

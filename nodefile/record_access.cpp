@@ -33,8 +33,18 @@ void WaitBeforeRetry(uint16_t attempt) {
     while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < wait) Platform->Idle();
 }
 
-// Makes `call` until it succeeds; after the 101st failure in a row the
-// fatal path takes over with the last ECode.
+// One more refusal in a row: the 101st hands the last ECode to the fatal
+// path, with the time the refusals took; a conflict waits before the next.
+void CountRefusal() {
+    if (Work().RetryCount == 0) Work().FirstRefusal = HundredthsNow();
+    if (++Work().RetryCount > RetryLimit) {
+        Work().RetryHundredths = (HundredthsNow() + HundredthsPerDay - Work().FirstRefusal) % HundredthsPerDay;
+        HandleFatalError();
+    }
+    if (IsContention(State.ECode)) WaitBeforeRetry(Work().RetryCount);
+}
+
+// Makes `call` until it succeeds or the refusals run out.
 template <typename Call>
 void WithRetries(Call call) {
     for (;;) {
@@ -43,8 +53,7 @@ void WithRetries(Call call) {
             Work().RetryCount = 0;
             return;
         }
-        if (++Work().RetryCount > RetryLimit) HandleFatalError();
-        if (IsContention(State.ECode)) WaitBeforeRetry(Work().RetryCount);
+        CountRefusal();
     }
 }
 

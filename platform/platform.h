@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace panelset {
 
@@ -79,6 +80,49 @@ struct CalendarDate { uint16_t Year; uint8_t Month, Day; };
 // VideoFlags bits reported by QueryVideo.
 enum VideoFlagBits : uint16_t { VideoColour = 128, VideoHercules = 64 };
 
+// Why a run ends without an update, in the terms the core knows, handed to
+// the host so that it can tell its user in words of its own.  Names are DOS
+// names in code page 437; a view stays valid only during the call.
+enum FailureKind : uint8_t {
+    FailureKindFileCall = 1,   // a file call was refused: Call, DosName, ECode, Attempts, RetryHundredths
+    FailureKindConfigNotFound, // DosName is nowhere in the current directory or along PATH
+    FailureKindMessage,        // the run stopped with Text; DosName is the file last opened, if any
+    FailureKindTrapped,        // FailureNumber; DosName the text file in hand when it is a file failure
+    FailureKindNotInitialised, // node Number has no record in DosName, which holds RecordCount node records
+    FailureKindUsage,          // the command line is unusable: Usage, Number, Switch, DosName, MatchCount
+};
+
+// The file service whose refusal ended the run.
+enum FileCallKind : uint8_t {
+    FileCallOpen = 1, FileCallRead, FileCallWrite, FileCallSeek, FileCallLock, FileCallClose,
+    FileCallStandardOutput,  // a line of the node list to standard output; no DosName
+};
+
+// What made a command line unusable.
+enum UsageProblem : uint8_t {
+    UsageNoNodeSwitch = 1,  // no "/N=" at all
+    UsageNoResponseFile,    // "@" and a name that matches MatchCount entries, not exactly one
+    UsageNoNodeLine,        // the response file DosName has no line that holds "/N="
+    UsageNodeOutOfRange,    // the node Number is outside 0-250
+    UsageCodeOutOfRange,    // "/" Switch "=" gave Number, outside 0-6
+};
+
+struct FailureFacts {
+    uint8_t Kind;   // FailureKind
+    uint8_t Call;   // FileCallKind, for FailureKindFileCall
+    uint8_t Usage;  // UsageProblem, for FailureKindUsage
+    char Switch;
+    std::string_view DosName;
+    std::string_view Text;
+    int16_t ECode;
+    int16_t FailureNumber;
+    int32_t Number;
+    uint16_t RecordCount;
+    uint16_t MatchCount;
+    uint16_t Attempts;         // calls made before giving up, the first included
+    uint32_t RetryHundredths;  // from the first refusal to the last
+};
+
 struct PlatformOps {
     // ---- DOS services (int 21h) ----
     void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
@@ -143,6 +187,11 @@ struct PlatformOps {
     // would print there of its own (the text page of a run without a
     // terminal) goes to standard error instead.
     uint16_t (*WriteStandardOutput)(const uint8_t* line, uint16_t length);
+    // ---- the host's own words for a failed run ----
+    // Called at most once a run, before the end, when the run will not end
+    // with an update (a fatal error, a node the host has not set up, an
+    // unusable non-empty command line).  DOS says nothing beyond its screen.
+    void (*ExplainFailure)(const FailureFacts* facts);
 };
 
 // The table in force.  A backend sets it before calling RunPanelset.

@@ -101,6 +101,13 @@ struct ProgramState {
     Flag FailureTrapArmed;
     Flag TrappedFailurePending;  // entered by the trap, number not yet shown or sent on
     Flag WritingErrorLog;
+    // What the host is told when the run fails: the file the last open was
+    // for, the last file service made, and whether MAKEWILD.DAT was being
+    // looked for.
+    Text FileInHand;
+    uint8_t FileCall;
+    Flag LocatingConfig;
+    Flag FailureExplained;
 
     NodeRequest Request;
     WildcatConfig Config;

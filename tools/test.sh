@@ -8,4 +8,5 @@ build="${PANELSET_TEST_BUILD:-$repo/build}"
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# --no-tests=error: a selection that matches no test is a failure, not a pass.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"

@@ -2,6 +2,13 @@
 
 namespace panelset {
 
+namespace {
+
+// PANELSET.COM says all it has to say on its screen and in PANELSET.ERR.
+void ExplainFailure(const FailureFacts*) {}
+
+}  // namespace
+
 const PlatformOps DosPlatform = {
     dos::GetDosVersion,
     dos::OpenFile,
@@ -32,6 +39,7 @@ const PlatformOps DosPlatform = {
     dos::GetTime,
     dos::GetDate,
     dos::WriteStandardOutput,
+    ExplainFailure,
 };
 
 // In force from the first instruction, so that nothing can run against an

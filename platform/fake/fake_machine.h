@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_process.h"
 #include "platform/platform.h"
 
 namespace panelset::fake::detail {
@@ -92,6 +93,7 @@ struct Machine {
     int ExitCalls = 0;
     int LastExitCode = -1;
     std::vector<std::string> OutputLines;  // standard output, line by line
+    std::vector<Explanation> Explanations;
 
     // screen
     int Rows = 25;

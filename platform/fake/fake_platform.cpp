@@ -42,6 +42,7 @@ void FakeIdle();
 void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
+void FakeExplainFailure(const FailureFacts*);
 
 Machine& M() {
     static Machine machine;
@@ -88,6 +89,7 @@ const PlatformOps Table = {
     FakeGetTime,
     FakeGetDate,
     FakeWriteStandardOutput,
+    FakeExplainFailure,
 };
 
 }  // namespace

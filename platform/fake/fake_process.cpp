@@ -61,6 +61,13 @@ uint16_t FakeGetCommandTail(uint8_t* buffer, uint16_t capacity) {
     throw FakeExit{code};
 }
 
+void FakeExplainFailure(const FailureFacts* facts) {
+    Explanation recorded{*facts, std::string(facts->DosName), std::string(facts->Text)};
+    recorded.Facts.DosName = {};
+    recorded.Facts.Text = {};
+    M().Explanations.push_back(std::move(recorded));
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -96,5 +103,6 @@ int UntrappedCriticalErrors() { return M().UntrappedCriticalErrors; }
 int ExitCalls() { return M().ExitCalls; }
 int LastExitCode() { return M().LastExitCode; }
 const std::vector<std::string>& StandardOutputLines() { return M().OutputLines; }
+const std::vector<Explanation>& Explanations() { return M().Explanations; }
 
 }  // namespace panelset::fake

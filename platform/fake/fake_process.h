@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace panelset::fake {
 
 // ExitProcess ends a run inside a test by throwing this.
@@ -42,5 +44,12 @@ int LastExitCode();
 
 // The lines written to standard output, in code page 437, without line ends.
 const std::vector<std::string>& StandardOutputLines();
+
+// What the run handed to ExplainFailure, its views copied.
+struct Explanation {
+    FailureFacts Facts;
+    std::string DosName, Text;
+};
+const std::vector<Explanation>& Explanations();
 
 }  // namespace panelset::fake

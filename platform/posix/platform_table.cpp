@@ -6,6 +6,7 @@
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/failure_report.h"
 #include "platform/posix/files.h"
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
@@ -48,6 +49,7 @@ bool KeyPressedNow() {
     signal(SIGPIPE, SIG_IGN);
     FinishScreen();
     RestoreKeyboard();
+    WriteFailureLine();
     _exit(code);
 }
 
@@ -83,6 +85,7 @@ const PlatformOps PosixPlatform = {
     GetTime,
     GetDate,
     WriteStandardOutput,
+    ExplainFailure,
 };
 
 }  // namespace panelset::posix

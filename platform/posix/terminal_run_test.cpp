@@ -182,6 +182,16 @@ TEST_F(TerminalRunTest, ListIsPlainLinesWithoutDrawing) {
     EXPECT_TRUE(Cooked(run.ModesAfter));
 }
 
+// The line on standard error comes once the terminal is put back, below
+// the screen, never inside it.
+TEST_F(TerminalRunTest, FailureLineFollowsTheRestoredTerminal) {
+    const TerminalRun run = Run({{"/N=300"}});
+    EXPECT_EQ(WEXITSTATUS(run.Status), 2);
+    EXPECT_NE(run.Output.find("PANELSET Calling Syntax:"), std::string::npos);
+    const std::string tail = std::string(ResetSequence) + "panelset: node number 300 is outside 0-250\r\n";
+    EXPECT_TRUE(EndsWith(run.Output, tail)) << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 80));
+}
+
 TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
     const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {"NO_COLOR=1"}});
     EXPECT_EQ(WEXITSTATUS(run.Status), 0);
@@ -222,7 +232,10 @@ TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
         const TerminalRun run = Run(setup);
         EXPECT_EQ(WEXITSTATUS(run.Status), 3);
         EXPECT_LT(run.Seconds, 1.2) << "key " << key + (key[0] == 0x1b);
-        EXPECT_EQ(run.Output.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
+        // The program's own line on standard error follows the screen on
+        // the same terminal; an echo would come before it.
+        const std::string screen = run.Output.substr(0, run.Output.rfind("panelset: "));
+        EXPECT_EQ(screen.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
         EXPECT_TRUE(Cooked(run.ModesAfter));
     }
 }
@@ -317,7 +330,11 @@ TEST_F(TerminalRunTest, ResizeDuringAPauseKeepsTheScreenItStartedWith) {
         } else {
             EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
             ExpectWholeScreen(PageLines(run.Output, "\r\n"), 24, Utf8Box, PauseTexts);
-            EXPECT_EQ(run.OutputBeforeAction, run.Output.size()) << "the page, shown by the pause, came again";
+            // After the resize only the program's line on standard error
+            // comes, once the run is over.
+            const std::string failureLine = "panelset: node 200 is not set up by the host";
+            EXPECT_EQ(afterResize.rfind(failureLine, 0), 0u) << "the page, shown by the pause, came again";
+            EXPECT_EQ(afterResize.find('\n'), afterResize.size() - 1) << afterResize;
         }
     }
 }

@@ -86,6 +86,12 @@ void InstallControlHandler();
 // the run.
 void BeginRecordUpdate();
 void EndRecordUpdate();
-[[noreturn]] void EndProcess(uint8_t code);
+// `lastWords`, when given, writes after the screen's last output.
+[[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
+
+// failure_report.cpp: the line on standard error for a run that ends
+// without an update, kept by ExplainFailure and written at the end.
+void ExplainFailure(const FailureFacts* facts);
+void WriteFailureLine();
 
 }  // namespace panelset::win32

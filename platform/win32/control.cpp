@@ -56,11 +56,12 @@ void EndRecordUpdate() {
     }
 }
 
-void EndProcess(uint8_t code) {
+void EndProcess(uint8_t code, void (*lastWords)()) {
     // Held across the end, so that a control event in the meantime cannot
     // print over the last output or change the exit code.
     EnterCriticalSection(&Guard);
     FinishScreen();
+    if (lastWords) lastWords();
     ::ExitProcess(code);
 }
 

@@ -10,7 +10,7 @@ void GetDosVersion(uint8_t* major, uint8_t* minor) {
     *minor = 0;
 }
 
-[[noreturn]] void ExitProcess(uint8_t code) { EndProcess(code); }
+[[noreturn]] void ExitProcess(uint8_t code) { EndProcess(code, WriteFailureLine); }
 
 }  // namespace
 
@@ -44,6 +44,7 @@ const PlatformOps Win32Platform = {
     GetTime,
     GetDate,
     WriteStandardOutput,
+    ExplainFailure,
 };
 
 }  // namespace panelset::win32

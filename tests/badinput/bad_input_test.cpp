@@ -207,7 +207,7 @@ TEST_P(BadInput, GetsAClearAnswerAndChangesOnlyWhatItMay) {
         if (const char* value = std::getenv(name)) options.Env[name] = value;
     if (c.Unprivileged && geteuid() == 0) {
         std::string setpriv = FindTool("setpriv");
-        if (setpriv.empty()) GTEST_SKIP() << "setpriv is needed to run without root's rights";
+        if (setpriv.empty()) SKIP_OUTSIDE_CI("setpriv (Debian package util-linux) is needed to run without root's rights");
         options.Prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
     RunResult run = RunProgram(c.Args, options);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -195,6 +196,180 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     return result;
 }
 
+namespace {
+
+// Applies one SGR sequence's parameters ("0;96;44") to a look.
+void ApplySgr(const std::string& parameters, CellLook& look) {
+    std::vector<int> values;
+    std::size_t at = 0;
+    do {
+        std::size_t end = parameters.find(';', at);
+        std::string one = parameters.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        values.push_back(one.empty() ? 0 : std::atoi(one.c_str()));
+        at = end == std::string::npos ? std::string::npos : end + 1;
+    } while (at != std::string::npos);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        int v = values[i];
+        if (v == 0) look = CellLook{};
+        else if (v == 1) look.Bold = true;
+        else if (v == 22) look.Bold = false;
+        else if (v == 5) look.Blink = true;
+        else if (v == 25) look.Blink = false;
+        else if (v == 7) look.Reverse = true;
+        else if (v == 27) look.Reverse = false;
+        else if (v >= 30 && v <= 37) look.Foreground = v - 30;
+        else if (v >= 90 && v <= 97) look.Foreground = v - 90 + 8;
+        else if (v == 39) look.Foreground = -1;
+        else if (v >= 40 && v <= 47) look.Background = v - 40;
+        else if (v >= 100 && v <= 107) look.Background = v - 100 + 8;
+        else if (v == 49) look.Background = -1;
+        else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5) {
+            (v == 38 ? look.Foreground : look.Background) = values[i + 2];
+            i += 2;
+        }
+    }
+}
+
+std::string ShellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct CommandResult {
+    int ExitCode = -1;
+    std::string Output;
+};
+
+CommandResult RunCommand(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += ShellQuoted(word) + " ";
+    line += "2>&1 </dev/null";
+    CommandResult result;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, got);
+    int status = pclose(pipe);
+    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+    return result;
+}
+
+}  // namespace
+
+TerminalPicture::TerminalPicture(const std::string& capture) {
+    std::u32string points = DecodeUtf8(capture);
+    CellLook look;  // capture-pane carries the look over from row to row
+    std::vector<Cell> row;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        char32_t c = points[i];
+        if (c == U'\n') {
+            rows_.push_back(row);
+            row.clear();
+        } else if (c == U'\x1b' && i + 1 < points.size() && points[i + 1] == U'[') {
+            std::size_t end = i + 2;
+            while (end < points.size() && ((points[end] >= U'0' && points[end] <= U'9') || points[end] == U';')) ++end;
+            if (end < points.size() && points[end] == U'm')
+                ApplySgr(EncodeUtf8(points.substr(i + 2, end - i - 2)), look);
+            i = end;
+        } else {
+            row.push_back({c, look});
+        }
+    }
+    if (!row.empty()) rows_.push_back(row);
+}
+
+std::string TerminalPicture::Text(int row) const {
+    std::u32string text;
+    if (row >= 1 && row <= RowCount())
+        for (const Cell& cell : rows_[row - 1]) text += cell.Character;
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+    return EncodeUtf8(text);
+}
+
+CellLook TerminalPicture::Look(int row, int column) const {
+    if (row < 1 || row > RowCount() || column < 1 || column > static_cast<int>(rows_[row - 1].size())) return {};
+    return rows_[row - 1][column - 1].Look;
+}
+
+TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions& options, int rows) {
+    TerminalRun run;
+    const std::string tmux = FindTool("tmux");
+    if (tmux.empty()) {
+        run.Problem = "tmux is not installed";
+        return run;
+    }
+    static int sessions = 0;
+    const std::string socket = "panelset-bb-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    ScratchDrive scratch;
+    const std::string exitFile = scratch.Path("exit-code");
+
+    // The environment is the run's own, but for the terminal's name, which
+    // the terminal gives.
+    std::string line = "cd " + ShellQuoted(options.WorkDir) + " && env -i \"TERM=$TERM\"";
+    for (const auto& [name, value] : options.Env) line += " " + ShellQuoted(name + "=" + value);
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name)) line += " " + ShellQuoted(std::string(name) + "=" + value);
+    line += " " + ShellQuoted(PanelsetBinary());
+    for (const std::string& arg : args) line += " " + ShellQuoted(arg);
+    // The shell stays after the program, so that its screen stays to be read.
+    line += "; echo $? > " + ShellQuoted(exitFile) + "; exec sleep 600";
+
+    const std::vector<std::string> server = {tmux, "-L", socket, "-f", "/dev/null"};
+    auto tmuxCommand = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), server.begin(), server.end());
+        return RunCommand(words);
+    };
+    CommandResult started = tmuxCommand({"new-session", "-d", "-x", "80", "-y", std::to_string(rows), line});
+    if (started.ExitCode != 0) {
+        run.Problem = "tmux new-session failed: " + started.Output;
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
+    std::string code;
+    while (std::chrono::steady_clock::now() < deadline) {
+        code = scratch.Exists("exit-code") ? scratch.ReadText("exit-code") : "";
+        if (!code.empty() && code.back() == '\n') break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!code.empty() && code.back() == '\n') run.ExitCode = std::atoi(code.c_str());
+    CommandResult captured = tmuxCommand({"capture-pane", "-p", "-e", "-S", "-", "-E", "-"});
+    tmuxCommand({"kill-server"});
+    if (captured.ExitCode != 0) run.Problem = "tmux capture-pane failed: " + captured.Output;
+    else run.Screen = TerminalPicture(captured.Output);
+    return run;
+}
+
+LockAttempt TryRecordLock(int fd, const std::string& path, std::size_t offset, short type) {
+    LockAttempt attempt;
+    if (fd < 0) {
+        attempt.Problem = "cannot open " + path + ": " + std::strerror(errno);
+        return attempt;
+    }
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = 241;
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) {
+        attempt.Held = true;
+        return attempt;
+    }
+    const int error = errno;
+    // A kernel without open file description locks, or a file system without
+    // record locks; anything else (a lock someone already holds) is a fault
+    // of the test's own setup.
+    attempt.Unsupported = error == EINVAL || error == ENOLCK || error == EOPNOTSUPP;
+    attempt.Problem = std::string("F_OFD_SETLK on ") + path + ": " + std::strerror(error);
+    return attempt;
+}
+
+void LockUnavailable(const LockAttempt& attempt) {
+    if (!attempt.Unsupported) FAIL() << "the test could not take its lock: " << attempt.Problem;
+    SKIP_OUTSIDE_CI("this file system takes no record locks: " << attempt.Problem);
+}
+
 int CentredColumn(std::size_t length) { return 40 - static_cast<int>(length / 2); }
 
 std::vector<std::string> LogLines(const std::string& logText) {
@@ -227,11 +402,6 @@ std::string FindTool(const std::string& name) {
         start = end + 1;
     }
     return {};
-}
-
-bool RunningInCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
 }
 
 }  // namespace panelset::blackbox

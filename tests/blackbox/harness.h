@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ci_mode.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::blackbox {
@@ -68,6 +69,59 @@ struct RunOptions {
     bool StdoutToClosedPipe = false;           // a reader that has gone away
 };
 
+// How a terminal shows one cell: colours as the terminal's palette numbers
+// (0 to 7, 8 to 15 for the bright ones), -1 for the terminal's default.
+struct CellLook {
+    int Foreground = -1, Background = -1;
+    bool Bold = false, Blink = false, Reverse = false;
+    bool operator==(const CellLook&) const = default;
+};
+
+// A terminal's screen read back with its escape sequences (tmux's
+// capture-pane -e): each cell's character and look.
+class TerminalPicture {
+public:
+    explicit TerminalPicture(const std::string& capture = "");
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // Row `row` (1-based) as UTF-8, trailing blanks cut.
+    std::string Text(int row) const;
+    // A cell past a row's end is a blank in the default look.
+    CellLook Look(int row, int column) const;
+
+private:
+    struct Cell {
+        char32_t Character;
+        CellLook Look;
+    };
+    std::vector<std::vector<Cell>> rows_;
+};
+
+struct TerminalRun {
+    int ExitCode = -1;     // -1 when it did not end in time
+    std::string Problem;   // why the terminal could not be used, "" when it could
+    TerminalPicture Screen;
+};
+
+// Runs panelset in a terminal of its own (tmux on a private server), 80
+// columns wide and `rows` high, and reads the screen back once it has
+// ended, with the rows scrolled off the top.  Needs tmux (FindTool).
+TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions& options, int rows);
+
+// An open file description lock on one 241-byte record, taken the way a
+// node on this machine locks it, on `fd` (open on `path`, or -1 when the
+// open failed).  When it is not held, Unsupported tells a machine without
+// such locks from a broken setup, and Problem says why.
+struct LockAttempt {
+    bool Held = false, Unsupported = false;
+    std::string Problem;
+};
+LockAttempt TryRecordLock(int fd, const std::string& path, std::size_t offset, short type);
+
+// A lock the test could not take: a broken setup fails the test; a machine
+// without record locks skips it, except under CI.  Use as
+// `return LockUnavailable(attempt);`, so that the test ends there.
+void LockUnavailable(const LockAttempt& attempt);
+
 // The absolute path of the panelset binary under test.
 std::string PanelsetBinary();
 std::string MkbbsBinary();
@@ -82,6 +136,6 @@ std::vector<std::string> LogLines(const std::string& logText);
 
 // The full path of a program found along this process's PATH, "" when none.
 std::string FindTool(const std::string& name);
-bool RunningInCi();
+using ci::RunningInCi;
 
 }  // namespace panelset::blackbox

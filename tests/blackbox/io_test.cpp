@@ -94,10 +94,7 @@ class TracedRun : public ::testing::TestWithParam<IoCase> {};
 TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     const IoCase& c = GetParam();
     std::string strace = FindTool("strace");
-    if (strace.empty()) {
-        if (RunningInCi()) FAIL() << "strace is required in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
     MakewildPlan config;
     config.Length = 100000;
     NodeInfoPlan nodes;
@@ -114,10 +111,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 
     ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     std::string trace = traceDir.ReadText("trace");
-    if (trace.find("openat") == std::string::npos && trace.find("open(") == std::string::npos) {
-        if (RunningInCi()) FAIL() << "strace produced no trace: " << run.Stderr;
-        GTEST_SKIP() << "strace cannot trace here: " << run.Stderr;
-    }
+    if (trace.find("openat") == std::string::npos && trace.find("open(") == std::string::npos)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << run.Stderr);
     auto traffic = ParseTrace(trace);
     std::string makewild = std::filesystem::canonical(host.Drive.Path("WC/MAKEWILD.DAT")).string();
     std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();

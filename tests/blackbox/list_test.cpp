@@ -250,16 +250,11 @@ TEST(List, MissingNodeInfoIsFatalAsForAnUpdate) {
 // record as that node left it.
 class HeldRecord {
 public:
-    HeldRecord(const std::string& path, std::size_t offset, short type) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-        struct flock range {};
-        range.l_type = type;
-        range.l_whence = SEEK_SET;
-        range.l_start = static_cast<off_t>(offset);
-        range.l_len = 241;
-        held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &range) == 0;
-    }
+    HeldRecord(const std::string& path, std::size_t offset, short type)
+        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)), attempt_(TryRecordLock(fd_, path, offset, type)) {}
     ~HeldRecord() { Release(); }
-    bool Held() const { return held_; }
+    bool Held() const { return attempt_.Held; }
+    const LockAttempt& Attempt() const { return attempt_; }
     void Release() {
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
@@ -270,13 +265,13 @@ public:
 
 private:
     int fd_;
-    bool held_ = false;
+    LockAttempt attempt_;
 };
 
 TEST(ListContention, WaitsForALockedRecordThenListsIt) {
     Host host;
     HeldRecord lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(1), F_WRLCK);
-    if (!lock.Held()) GTEST_SKIP() << "this file system takes no record locks";
+    if (!lock.Held()) return LockUnavailable(lock.Attempt());
 
     auto list = std::async(std::launch::async, [&] { return host.Run({"/L"}); });
     // Still waiting after a while: the holder's change is made under its lock.
@@ -293,7 +288,7 @@ TEST(ListContention, WaitsForALockedRecordThenListsIt) {
 TEST(ListContention, AnotherReadersLockDoesNotHoldItUp) {
     Host host;
     HeldRecord reader(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(1), F_RDLCK);
-    if (!reader.Held()) GTEST_SKIP() << "this file system takes no record locks";
+    if (!reader.Held()) return LockUnavailable(reader.Attempt());
     auto start = std::chrono::steady_clock::now();
     RunResult run = host.Run({"/L"});
     EXPECT_EQ(run.ExitCode, 0);
@@ -304,7 +299,7 @@ TEST(ListContention, AnotherReadersLockDoesNotHoldItUp) {
 TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
     Host host;
     HeldRecord lock(host.Drive.Path("WC/NODEINFO.DAT"), fixtures::NodeRecordOffset(2), F_WRLCK);
-    if (!lock.Held()) GTEST_SKIP() << "this file system takes no record locks";
+    if (!lock.Held()) return LockUnavailable(lock.Attempt());
     RunResult run = host.Run({"/L"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
@@ -335,18 +330,12 @@ std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::st
 // own, and nothing written: watched from outside.
 TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
     std::string strace = FindTool("strace");
-    if (strace.empty()) {
-        if (RunningInCi()) FAIL() << "strace is required in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
     constexpr int Nodes = 251;
     Host host(MakewildPlan{}, WithNodes(Nodes));
     std::vector<std::string> list = TracedCalls(host, {"/L"}, strace);
     std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
-    if (list.empty()) {
-        if (RunningInCi()) FAIL() << "strace produced no trace";
-        GTEST_SKIP() << "strace cannot trace here";
-    }
+    if (list.empty()) SKIP_OUTSIDE_CI("strace cannot trace here");
     std::vector<std::string> onFile;
     for (const std::string& call : list)
         if (call.find(nodeinfo) != std::string::npos) onFile.push_back(call.substr(0, call.find('(')));

@@ -80,11 +80,9 @@ TEST_P(UpdatePage, ShowsBothColumns) {
     ASSERT_EQ(page.RowCount(), 24) << page.Text();
     EXPECT_EQ(page.Row(1), Rule("╔", "╗"));
     EXPECT_EQ(page.Row(2), Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems "));
-    for (int row : {3, 4}) {
-        std::string credit = page.Inside(row);
-        EXPECT_FALSE(credit.empty()) << "credit line on row " << row;
-        EXPECT_EQ(page.Row(row), Centred(page.At(row, CentredColumn(credit.size()), static_cast<int>(credit.size()))));
-    }
+    // The credit lines, each with its blanks, centred by their whole length.
+    EXPECT_EQ(page.Row(3), Centred(" Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "));
+    EXPECT_EQ(page.Row(4), Centred(" Written by the PANELSET developers "));
     EXPECT_EQ(page.Row(5), Rule("╠", "╣"));
     EXPECT_EQ(page.Row(6), Centred("Sample Wildcat! BBS"));
     EXPECT_EQ(page.Row(7), BoxRow({}));
@@ -113,6 +111,63 @@ TEST(UpdatePage, NoColorGivesTheSameText) {
     EXPECT_EQ(a.ExitCode, 0);
     EXPECT_EQ(b.ExitCode, 0);
     EXPECT_EQ(a.Stdout, b.Stdout);
+}
+
+// The terminal's palette numbers of the colours the program draws in.
+constexpr int Blue = 4, BrightYellow = 11, BrightCyan = 14;
+
+// On a terminal, NO_COLOR makes the program draw as on a monochrome display.
+// The box and its texts are asked for in light grey on black, the heading,
+// the record columns and the closing line in white on black.  On a colour
+// display they come out light cyan on blue and yellow on blue; on a
+// monochrome one as asked: plain, and bright (bold).  Cell by cell the two
+// screens hold the same characters, and each cell's monochrome look is the
+// one that belongs to its colour.
+TEST(UpdatePage, NoColorDrawsInTheMonochromeColours) {
+    if (FindTool("tmux").empty()) SKIP_OUTSIDE_CI("tmux (Debian package tmux) is missing; no terminal to draw on");
+    Host colourHost, monoHost;
+    monoHost.Env["NO_COLOR"] = "1";
+    auto runOn = [](const Host& host) {
+        RunOptions options;
+        options.WorkDir = host.Drive.Path(host.WorkDir);
+        options.Env = host.Env;
+        return RunInTerminal({"/N=2", "/U=SAME"}, options, 24);
+    };
+    TerminalRun colour = runOn(colourHost), mono = runOn(monoHost);
+    ASSERT_EQ(colour.Problem, "");
+    ASSERT_EQ(mono.Problem, "");
+    EXPECT_EQ(colour.ExitCode, 0);
+    EXPECT_EQ(mono.ExitCode, 0);
+
+    // The closing line end scrolls the 24-row box up by one: it fills rows
+    // 1 to 24 of what the terminal has shown, the top one in its history.
+    const Page page = Host().Run({"/N=2", "/U=SAME"}).Screen;
+    ASSERT_GE(colour.Screen.RowCount(), 24);
+    ASSERT_EQ(mono.Screen.RowCount(), colour.Screen.RowCount());
+    for (int row = 1; row <= 24; ++row) {
+        EXPECT_EQ(colour.Screen.Text(row), page.Row(row)) << "row " << row;
+        EXPECT_EQ(mono.Screen.Text(row), page.Row(row)) << "row " << row;
+    }
+
+    const CellLook lightGreyOnColour{BrightCyan, Blue}, whiteOnColour{BrightYellow, Blue};
+    const CellLook lightGreyOnMono{}, whiteOnMono{-1, -1, true};
+    EXPECT_EQ(colour.Screen.Look(1, 1), lightGreyOnColour) << "the box's corner";
+    EXPECT_EQ(mono.Screen.Look(1, 1), lightGreyOnMono) << "the box's corner";
+    EXPECT_EQ(colour.Screen.Look(6, 40), whiteOnColour) << "the heading";
+    EXPECT_EQ(mono.Screen.Look(6, 40), whiteOnMono) << "the heading";
+    int compared = 0;
+    for (int row = 1; row <= 24; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const CellLook inColour = colour.Screen.Look(row, column), inMono = mono.Screen.Look(row, column);
+            CellLook expected;  // beyond the box: the terminal's own look in both
+            if (inColour == lightGreyOnColour) expected = lightGreyOnMono;
+            else if (inColour == whiteOnColour) expected = whiteOnMono;
+            else EXPECT_EQ(inColour, CellLook{}) << "a colour the program does not draw in, row " << row << " column " << column;
+            EXPECT_EQ(inMono, expected) << "row " << row << " column " << column;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 24 * 80);
 }
 
 // A node whose record the host has not written yet is left alone.

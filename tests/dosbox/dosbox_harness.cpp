@@ -27,11 +27,6 @@ std::string FindDosbox() {
     return {};
 }
 
-bool RunningInCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
 std::string Screen::Text(int row) const { return Text(row, 1, Columns); }
 
 std::string Screen::Text(int row, int column, int count) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ci_mode.h"
 #include "tools/bbs_fixtures.h"
 
 namespace dosbox {
@@ -14,7 +15,7 @@ using panelset::fixtures::Bytes;
 
 // The full path of the dosbox executable, or empty when it is not installed.
 std::string FindDosbox();
-bool RunningInCi();
+using panelset::ci::RunningInCi;
 
 struct Screen {
     static constexpr int MaximumRows = 50, Columns = 80;

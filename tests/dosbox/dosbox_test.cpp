@@ -40,10 +40,8 @@ fx::NodeInfoPlan TestNodes() {
 class DosboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (dosbox::FindDosbox().empty()) {
-            if (dosbox::RunningInCi()) FAIL() << "dosbox is required when CI=true (Debian package dosbox)";
-            GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): the DOSBox tests are skipped";
-        }
+        if (dosbox::FindDosbox().empty())
+            SKIP_OUTSIDE_CI("dosbox is not installed (Debian package dosbox): the DOSBox tests are skipped");
         session.CopyIn(PANELSET_COM, "PANELSET.COM");
         session.CopyIn(SCRDUMP_COM, "SCRDUMP.COM");
         session.CopyIn(PUTKEY_COM, "PUTKEY.COM");

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # tools/fresh-root.sh remove on small stand-in roots (no mmdebstrap): what
 # it must delete, and above all what it must leave alone.  Needs root for
-# mount and chroot; skipped (exit 77) without it, a failure under CI=true.
+# mount and chroot; skipped (exit 77) without it, a failure under CI.
 #   remove_test.sh FRESH_ROOT_SCRIPT WORK_DIR
 set -uo pipefail
 
 script="$1" work="$2"
+source "$(dirname "${BASH_SOURCE[0]}")/../ci_mode.sh"
 if [[ "$(id -u)" != 0 ]]; then
+  if running_in_ci; then
+    echo "required under CI: tools/fresh-root.sh needs root to mount and chroot"
+    exit 1
+  fi
   echo "SKIPPED: tools/fresh-root.sh needs root to mount and chroot"
-  [[ "${CI:-}" == true ]] && exit 1
   exit 77
 fi
 

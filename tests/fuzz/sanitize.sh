@@ -17,4 +17,4 @@ cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-ctest --output-on-failure -j2 -LE '^(dosbox|stress)$' -E '^(panelset_com_fits_budget|core_builds_for_dos|blackbox\.CallCount\..*)$'
+ctest --output-on-failure --no-tests=error -j2 -LE '^(dosbox|stress)$' -E '^(panelset_com_fits_budget|core_builds_for_dos|blackbox\.CallCount\..*)$'

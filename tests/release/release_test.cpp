@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ci_mode.h"
 #include "tests/release/zip_reader.h"
 
 namespace {
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 using ziptest::Archive;
 using ziptest::Bytes;
 using ziptest::Entry;
-
-bool RunningInCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
-}
 
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -159,11 +155,9 @@ class ReleaseArchive : public ::testing::TestWithParam<ReleaseCase> {
 protected:
     void SetUp() override {
         const std::string path = GetParam().ArchivePath;
-        if (path.empty()) {
-            if (RunningInCi()) FAIL() << GetParam().Name << " archive is not built; CI builds every program";
-            GTEST_SKIP() << "the program of the " << GetParam().Name
-                         << " archive is not built here (its cross toolchain is missing)";
-        }
+        if (path.empty())
+            SKIP_OUTSIDE_CI("the program of the " << GetParam().Name
+                                                  << " archive is not built here (its cross toolchain is missing)");
         std::string error;
         archive = ziptest::ReadArchive(ziptest::ReadFile(path), error);
         ASSERT_EQ(error, "") << path;
@@ -327,8 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
 // user looks for in it.
 TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     if (std::string(PANELSET_MAN).empty() || std::string(PANELSET_GROFF).empty()) {
-        if (RunningInCi()) FAIL() << "man and groff are required when CI=true (Debian package man-db)";
-        GTEST_SKIP() << "man or groff is not installed (Debian package man-db): the install test is skipped";
+        SKIP_OUTSIDE_CI("man or groff is not installed (Debian package man-db): the install test is skipped");
     }
     TemporaryFolder prefix;
     const CommandResult install =

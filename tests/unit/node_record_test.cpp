@@ -175,6 +175,7 @@ TEST_F(NodeRecordTest, QuietModeShowsNothingAndWritesTheSame) {
 TEST_F(NodeRecordTest, ChangeRules) {
     struct Case {
         const char* Tail;
+        int Node;  // as the tail names it
         uint8_t Operation, Status;
         const char* User;
         uint8_t UserLengthByte;
@@ -184,23 +185,23 @@ TEST_F(NodeRecordTest, ChangeRules) {
         uint32_t Writes;  // 1: the node record only, 2: record 0 too
     };
     const Case cases[] = {
-        {"/N=3", 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /O=3", 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /S=5", 3, 5, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /O=3 /S=2", 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /O=1 /S=2", 1, 0, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=5", 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
-        {"/N=5 /O=3", 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
-        {"/N=3 /D", 0, 0, "", 0, "", 0, false, 2},
-        {"/N=5 /D", 0, 0, "", 0, "", 0, false, 2},
-        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 0, 0, "", 0, "", 0, false, 2},
-        {"/N=3 /U=", 3, 2, "", 0, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /U=AB", 3, 2, "AB", 2, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true, 1},
-        {"/N=3 /B=57600", 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
-        {"/N=3 /B=0", 3, 2, "OLD USER", 8, "OLDTOWN", 0, true, 1},
-        {"/N=3 /B=115200", 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
+        {"/N=3", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /O=3", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /S=5", 3, 3, 5, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /O=3 /S=2", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /O=1 /S=2", 3, 1, 0, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
+        {"/N=5", 5, 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
+        {"/N=5 /O=3", 5, 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
+        {"/N=3 /D", 3, 0, 0, "", 0, "", 0, false, 2},
+        {"/N=5 /D", 5, 0, 0, "", 0, "", 0, false, 2},
+        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 3, 0, 0, "", 0, "", 0, false, 2},
+        {"/N=3 /U=", 3, 3, 2, "", 0, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /U=AB", 3, 3, 2, "AB", 2, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600, true, 1},
+        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true, 1},
+        {"/N=3 /B=57600", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
+        {"/N=3 /B=0", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 0, true, 1},
+        {"/N=3 /B=115200", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);
@@ -208,7 +209,7 @@ TEST_F(NodeRecordTest, ChangeRules) {
         WriteNodeInfo();
         ASSERT_EQ(Update(c.Tail), -1);
         fixtures::Bytes after = After();
-        int node = State.Request.NodeNumber;
+        const int node = c.Node;
         fixtures::DecodedNode decoded = fixtures::DecodeNode(after, node);
         EXPECT_EQ(decoded.Operation, c.Operation);
         EXPECT_EQ(decoded.Status, c.Status);

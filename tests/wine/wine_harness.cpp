@@ -200,11 +200,6 @@ RunResult RunPanelset(const std::vector<std::string>& args, const std::string& w
 
 std::string TmuxProgram() { return FindOnPath("tmux"); }
 
-bool RunningInCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
 namespace {
 
 std::string ShellQuoted(const std::string& word) {

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/ci_mode.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::wine {
@@ -112,6 +113,6 @@ private:
 };
 
 std::string TmuxProgram();  // "" when tmux is not installed
-bool RunningInCi();
+using ci::RunningInCi;
 
 }  // namespace panelset::wine

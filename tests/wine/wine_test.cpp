@@ -91,7 +91,7 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout;
     EXPECT_EQ(c.Writes, windows.Dir.Read("NODEINFO.DAT") != before);
 
-    if (LinuxPanelset().empty()) GTEST_SKIP() << "the Linux panelset is not built; compared with nothing";
+    if (LinuxPanelset().empty()) SKIP_OUTSIDE_CI("the Linux panelset is not built; compared with nothing");
     Host onLinux;
     c.Setup(onLinux);
     const RunResult reference = RunOnLinux(c.Args, onLinux.Dir.Root());
@@ -470,11 +470,9 @@ std::string Rule(const char* left, const char* right) {
     return rule + right;
 }
 
-void SkipWithoutTmux() {
-    if (!TmuxProgram().empty()) return;
-    if (RunningInCi()) FAIL() << "tmux (Debian package tmux) is missing";
-    GTEST_SKIP() << "tmux (Debian package tmux) is missing; console runs not tested";
-}
+// Skipping must stand in the test body itself: GTEST_SKIP and FAIL return
+// only from the function they are in.
+constexpr const char* TmuxMissing = "tmux (Debian package tmux) is missing; console runs not tested";
 
 struct WindowCase {
     const char* Name;
@@ -488,7 +486,7 @@ class ConsoleWindow : public testing::TestWithParam<WindowCase> {};
 // The box fills the window, whatever its height; the run ends one line
 // below it, so the window has moved up by a row when the program is done.
 TEST_P(ConsoleWindow, BoxFillsTheWindowAndTheNodeIsUpdated) {
-    SkipWithoutTmux();
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
     const int rows = GetParam().Rows;
     Host host;
     host.WriteBoth();
@@ -514,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
 
 // On a console the list is the console's own text, and nothing else is drawn.
 TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
-    SkipWithoutTmux();
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
     Host host;
     host.Nodes = ListedNodes();
     host.WriteBoth();
@@ -540,7 +538,7 @@ size_t Width(const std::string& text) {
 // the page printed at the end instead, each of its rows wrapped by the
 // console in two lines, and nothing of it lost.
 TEST(ConsoleWindow, NarrowConsoleGetsThePage) {
-    SkipWithoutTmux();
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
     constexpr int Columns = 60;
     Host host;
     host.WriteBoth();
@@ -570,7 +568,7 @@ TEST(ConsoleWindow, NarrowConsoleGetsThePage) {
 // The closing pause of a fatal error waits for the person at the console,
 // and a key cuts it short.
 TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
-    SkipWithoutTmux();
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
     Host host;
     MakewildPlan plan;
     plan.VersionText = "3";
@@ -587,7 +585,7 @@ TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
 }
 
 TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
-    SkipWithoutTmux();
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
     Host host;
     host.WriteBoth();
     const Bytes before = host.Dir.Read("NODEINFO.DAT");
@@ -613,7 +611,7 @@ TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
 // would hold it refuses the reads before it), so the backend's handling is
 // driven by a probe that stands in for the core.
 TEST(CtrlC, WaitsForTheEndOfARecordUpdate) {
-    SkipWithoutTmux();
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
     for (const std::string mode : {"inside", "outside"}) {
         SCOPED_TRACE(mode);
         ScratchDir dir;

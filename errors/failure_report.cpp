@@ -1,0 +1,79 @@
+#include "errors/failure_report.h"
+
+#include "errors/fatal_error.h"
+#include "nodefile/node_layout.h"
+#include "nodefile/node_update.h"
+#include "platform/platform.h"
+#include "state/program_state.h"
+
+namespace panelset {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+FailureFacts Facts;
+
+// Starts the run's one set of facts; false when they are told already, as
+// for a failure met while the first is being reported (the error log, say).
+bool Begin(uint8_t kind) {
+    if (State.FailureExplained == True) return false;
+    State.FailureExplained = True;
+    Facts = FailureFacts{};
+    Facts.Kind = kind;
+    return true;
+}
+
+void Tell() { Platform->ExplainFailure(&Facts); }
+
+// Trapped failures from 53 on are those of the text files.
+constexpr int16_t FirstFileFailure = FailureFileNotFound;
+
+uint8_t FatalKind(int16_t failureNumber) {
+    if (failureNumber > 0) return FailureKindTrapped;
+    if (State.LocatingConfig == True) return FailureKindConfigNotFound;
+    if (State.ECode != 0) return FailureKindFileCall;
+    return FailureKindMessage;
+}
+
+}  // namespace
+
+void ExplainFatalFailure(int16_t failureNumber) {
+    if (!Begin(FatalKind(failureNumber))) return;
+    const NodeFileWork& work = State.NodeWork;
+    Facts.ECode = State.ECode;
+    Facts.FailureNumber = failureNumber;
+    Facts.Text = State.ErrorText.View();
+    Facts.DosName = State.FileInHand.View();
+    if (Facts.Kind == FailureKindFileCall) {
+        Facts.Call = State.FileCall;
+        Facts.Attempts = work.RetryCount > 0 ? work.RetryCount : 1;
+        if (work.RetryCount > RetryLimit) Facts.RetryHundredths = work.RetryHundredths;
+    }
+    if (Facts.Kind == FailureKindTrapped && failureNumber < FirstFileFailure) Facts.DosName = {};
+    if (Facts.Kind == FailureKindConfigNotFound) Facts.DosName = "MAKEWILD.DAT"sv;
+    Tell();
+}
+
+void ExplainNotInitialised() {
+    if (!Begin(FailureKindNotInitialised)) return;
+    Facts.Number = State.Request.NodeNumber;
+    Facts.DosName = State.NodeInfoPath.View();
+    uint32_t records = State.FileSize / RecordSize;
+    if (records > 0) --records;  // record 0 is the file's header, not a node
+    Facts.RecordCount = static_cast<uint16_t>(records > 0xFFFF ? 0xFFFF : records);
+    Tell();
+}
+
+void ExplainUnusableRequest(uint8_t problem, int32_t number, char switchLetter) {
+    if (!Begin(FailureKindUsage)) return;
+    Facts.Usage = problem;
+    Facts.Number = number;
+    Facts.Switch = switchLetter;
+    Facts.MatchCount = State.MatchCount;
+    if (problem == UsageNoResponseFile) Facts.DosName = Tail(State.CommandText.View(), 1);
+    if (problem == UsageNoNodeLine) Facts.DosName = State.FileInHand.View();
+    Tell();
+}
+
+}  // namespace panelset

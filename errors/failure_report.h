@@ -1,0 +1,17 @@
+// Why a run ends without an update, handed once a run to the host
+// (PlatformOps::ExplainFailure) so that it can say so in its own words.
+#pragma once
+
+#include <cstdint>
+
+namespace panelset {
+
+// The fatal handler's entry: `failureNumber` 0 for a direct entry.
+void ExplainFatalFailure(int16_t failureNumber);
+// The node's record is not in NODEINFO.DAT.
+void ExplainNotInitialised();
+// An unusable non-empty command line (UsageProblem); `number` and
+// `switchLetter` are the rejected value and its switch, where there is one.
+void ExplainUnusableRequest(uint8_t problem, int32_t number = 0, char switchLetter = 0);
+
+}  // namespace panelset

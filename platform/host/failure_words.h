@@ -1,0 +1,44 @@
+// The one line of plain words that the host programs write on standard
+// error when a run ends without an update.  The wording is shared; each
+// backend says how its host names what DOS names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/charset.h"
+#include "platform/platform.h"
+
+namespace panelset::host {
+
+struct HostNaming {
+    // The host's name (UTF-8) for a DOS name (code page 437), "" when it
+    // stands for nothing on this host.
+    std::string (*HostName)(std::string_view dosName);
+    // How to make the drive of a DOS name stand for the right place, "" when
+    // there is nothing to say.
+    std::string (*DriveAdvice)(std::string_view dosName);
+    // The current directory in host form: where the search for a file
+    // begins.
+    std::string (*CurrentDirectory)();
+    // Byte `offset` of the DOS environment block, as the program sees it.
+    uint8_t (*EnvironmentByte)(uint16_t offset);
+    // The device error number that the backend's trap recorded for the last
+    // call it failed: a call that a device failed carries only DOS's "fail"
+    // (83) in its ECode.
+    uint8_t (*PendingDeviceError)();
+    // The reader's character set, in which DOS names and texts are shown.
+    Charset DosCharset;
+};
+
+// "panelset: ..." without a line end; host names as the host spells them.
+std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
+
+// The entries of the DOS PATH as a search walks them: up to the first empty
+// one, which ends the walk.
+std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset));
+
+
+}  // namespace panelset::host

@@ -1,0 +1,90 @@
+#include "platform/posix/failure_report.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/host/failure_words.h"
+#include "platform/posix/cp437.h"
+#include "platform/posix/environment.h"
+#include "platform/posix/errno_map.h"
+
+namespace panelset::posix {
+namespace {
+
+std::string Line;
+
+std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
+
+bool DriveCMapped() {
+    const char* value = getenv("PANELSET_DRIVE_C");
+    return value && *value;
+}
+
+std::string DriveAdvice(std::string_view dosName) { return DriveAdviceFor(HostDrives(), DriveCMapped(), dosName); }
+
+std::string CurrentDirectory() {
+    const DriveTable& drives = HostDrives();
+    std::string path = drives.Roots[drives.CurrentDrive];
+    for (const std::string& name : drives.CurrentDirectory) path = JoinHostPath(path, name);
+    return path;
+}
+
+}  // namespace
+
+std::string HostNameOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName) {
+    const DosName parsed = ParseDosName(dosName);
+    const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
+    if (drives.Roots[drive].empty()) return {};
+    std::vector<std::string> names;
+    if (!parsed.FromRoot && drive == drives.CurrentDrive) names = drives.CurrentDirectory;
+    bool found = true;  // every name so far exists on the host
+    const size_t last = parsed.Components.size() - 1;
+    for (size_t i = 0; i <= last; ++i) {
+        const std::string& component = parsed.Components[i];
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            if (!names.empty()) names.pop_back();
+            continue;
+        }
+        std::optional<std::string> entry;
+        if (found) {
+            std::string directory = drives.Roots[drive];
+            for (const std::string& name : names) directory = JoinHostPath(directory, name);
+            entry = FindEntry(view, directory, component, i < last);
+        }
+        found = entry.has_value();
+        names.push_back(found ? *entry : Cp437NameToUtf8(component));
+    }
+    std::string path = drives.Roots[drive];
+    for (const std::string& name : names) path = JoinHostPath(path, name);
+    return path;
+}
+
+std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_view dosName) {
+    const DosName parsed = ParseDosName(dosName);
+    const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
+    const char letter = static_cast<char>('A' + drive);
+    std::string how = std::string("set PANELSET_DRIVE_") + letter + "=<the folder that stands for " + letter + ":\\>";
+    if (drives.Roots[drive].empty()) return std::string("drive ") + letter + ": is not mapped: " + how;
+    if (drive == DriveC && !cMapped) return "drive C: is / unless mapped: " + how;
+    return {};
+}
+
+void ExplainFailure(const FailureFacts* facts) {
+    // In the reader's character set, as the screen is.
+    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset};
+    Line = host::FailureLine(*facts, naming) + "\n";
+}
+
+void WriteFailureLine() {
+    size_t written = 0;
+    while (written < Line.size()) {
+        const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);
+        if (done <= 0) break;  // nobody to tell: the exit code still says it
+        written += static_cast<size_t>(done);
+    }
+    Line.clear();
+}
+
+}  // namespace panelset::posix

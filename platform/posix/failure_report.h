@@ -1,0 +1,30 @@
+// The Linux program's line on standard error for a run that ends without an
+// update: worded by platform/host, with DOS names turned into host names
+// through the drive table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/posix/drives.h"
+#include "platform/posix/names.h"
+
+namespace panelset::posix {
+
+// Keeps the line for the end of the run: written then, after the screen,
+// so that it never lands inside a drawn screen.
+void ExplainFailure(const FailureFacts* facts);
+// Writes the kept line, if any, on standard error.
+void WriteFailureLine();
+
+// The host path a DOS name stands for: as far as the names exist, the
+// host's own spelling of each; past that, the rest as written.  "" when the
+// name's drive is not mapped.
+std::string HostNameOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName);
+
+// How to map the drive of a DOS name when it is not mapped or is C: left at
+// "/"; `cMapped` tells whether PANELSET_DRIVE_C is set.
+std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_view dosName);
+
+}  // namespace panelset::posix

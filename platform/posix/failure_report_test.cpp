@@ -1,0 +1,77 @@
+// The host names and drive advice of the failure line, over a fixed tree.
+#include "platform/posix/failure_report.h"
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace panelset::posix {
+namespace {
+
+struct FixedTree {
+    std::map<std::string, EntryKind> Entries;
+
+    DirectoryView View() const {
+        DirectoryView view;
+        view.Stat = [this](const std::string& path) -> std::optional<EntryInfo> {
+            auto it = Entries.find(path);
+            if (it == Entries.end()) return std::nullopt;
+            return EntryInfo{it->second, 0, 0, false};
+        };
+        view.List = [this](const std::string& directory) {
+            std::set<std::string> names;
+            const std::string prefix = directory == "/" ? "/" : directory + "/";
+            for (auto& [path, kind] : Entries) {
+                if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+                const std::string rest = path.substr(prefix.size());
+                if (rest.find('/') == std::string::npos) names.insert(rest);
+            }
+            return std::vector<std::string>(names.begin(), names.end());
+        };
+        return view;
+    }
+};
+
+const FixedTree Tree{{
+    {"/", EntryKind::Directory},
+    {"/srv", EntryKind::Directory},
+    {"/srv/bbs", EntryKind::Directory},
+    {"/srv/bbs/wc", EntryKind::Directory},
+    {"/srv/bbs/wc/NodeInfo.dat", EntryKind::File},
+    {"/srv/bbs/work", EntryKind::Directory},
+}};
+
+DriveTable Drives() {
+    std::array<std::string, DriveCount> roots;
+    roots[DriveC] = "/srv/bbs";
+    return MakeDriveTable(roots, "/srv/bbs/work");
+}
+
+TEST(FailureHostNames, ExistingNamesInTheHostsSpellingTheRestAsWritten) {
+    const DriveTable drives = Drives();
+    const DirectoryView view = Tree.View();
+    struct Case { const char* Dos; const char* Host; };
+    for (const Case& c : {Case{"C:\\WC\\NODEINFO.DAT", "/srv/bbs/wc/NodeInfo.dat"},
+                          Case{"C:\\WC\\DATA\\NODEINFO.DAT", "/srv/bbs/wc/DATA/NODEINFO.DAT"},
+                          Case{"C:\\NOWHERE\\WC\\X.DAT", "/srv/bbs/NOWHERE/WC/X.DAT"},
+                          Case{"RESP.TXT", "/srv/bbs/work/RESP.TXT"},          // the current directory
+                          Case{"..\\WC\\NODEINFO.DAT", "/srv/bbs/wc/NodeInfo.dat"},
+                          Case{"C:\\..\\..\\WC\\", "/srv/bbs/wc"},              // ".." stops at the root
+                          Case{"D:\\WC\\NODEINFO.DAT", ""}}) {                  // no drive D:
+        EXPECT_EQ(HostNameOf(drives, view, c.Dos), c.Host) << c.Dos;
+    }
+}
+
+TEST(FailureHostNames, AdviceOnlyForAnUnmappedDriveOrCLeftAtRoot) {
+    const DriveTable mapped = Drives();
+    EXPECT_EQ(DriveAdviceFor(mapped, true, "C:\\WC\\NODEINFO.DAT"), "");
+    EXPECT_EQ(DriveAdviceFor(mapped, true, "D:\\WC\\NODEINFO.DAT"),
+              "drive D: is not mapped: set PANELSET_DRIVE_D=<the folder that stands for D:\\>");
+    const DriveTable byDefault = MakeDriveTable({}, "/srv/bbs/work");
+    EXPECT_EQ(DriveAdviceFor(byDefault, false, "NODEINFO.DAT"),
+              "drive C: is / unless mapped: set PANELSET_DRIVE_C=<the folder that stands for C:\\>");
+}
+
+}  // namespace
+}  // namespace panelset::posix

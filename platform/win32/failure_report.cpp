@@ -1,0 +1,72 @@
+// The Windows program's line on standard error for a run that ends without
+// an update: worded by platform/host, with each DOS name shown as the full
+// Windows name it stands for.  Kept until the end of the run and written
+// after the screen, so that it never lands inside the console's cells.
+#include <string>
+
+#include "platform/host/failure_words.h"
+#include "platform/win32/backend.h"
+#include "platform/win32/cp437.h"
+
+namespace panelset::win32 {
+namespace {
+
+std::string Line;
+
+std::string WideToUtf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), needed, nullptr, nullptr);
+    return out;
+}
+
+std::string HostName(std::string_view dosName) {
+    const std::wstring name = Cp437NameToWide(dosName);
+    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring path(needed, L'\0');
+    const DWORD length = GetFullPathNameW(name.c_str(), needed, path.data(), nullptr);
+    path.resize(length < needed ? length : 0);
+    return WideToUtf8(path);
+}
+
+// Windows' drives are its own: there is nothing to map.
+std::string DriveAdvice(std::string_view) { return {}; }
+
+std::string CurrentDirectory() {
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring directory(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, directory.data());
+    directory.resize(length < needed ? length : 0);
+    return WideToUtf8(directory);
+}
+
+// UTF-8 here; the console gets it as UTF-16.
+const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError,
+                                 host::Charset::Utf8};
+
+}  // namespace
+
+void ExplainFailure(const FailureFacts* facts) { Line = host::FailureLine(*facts, Naming); }
+
+void WriteFailureLine() {
+    if (Line.empty()) return;
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(error, &mode)) {
+        // A console shows UTF-16 whatever its code page.
+        std::wstring wide(Line.size() + 2, L'\0');
+        const int length = MultiByteToWideChar(CP_UTF8, 0, Line.data(), static_cast<int>(Line.size()), wide.data(), static_cast<int>(wide.size()));
+        wide.resize(static_cast<size_t>(length > 0 ? length : 0));
+        wide += L"\r\n";
+        WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        Line += "\r\n";
+        WriteFile(error, Line.data(), static_cast<DWORD>(Line.size()), &written, nullptr);
+    }
+    Line.clear();
+}
+
+}  // namespace panelset::win32

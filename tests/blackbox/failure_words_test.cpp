@@ -1,0 +1,240 @@
+// The line on standard error: whenever a run ends without an update, one
+// line of plain words that names what failed in this host's terms; nothing
+// at all when the run succeeds or the usage screen was asked for.
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <unistd.h>
+
+#include "tests/blackbox/host.h"
+
+namespace panelset::blackbox {
+namespace {
+
+// The drive's root as the program names it: the host resolves it.
+std::string Root(const Host& host) { return std::filesystem::canonical(host.Drive.Root()).string(); }
+
+MakewildPlan NodeInfoIn(const std::string& dosDirectory) {
+    MakewildPlan plan;
+    plan.NodeInfoDir = dosDirectory;
+    return plan;
+}
+
+void Remove(const Host& host, const std::string& relative) { std::filesystem::remove(host.Drive.Path(relative)); }
+
+struct WordsCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    // The whole of standard error, as a pattern once the root is put in
+    // for "<root>" (the rest is taken literally but for "<n>", a number).
+    std::string Line;
+    MakewildPlan Config = {};
+    std::function<void(Host&)> Setup = [](Host&) {};
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string Escaped(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+std::regex Pattern(const std::string& line, const std::string& root) {
+    std::string pattern = Escaped(line);
+    for (auto [placeholder, with] : {std::pair<std::string, std::string>{"<root>", Escaped(root)}, {"<n>", "[0-9.]+"}})
+        for (size_t at = pattern.find(placeholder); at != std::string::npos; at = pattern.find(placeholder, at + with.size()))
+            pattern.replace(at, placeholder.size(), with);
+    return std::regex(pattern + "\n");
+}
+
+const std::string DriveCAdvice = "drive C: is / unless mapped: set PANELSET_DRIVE_C=<the folder that stands for C:\\>";
+
+const WordsCase WordsCases[] = {
+    {"FileNotFound", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): file not found (tried 101 times)",
+     {}, [](Host& h) { Remove(h, "WC/NODEINFO.DAT"); }},
+    // Names are found case-blind: the host's own spelling is shown.
+    {"PathNotFoundPastAnExistingDirectory", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\DATA\\NODEINFO.DAT (<root>/wc/DATA/NODEINFO.DAT on this host): path not found (tried 101 times)",
+     NodeInfoIn("C:\\WC\\DATA\\"), [](Host& h) {
+         std::filesystem::rename(h.Drive.Path("WC"), h.Drive.Path("wc"));
+         h.WorkDir = "wc";
+     }},
+    {"AccessDenied", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): access denied (tried 101 times)",
+     {}, [](Host& h) {
+         Remove(h, "WC/NODEINFO.DAT");
+         h.Drive.MakeDir("WC/NODEINFO.DAT");
+     }},
+    {"DriveNotMapped", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open D:\\WC\\NODEINFO.DAT (not on this host): path not found (tried 101 times); "
+     "drive D: is not mapped: set PANELSET_DRIVE_D=<the folder that stands for D:\\>",
+     NodeInfoIn("D:\\WC\\")},
+    // C: left at "/": the name stands for /WC/NODEINFO.DAT, and the line
+    // says how to map the drive.
+    {"DriveCByDefault", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " + DriveCAdvice,
+     {}, [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
+    // The current directory, then each PATH entry that lies on a drive.
+    {"MakewildNowhere", {"/N=1", "/Q"}, 1,
+     "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/DOS, <root>/bin",
+     {}, [](Host& h) {
+         h.Drive.MakeDir("WORK");
+         h.Drive.MakeDir("DOS");
+         h.WorkDir = "WORK";
+         h.Env["PATH"] = h.Drive.Path("DOS") + ":/usr/bin:" + h.Drive.Path("bin");
+     }},
+    {"UnsupportedVersion", {"/N=1", "/Q"}, 1,
+     "panelset: C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): Unsupported MAKEWILD version: 3",
+     [] { MakewildPlan p; p.VersionText = "3"; return p; }()},
+    {"NodeNotSetUp", {"/N=12", "/Q"}, 3,
+     "panelset: node 12 is not set up by the host: C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host) "
+     "holds 4 node records (nodes 0 to 3); let Wildcat! initialise the node first"},
+    {"EmptyNodeFile", {"/N=0", "/Q"}, 3,
+     "panelset: node 0 is not set up by the host: C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host) "
+     "holds no node records; let Wildcat! initialise the node first",
+     {}, [](Host& h) { h.Drive.Write("WC/NODEINFO.DAT", {}); }},
+    {"NumberTooLarge", {"/N=40000"}, 1, "panelset: a number on the command line is too large for its field"},
+    {"OutOfTextSpace", {"/N=1", "/U=" + std::string(300, 'X')}, 1,
+     "panelset: out of text space: a text would grow past 255 characters"},
+    {"ResponseFileUnreadable", {"@RESP.DIR"}, 1,
+     "panelset: cannot read the response file RESP.DIR (<root>/WC/RESP.DIR on this host): access refused",
+     {}, [](Host& h) { h.Drive.MakeDir("WC/RESP.DIR"); }},
+    {"NoNodeSwitch", {"/B=2400", "/U=SOMEONE"}, 2, "panelset: the command line has no /N= (the node number, 0-250)"},
+    {"NodeOutOfRange", {"/N=251"}, 2, "panelset: node number 251 is outside 0-250"},
+    {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
+    {"OperationOutOfRange", {"/N=1", "/O=7"}, 2, "panelset: /O=7 is outside 0-6"},
+    {"StatusOutOfRange", {"/N=1", "/S=9"}, 2, "panelset: /S=9 is outside 0-6"},
+    {"NoResponseFile", {"@NOFILE.TXT"}, 2,
+     "panelset: no response file: NOFILE.TXT (<root>/WC/NOFILE.TXT on this host) matches 0 entries, "
+     "not exactly one, and the command line has no /N="},
+    {"NothingAfterTheAt", {"@"}, 2, "panelset: no response file: no name follows the @, and the command line has no /N="},
+    {"ResponsePatternOfTwo", {"@R?.TXT"}, 2,
+     "panelset: no response file: R?.TXT (<root>/WC/R?.TXT on this host) matches 2 entries, "
+     "not exactly one, and the command line has no /N=",
+     {}, [](Host& h) {
+         h.Drive.WriteText("WC/R1.TXT", "/N=1\r\n");
+         h.Drive.WriteText("WC/R2.TXT", "/N=2\r\n");
+     }},
+    {"ResponseFileWithoutNodeLine", {"@RESP.TXT"}, 2,
+     "panelset: no line of the response file RESP.TXT (<root>/WC/RESP.TXT on this host) holds /N=",
+     {}, [](Host& h) { h.Drive.WriteText("WC/RESP.TXT", "/U=NOBODY\r\n/B=2400\r\n"); }},
+};
+
+class FailureWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(FailureWords, OneLineNamesWhatFailed) {
+    const WordsCase& c = GetParam();
+    Host host(c.Config);
+    c.Setup(host);
+    const Bytes before = host.NodeInfo();
+    const RunResult run = host.Run(c.Args);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
+    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(c.Line, Root(host))))
+        << "stderr: " << run.Stderr << "\nwanted: " << c.Line;
+    EXPECT_EQ(host.NodeInfo(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The screen and the log are what they were without the line: the words
+// are an addition on their own stream.
+TEST(FailureWordsStream, ScreenAndLogUnchanged) {
+    Host host;
+    Remove(host, "WC/NODEINFO.DAT");
+    const RunResult run = host.Run({"/N=1"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Screen.Inside(22).find("ECode error: 258, Element: 0"), std::string::npos);
+    EXPECT_EQ(run.Stdout.find("panelset:"), std::string::npos);
+    EXPECT_EQ(host.ErrorLog().find("panelset:"), std::string::npos);
+    EXPECT_EQ(LogLines(host.ErrorLog()).size(), 5u);
+}
+
+TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
+    Host host;
+    struct Quiet { const char* Name; std::vector<std::string> Args; };
+    for (const Quiet& q : {Quiet{"update", {"/N=1", "/U=SHOWN"}}, Quiet{"quiet update", {"/N=2", "/U=QUIET", "/Q"}},
+                           Quiet{"empty command line", {}}}) {
+        const RunResult run = host.Run(q.Args);
+        EXPECT_EQ(run.ExitCode, 0) << q.Name;
+        EXPECT_EQ(run.Stderr, "") << q.Name;
+        if (std::string(q.Name) == "quiet update") EXPECT_EQ(run.Stdout, "") << q.Name;
+    }
+}
+
+// A directory name from MAKEWILD.DAT with an escape and a line end in it
+// cannot reach the user's terminal as such: they show as the PC's glyphs.
+TEST(FailureWordsStream, ControlBytesInANameStayOnePlainLine) {
+    Host host(NodeInfoIn("C:\\W\x1b[2J\nX\\"));
+    const RunResult run = host.Run({"/N=1", "/Q"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stderr.find('\x1b'), std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("C:\\W\u2190[2J\u25D9X\\NODEINFO.DAT"), std::string::npos) << run.Stderr;
+
+    // A reader in plain ASCII gets stand-ins, as on the screen.
+    host.Env["LC_ALL"] = "C";
+    const RunResult ascii = host.Run({"/N=1", "/Q"});
+    EXPECT_NE(ascii.Stderr.find("C:\\W?[2J?X\\NODEINFO.DAT"), std::string::npos) << ascii.Stderr;
+    for (char c : ascii.Stderr) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << ascii.Stderr;
+}
+
+// The node list that cannot be delivered names standard output, not the
+// file it was reading.
+TEST(FailureWordsStream, NodeListThatCannotBeWritten) {
+    Host host;
+    RunOptions options{host.Drive.Path("WC"), host.Env, {}, 30, "/dev/full", false};
+    const RunResult run = RunProgram({"/L"}, options);
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::string line = "panelset: cannot write the node list to standard output: disk full\n";
+    ASSERT_GE(run.Stderr.size(), line.size()) << run.Stderr;
+    EXPECT_EQ(run.Stderr.substr(run.Stderr.size() - line.size()), line) << "after the page";
+}
+
+// Another program holds the node's record for the whole run.
+TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
+    Host host;
+    const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const LockAttempt lock = TryRecordLock(fd, path, fixtures::NodeRecordOffset(2), F_WRLCK);
+    if (!lock.Held) {
+        if (fd >= 0) close(fd);
+        return LockUnavailable(lock);
+    }
+    const RunResult run = host.Run({"/N=2", "/U=BLOCKED", "/Q"});
+    close(fd);
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::regex line("panelset: another program holds the records of C:\\\\WC\\\\NODEINFO\\.DAT \\(" +
+                          Escaped(Root(host)) + "/WC/NODEINFO\\.DAT on this host\\) \\(lock violation\\); "
+                          "gave up after 101 attempts over ([0-9]+)\\.([0-9][0-9]) seconds\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.Stderr, m, line)) << run.Stderr;
+    const double seconds = std::stoi(m[1]) + std::stoi(m[2]) / 100.0;
+    EXPECT_GT(seconds, 1.0) << "the retries wait about two seconds in all";
+    EXPECT_LT(seconds, 15.0);
+}
+
+// A disk that fails every read of NODEINFO.DAT with EIO: a device error,
+// in words.  strace makes the host's read fail.
+TEST(FailureWordsStream, DeviceErrorInWords) {
+    const std::string strace = FindTool("strace");
+    if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    Host host;
+    const std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
+    RunOptions options{host.Drive.Path("WC"), host.Env,
+                       {strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read",
+                        "-e", "inject=read:error=EIO"}, 60};
+    const RunResult run = RunProgram({"/N=1", "/U=NEVER", "/Q"}, options);
+    if (run.Stderr.find("panelset:") == std::string::npos && run.ExitCode != 1)
+        SKIP_OUTSIDE_CI("strace cannot inject faults here: " << run.Stderr);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stderr, "panelset: cannot read C:\\WC\\NODEINFO.DAT (" + Root(host) +
+                              "/WC/NODEINFO.DAT on this host): device error: read fault (tried 101 times)\n");
+}
+
+}  // namespace
+}  // namespace panelset::blackbox

@@ -1,0 +1,216 @@
+// panelset.exe's line on standard error: one line of plain words whenever a
+// run ends without an update, naming DOS names as Windows does; nothing on a
+// success, a quiet success or the usage screen asked for.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/wine/wine_harness.h"
+
+namespace panelset::wine {
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::BuildMakewild;
+using fixtures::BuildNodeInfo;
+using fixtures::MakewildPlan;
+using fixtures::SampleNodes;
+
+// MAKEWILD.DAT and NODEINFO.DAT (8 nodes) in the scratch root, which also
+// holds NODEINFO.DAT unless the plan says otherwise.
+struct Scene {
+    ScratchDir Dir;
+    MakewildPlan Config;
+    std::string WorkDir;  // relative to the root
+    std::map<std::string, std::string> Env;
+
+    Scene() { Config.NodeInfoDir = Dir.WindowsPath("", true); }
+    void Write() const {
+        Dir.Write("MAKEWILD.DAT", BuildMakewild(Config));
+        Dir.Write("NODEINFO.DAT", BuildNodeInfo(SampleNodes(8)));
+    }
+    std::string Win(const std::string& relative) const { return Dir.WindowsPath(relative, false); }
+};
+
+std::string Escaped(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// The expected line with "<n>" for a number and "<any>" for the rest of it.
+std::regex Pattern(const std::string& line) {
+    std::string pattern = Escaped(line);
+    for (auto [placeholder, with] : {std::pair<std::string, std::string>{"<n>", "[0-9.]+"}, {"<any>", ".*"}})
+        for (size_t at = pattern.find(placeholder); at != std::string::npos; at = pattern.find(placeholder, at + with.size()))
+            pattern.replace(at, placeholder.size(), with);
+    return std::regex(pattern + "\r\n");
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+struct WordsCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::function<void(Scene&)> Setup;
+    std::function<std::string(const Scene&)> Line;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.Name; }
+
+void Plain(Scene& scene) { scene.Write(); }
+
+const WordsCase WordsCases[] = {
+    {"FileNotFound", {"/N=1", "/Q"}, 1,
+     [](Scene& s) { s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config)); },
+     [](const Scene& s) { return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times)"; }},
+    {"PathNotFound", {"/N=1", "/Q"}, 1,
+     [](Scene& s) {
+         s.Config.NodeInfoDir = s.Dir.WindowsPath("NOWHERE", true);
+         s.Write();
+     },
+     [](const Scene& s) { return "panelset: cannot open " + s.Win("NOWHERE\\NODEINFO.DAT") + ": path not found (tried 101 times)"; }},
+    {"AccessDenied", {"/N=1", "/Q"}, 1,
+     [](Scene& s) {
+         s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config));
+         s.Dir.MakeDir("NODEINFO.DAT");
+     },
+     [](const Scene& s) { return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": access denied (tried 101 times)"; }},
+    // The current directory, then PATH: wine puts WINEPATH first.
+    {"MakewildNowhere", {"/N=1", "/Q"}, 1,
+     [](Scene& s) {
+         s.Write();
+         s.Dir.MakeDir("WORK");
+         s.Dir.MakeDir("DOS");
+         s.WorkDir = "WORK";
+         s.Env["WINEPATH"] = s.Win("DOS");
+     },
+     [](const Scene& s) { return "panelset: cannot find MAKEWILD.DAT; searched " + s.Win("WORK") + ", " + s.Win("DOS") + ", <any>"; }},
+    {"UnsupportedVersion", {"/N=1", "/Q"}, 1,
+     [](Scene& s) {
+         s.Config.VersionText = "3";
+         s.Write();
+     },
+     // The program names MAKEWILD.DAT by the current directory as DOS
+     // shows it: in upper case.
+     [](const Scene& s) { return "panelset: " + Upper(s.Win("MAKEWILD.DAT")) + ": Unsupported MAKEWILD version: 3"; }},
+    {"NodeNotSetUp", {"/N=20", "/Q"}, 3, Plain,
+     [](const Scene& s) {
+         return "panelset: node 20 is not set up by the host: " + s.Win("NODEINFO.DAT") +
+                " holds 8 node records (nodes 0 to 7); let Wildcat! initialise the node first";
+     }},
+    {"NumberTooLarge", {"/N=40000"}, 1, Plain,
+     [](const Scene&) { return std::string("panelset: a number on the command line is too large for its field"); }},
+    // A relative DOS name is shown with the full Windows name it stands for.
+    {"ResponseFileUnreadable", {"@RESP.DIR"}, 1,
+     [](Scene& s) {
+         s.Write();
+         s.Dir.MakeDir("RESP.DIR");
+     },
+     [](const Scene& s) { return "panelset: cannot read the response file RESP.DIR (" + s.Win("RESP.DIR") + " on this host): access refused"; }},
+    {"NoNodeSwitch", {"/X=1"}, 2, Plain,
+     [](const Scene&) { return std::string("panelset: the command line has no /N= (the node number, 0-250)"); }},
+    {"NodeOutOfRange", {"/N=251"}, 2, Plain,
+     [](const Scene&) { return std::string("panelset: node number 251 is outside 0-250"); }},
+};
+
+class FailureWords : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(FailureWords, OneLineNamesWhatFailed) {
+    const WordsCase& c = GetParam();
+    Scene scene;
+    c.Setup(scene);
+    const RunResult run = RunPanelset(c.Args, scene.Dir.Path(scene.WorkDir), scene.Env);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
+    const std::string line = c.Line(scene);
+    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << "stderr: " << run.Stderr << "\nwanted: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, testing::ValuesIn(WordsCases),
+                         [](const testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.Name); });
+
+TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
+    Scene scene;
+    scene.Write();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"/N=1", "/U=SHOWN"},
+                                                 std::vector<std::string>{"/N=2", "/U=QUIET", "/Q"},
+                                                 std::vector<std::string>{}}) {
+        const RunResult run = RunPanelset(args, scene.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 0) << args.size();
+        EXPECT_EQ(run.Stderr, "") << args.size();
+    }
+}
+
+// Another node keeps record 0 locked for longer than the retries last.
+TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
+    Scene scene;
+    scene.Write();
+    Launch launch;
+    launch.Args = {WineProgram(), LockerExe(), "NODEINFO.DAT", "0", "241", "15000", "LOCKED.FLG"};
+    launch.WorkDir = scene.Dir.Root();
+    Running holder = Start(launch);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!scene.Dir.Exists("LOCKED.FLG") && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(scene.Dir.Exists("LOCKED.FLG")) << "the lock holder did not start";
+    const RunResult run = RunPanelset({"/N=1", "/U=REFUSED", "/Q"}, scene.Dir.Root());
+    kill(-holder.Pid, SIGKILL);
+    Wait(holder, 5);
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::string line = "panelset: another program holds the records of " + scene.Win("NODEINFO.DAT") +
+                             " (lock violation); gave up after 101 attempts over <n> seconds";
+    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << run.Stderr;
+}
+
+// In a console the line comes after the program's last screen output, on
+// the row below it.
+TEST(FailureWordsStream, ConsoleShowsTheLineBelowTheScreen) {
+    if (TmuxProgram().empty()) SKIP_OUTSIDE_CI("tmux (Debian package tmux) is missing; console runs not tested");
+    Scene scene;
+    scene.Write();
+    TerminalSession terminal(25, 80);
+    terminal.Start(scene.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=300"});
+    ASSERT_EQ(terminal.WaitForExit(30s), 2);
+    const std::vector<std::string> screen = terminal.Screen();
+    const auto usage = std::find_if(screen.begin(), screen.end(),
+                                    [](const std::string& row) { return row.find("PANELSET Calling Syntax:") != std::string::npos; });
+    const auto line = std::find_if(screen.begin(), screen.end(), [](const std::string& row) {
+        return row.rfind("panelset: node number 300 is outside 0-250", 0) == 0;
+    });
+    ASSERT_NE(line, screen.end()) << testing::PrintToString(screen);
+    EXPECT_LT(usage, line) << testing::PrintToString(screen);
+}
+
+// Every read of NODEINFO.DAT fails with EIO under the Windows program (strace
+// makes the host's read fail); Windows reports it as a device error.
+TEST(FailureWordsStream, DeviceErrorInWords) {
+    const std::string strace = [] {
+        for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+            if (access((std::string(dir) + "strace").c_str(), X_OK) == 0) return std::string(dir) + "strace";
+        return std::string();
+    }();
+    if (strace.empty())
+        SKIP_OUTSIDE_CI("strace (Debian package strace) is missing; the device error is not tested under wine");
+    Scene scene;
+    scene.Write();
+    Launch launch;
+    launch.Args = {strace, "-f", "-qq", "-o", "/dev/null", "-P", scene.Dir.Path("NODEINFO.DAT"),
+                   "-e", "trace=read,pread64", "-e", "inject=read,pread64:error=EIO",
+                   WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER", "/Q"};
+    launch.WorkDir = scene.Dir.Root();
+    const RunResult run = wine::Run(launch);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    const std::string line = "panelset: cannot read " + scene.Win("NODEINFO.DAT") + ": device error: <any> (tried 101 times)";
+    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << run.Stderr;
+}
+
+}  // namespace
+}  // namespace panelset::wine
