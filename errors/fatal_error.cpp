@@ -1,5 +1,6 @@
 #include "errors/fatal_error.h"
 
+#include "dos/handle_service.h"
 #include "dos/text_file.h"
 #include "driver/main_sequence.h"
 #include "errors/failure_report.h"
@@ -130,9 +131,21 @@ std::string_view DeviceText(int16_t failure) {
     Terminate();
 }
 
+// The list lines written before the failure, which the backend may still
+// hold, go out ahead of the failure's rows, so that a terminal shows them
+// above it and a file keeps every line read.  Whether they arrive changes
+// nothing: the run fails either way.
+void DeliverListedLines() {
+    if (State.Request.ListNodes != True) return;
+    InstallDeviceErrorTrap();
+    Platform->FlushStandardOutput();
+    RemoveDeviceErrorTrap();
+}
+
 [[noreturn]] void Report(int16_t failure) {
     State.ExitCode = ExitFatalError;
     ExplainFatalFailure(failure);
+    DeliverListedLines();
     ClearRows(20);
     MoveToRow(20);
     State.FailureNumber = failure;

@@ -39,6 +39,15 @@ void WriteLine(Text& line) {
     if (State.ECode != 0) HandleFatalError();
 }
 
+// The backend may still hold the last lines: the list is written only once
+// they have gone out, and a failure then is as fatal as one of a line's.
+void DeliverLines() {
+    InstallDeviceErrorTrap();
+    State.ECode = DosCallOutcome(Platform->FlushStandardOutput());
+    RemoveDeviceErrorTrap();
+    if (State.ECode != 0) HandleFatalError();
+}
+
 void WriteText(std::string_view text) {
     Text line;
     line.Assign(text);
@@ -136,6 +145,7 @@ void ListNodes() {
     }
     WriteText({});
     WriteText(Legend);
+    DeliverLines();
 }
 
 void ReleaseListLock() {

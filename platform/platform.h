@@ -181,17 +181,24 @@ struct PlatformOps {
     // ---- standard output ----
     // Writes one line of code page 437 text (no line end; the backend adds
     // its own) to standard output, as a file or a pipe gets it: int 21h 40h
-    // on handle 1 under DOS.  0 when the whole line was written, else a DOS
-    // error code (DosDiskFull when it was cut short).  From the first call
-    // on, standard output belongs to these lines: whatever else a backend
-    // would print there of its own (the text page of a run without a
-    // terminal) goes to standard error instead.
+    // on handle 1 under DOS.  0 when the whole line was written (or taken
+    // for a later flush), else a DOS error code (DosDiskFull when it was cut
+    // short).  From the first call on, standard output belongs to these
+    // lines: whatever else a backend would print there of its own (the text
+    // page of a run without a terminal) goes to standard error instead.
     uint16_t (*WriteStandardOutput)(const uint8_t* line, uint16_t length);
     // ---- the host's own words for a failed run ----
     // Called at most once a run, before the end, when the run will not end
     // with an update (a fatal error, a node the host has not set up, an
     // unusable non-empty command line).  DOS says nothing beyond its screen.
     void (*ExplainFailure)(const FailureFacts* facts);
+
+    // ---- standard output, continued ----
+    // A backend may hold the lines that WriteStandardOutput took and deliver
+    // them together; this delivers whatever it still holds.  0 when all of
+    // it went out, else a DOS error code as for a line (what could not be
+    // delivered is dropped).  The list is not written until this succeeded.
+    uint16_t (*FlushStandardOutput)();
 };
 
 // The table in force.  A backend sets it before calling RunPanelset.

@@ -63,6 +63,8 @@ void GetDate(CalendarDate* date);
 
 // standard_output.cpp
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);
+// Every line has gone to DOS already: nothing is held.
+uint16_t FlushStandardOutput();
 
 }  // namespace panelset::dos
 

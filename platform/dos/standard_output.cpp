@@ -30,4 +30,6 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     return r.ax < count ? DosDiskFull : DosSuccess;
 }
 
+uint16_t FlushStandardOutput() { return DosSuccess; }
+
 }  // namespace panelset::dos

@@ -40,6 +40,7 @@ const PlatformOps DosPlatform = {
     dos::GetDate,
     dos::WriteStandardOutput,
     ExplainFailure,
+    dos::FlushStandardOutput,
 };
 
 // In force from the first instruction, so that nothing can run against an

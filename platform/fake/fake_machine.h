@@ -92,7 +92,9 @@ struct Machine {
     uint8_t DosMajor = 5, DosMinor = 0;
     int ExitCalls = 0;
     int LastExitCode = -1;
-    std::vector<std::string> OutputLines;  // standard output, line by line
+    std::vector<std::string> OutputLines;  // standard output, line by line, as delivered
+    std::vector<std::string> HeldOutputLines;  // written, not yet flushed
+    int OutputFlushes = 0;
     std::vector<Explanation> Explanations;
 
     // screen

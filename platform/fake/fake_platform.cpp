@@ -43,6 +43,7 @@ void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
+uint16_t FakeFlushStandardOutput();
 
 Machine& M() {
     static Machine machine;
@@ -90,6 +91,7 @@ const PlatformOps Table = {
     FakeGetDate,
     FakeWriteStandardOutput,
     FakeExplainFailure,
+    FakeFlushStandardOutput,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command tail, the environment block, the DOS version, the
 // critical-error trap and the end of the process.
 #include <string>
+#include <utility>
 
 #include "platform/fake/fake_machine.h"
 #include "platform/fake/fake_process.h"
@@ -23,8 +24,17 @@ bool TakeArmedDeviceError(uint16_t* result) {
     return !M().ArmedCallSucceeds;
 }
 
+// Held until the flush, as a host backend holds them, so that a run that
+// forgets the flush shows it in a missing line.
 uint16_t FakeWriteStandardOutput(const uint8_t* line, uint16_t length) {
-    M().OutputLines.emplace_back(reinterpret_cast<const char*>(line), length);
+    M().HeldOutputLines.emplace_back(reinterpret_cast<const char*>(line), length);
+    return DosSuccess;
+}
+
+uint16_t FakeFlushStandardOutput() {
+    ++M().OutputFlushes;
+    for (std::string& line : M().HeldOutputLines) M().OutputLines.push_back(std::move(line));
+    M().HeldOutputLines.clear();
     return DosSuccess;
 }
 
@@ -104,5 +114,7 @@ int ExitCalls() { return M().ExitCalls; }
 int LastExitCode() { return M().LastExitCode; }
 const std::vector<std::string>& StandardOutputLines() { return M().OutputLines; }
 const std::vector<Explanation>& Explanations() { return M().Explanations; }
+std::size_t HeldStandardOutputLines() { return M().HeldOutputLines.size(); }
+int StandardOutputFlushes() { return M().OutputFlushes; }
 
 }  // namespace panelset::fake

@@ -2,6 +2,7 @@
 // the DOS version, the critical-error trap and the process end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -42,8 +43,11 @@ int UntrappedCriticalErrors();
 int ExitCalls();
 int LastExitCode();
 
-// The lines written to standard output, in code page 437, without line ends.
+// The lines delivered to standard output, in code page 437, without line
+// ends.  A line written is held until the next flush delivers it.
 const std::vector<std::string>& StandardOutputLines();
+std::size_t HeldStandardOutputLines();
+int StandardOutputFlushes();
 
 // What the run handed to ExplainFailure, its views copied.
 struct Explanation {

@@ -201,6 +201,13 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     return AfterCall(fault, L().Inner->WriteStandardOutput(line, length));
 }
 
+uint16_t FlushStandardOutput() {
+    const Outcome* fault = Consult(Op::FlushStandardOutput, "STDOUT");
+    uint16_t result;
+    if (Refuse(fault, &result)) return result;
+    return AfterCall(fault, L().Inner->FlushStandardOutput());
+}
+
 void InstallDeviceTrap() {
     L().TrapInstalled = true;
     L().PendingDeviceError = 0;
@@ -234,6 +241,7 @@ void InstallOver(const PlatformOps* inner) {
     table.FindFirst = FindFirst;
     table.FindNext = FindNext;
     table.WriteStandardOutput = WriteStandardOutput;
+    table.FlushStandardOutput = FlushStandardOutput;
     table.InstallDeviceTrap = InstallDeviceTrap;
     table.RemoveDeviceTrap = RemoveDeviceTrap;
     table.PendingDeviceError = PendingDeviceError;

@@ -15,7 +15,7 @@ namespace panelset::faulty {
 // The DOS file services that can be made to fail.
 enum class Op : uint8_t {
     Open, Create, Close, Read, Write, Seek, Lock, CurrentDirectory, FindFirst, FindNext,
-    StandardOutput,
+    StandardOutput, FlushStandardOutput,
     Count
 };
 

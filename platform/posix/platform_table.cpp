@@ -86,6 +86,7 @@ const PlatformOps PosixPlatform = {
     GetDate,
     WriteStandardOutput,
     ExplainFailure,
+    FlushStandardOutput,
 };
 
 }  // namespace panelset::posix

@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <string>
-#include <string_view>
+#include <cstddef>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -14,8 +13,14 @@ namespace panelset::posix {
 namespace {
 
 constexpr int OutputFd = 1;
+// The lines are held here and written a buffer at a time: one write() per
+// line would cost the list a system call for every node.
+constexpr size_t HeldCapacity = 4096;
+constexpr size_t LongestCharacter = 4;  // bytes of one character in UTF-8
 
 bool Started = false;
+char Held[HeldCapacity];
+size_t HeldLength = 0;
 
 void Start() {
     if (Started) return;
@@ -25,15 +30,10 @@ void Start() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-}  // namespace
-
-uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
-    Start();
-    std::string text = Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(line), length));
-    text += '\n';
+uint16_t WriteAll(const char* bytes, size_t count) {
     size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t put = write(OutputFd, text.data() + at, text.size() - at);
+    while (at < count) {
+        const ssize_t put = write(OutputFd, bytes + at, count - at);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && errno == ENOSPC) return DosDiskFull;
         if (put < 0) return FailedCall(errno, IoKind::Write);
@@ -42,6 +42,60 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     }
     return DosSuccess;
 }
+
+// What does not go out is dropped: the run fails on it, and a later flush
+// on the way out must not try the same bytes again.
+uint16_t Deliver() {
+    const uint16_t result = WriteAll(Held, HeldLength);
+    HeldLength = 0;
+    return result;
+}
+
+void HoldUtf8(char32_t c) {
+    char* out = Held + HeldLength;
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        HeldLength += 1;
+    } else if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        HeldLength += 2;
+    } else if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        HeldLength += 3;
+    } else {
+        out[0] = static_cast<char>(0xF0 | (c >> 18));
+        out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[3] = static_cast<char>(0x80 | (c & 0x3F));
+        HeldLength += 4;
+    }
+}
+
+uint16_t MakeRoom(size_t bytes) {
+    if (HeldCapacity - HeldLength >= bytes) return DosSuccess;
+    return Deliver();
+}
+
+}  // namespace
+
+uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
+    Start();
+    // A line goes out whole when it fits, so that a reader of a pipe never
+    // waits on half a line; only one longer than the buffer is split.
+    uint16_t result = MakeRoom(length * LongestCharacter + 1);
+    for (uint16_t i = 0; i < length && result == DosSuccess; ++i) {
+        result = MakeRoom(LongestCharacter);
+        if (result == DosSuccess) HoldUtf8(Cp437ToUnicode(line[i]));
+    }
+    if (result == DosSuccess) result = MakeRoom(1);
+    if (result == DosSuccess) Held[HeldLength++] = '\n';
+    return result;
+}
+
+uint16_t FlushStandardOutput() { return Deliver(); }
 
 bool StandardOutputCarriesLines() { return Started; }
 

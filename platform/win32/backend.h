@@ -70,8 +70,10 @@ void SendPageToStandardError();
 void RestoreConsole();
 
 // standard_output.cpp: the console's own text on a console, code page 437
-// with CR LF into a file or a pipe.
+// with CR LF into a file or a pipe (held, and written when the buffer is
+// full and at the flush).
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);
+uint16_t FlushStandardOutput();
 
 // keyboard.cpp and clock.cpp
 bool KeyPressed();

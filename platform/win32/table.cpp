@@ -45,6 +45,7 @@ const PlatformOps Win32Platform = {
     GetDate,
     WriteStandardOutput,
     ExplainFailure,
+    FlushStandardOutput,
 };
 
 }  // namespace panelset::win32

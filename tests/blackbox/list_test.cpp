@@ -369,6 +369,17 @@ TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
     std::cout << "list: " << list.size() << " system calls, update: " << update.size() << ", "
               << perNode << " per listed record beyond the update's\n";
     EXPECT_LE(perNode, 4.5) << "lock, read, unlock and the line's write, and little else";
+
+    // Each node more costs its lock, read and unlock alone: the lines go to
+    // standard output a buffer at a time, not a write() each.
+    Host oneNode(MakewildPlan{}, WithNodes(1));
+    std::vector<std::string> single = TracedCalls(oneNode, {"/L"}, strace);
+    double perExtraNode = static_cast<double>(list.size() - single.size()) / (Nodes - 1);
+    auto outputWrites = std::count_if(list.begin(), list.end(), [](const std::string& call) { return call.rfind("write(1<", 0) == 0; });
+    RecordProperty("SystemCallsPerExtraNode", std::to_string(perExtraNode));
+    std::cout << "list of 1 node: " << single.size() << " system calls, of " << Nodes << ": " << list.size() << " ("
+              << outputWrites << " writes to standard output), " << perExtraNode << " per node more\n";
+    EXPECT_LE(perExtraNode, 3.2) << "lock, read and unlock per node; " << outputWrites << " writes to standard output";
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct ListOutcome {
     std::string NodeInfo, ErrorLog;
     uint32_t Injected, Untrapped;
     int OpenFiles;
+    std::size_t HeldLines;  // written, never flushed
 };
 
 ListOutcome ListOnce(const faulty::Fault* fault) {
@@ -59,6 +60,7 @@ ListOutcome ListOnce(const faulty::Fault* fault) {
     out.Injected = fault ? faulty::InjectedFailures(fault->Operation) : 0;
     out.Untrapped = faulty::UntrappedDeviceErrors();
     out.OpenFiles = fake::OpenFileCount();
+    out.HeldLines = fake::HeldStandardOutputLines();
     return out;
 }
 
@@ -91,6 +93,7 @@ const Target Targets[] = {
     {Op::Read, "read", "NODEINFO.DAT", true, true},
     {Op::Close, "close", "NODEINFO.DAT", false, false},
     {Op::StandardOutput, "standard output", "", true, false},
+    {Op::FlushStandardOutput, "standard output flush", "", false, false},
 };
 
 bool IsShort(const FailureClass& failure) { return failure.Result.Kind == faulty::FaultKind::ShortTransfer; }
@@ -142,13 +145,17 @@ TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
                     EXPECT_NE(run.ErrorLog.find("Error occurred at: "), std::string::npos) << name;
                     EXPECT_TRUE(IsPrefix(run.Lines, clean.Lines)) << name << ": a line that is not the file's";
                 }
+                // The lines listed before a failure are delivered ahead of it,
+                // unless delivering is what fails.
+                if (target.Operation != Op::FlushStandardOutput) EXPECT_EQ(run.HeldLines, 0u) << name;
                 if (retried && !persistent && !shortRead) EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away";
                 if (retried && persistent && !shortRead) {
                     EXPECT_EQ(run.ExitCode, 1) << name;
                     // 101 attempts; a lock that came with a device error is let go, which counts too.
                     EXPECT_GE(run.Injected, 101u) << name;
                 }
-                if (target.Operation == Op::StandardOutput) EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
+                if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput)
+                    EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
             }
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";

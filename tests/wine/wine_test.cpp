@@ -412,6 +412,37 @@ TEST(List, IntoAFileFromTheWindowsCommandShell) {
     EXPECT_EQ(std::string(who.begin(), who.end()), ListedText);
 }
 
+// Far more than one buffer of lines: every one arrives, in order.
+TEST(List, EveryNodeUpTo250IntoAPipe) {
+    Host host;
+    host.Nodes.Nodes.assign(251, {});
+    host.WriteBoth();
+    const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    std::string expected = ListedText.substr(0, ListedText.find("*  0"));
+    const Bytes nodeInfo = host.Dir.Read("NODEINFO.DAT");
+    for (int node = 0; node <= 250; ++node) {
+        const std::string number = std::to_string(node);
+        expected += std::string(fixtures::NodeActive(nodeInfo, node) ? "*" : " ") + std::string(3 - number.size(), ' ') +
+                    number + " LOCAL                                                  Node is Down\r\n";
+    }
+    expected += "\r\n* = on the host's node display\r\n";
+    EXPECT_EQ(run.Stdout, expected);
+}
+
+// The lines are written at the end: a full disk then still fails the run.
+TEST(List, IntoAFullDiskEndsThroughTheFatalPath) {
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    Launch launch;
+    launch.Args = {"/bin/sh", "-c", "exec \"$0\" \"$1\" /L > /dev/full", WineProgram(), PanelsetExe()};
+    launch.WorkDir = host.Dir.Root();
+    const RunResult run = wine::Run(launch);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_NE(LogText(host).find(" ++ ECode:  295\r\n"), std::string::npos) << LogText(host) << run.Stderr;
+}
+
 // The holder's exclusive lock on node 1's record: the list waits for it.
 TEST(List, WaitsForALockedRecordThenLists) {
     Host host;
