@@ -23,6 +23,10 @@ bool IsContention(int16_t eCode) {
 // a little longer after each refusal, with jitter so that nodes that
 // collided do not collide again, about two seconds over all the retries.
 void WaitBeforeRetry(uint16_t attempt) {
+    // The clock is read for the seed at the first wait only, so that a run
+    // without a conflict reads no clock; 0 stands for "not seeded yet".
+    if (Work().RetrySeed == 0)
+        Work().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
     Work().RetrySeed = Work().RetrySeed * 1103515245u + 12345u;
     uint32_t wait = attempt / 25u + ((Work().RetrySeed >> 16) & 1u);
     uint32_t start = HundredthsNow();
@@ -57,7 +61,7 @@ void WithRetries(Call call) {
 
 void StartRecordAccess() {
     Work().RetryCount = 0;
-    Work().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
+    Work().RetrySeed = 0;
 }
 
 void OpenNodeInfo(uint16_t access) {

@@ -38,10 +38,21 @@ std::string HostCurrentDirectory() {
     return buffer.data();
 }
 
+bool ClimbsUp(std::string_view path) {
+    for (auto& part : SplitHostPath(path))
+        if (part == "..") return true;
+    return false;
+}
+
 // A mapped root as the host resolves it, so that it compares with getcwd().
 std::string CanonicalRoot(const char* value, const std::string& cwd) {
     std::string path = value;
     if (path[0] != '/') path = cwd + "/" + path;
+    // getcwd() names real directories only, so a root that holds the current
+    // directory as written is already resolved, unless it climbs with ".."
+    // (after a symbolic link that leads elsewhere).
+    const std::string written = NormaliseHostPath(path);
+    if (!ClimbsUp(path) && RootHolds(written, NormaliseHostPath(cwd))) return written;
     if (char* real = realpath(path.c_str(), nullptr)) {
         path = real;
         free(real);

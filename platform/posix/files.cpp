@@ -19,18 +19,44 @@ constexpr int HandleCount = 20;
 constexpr int FirstFileHandle = 5;
 constexpr int NoDescriptor = -1;
 
+// The program keeps the file position of the files it opens itself, so
+// that moving to a record costs no system call: a transfer where the
+// descriptor already stands is an ordinary one, anywhere else a positioned
+// one.  The standard handles, and a file that turns out not to be
+// seekable, use the host's own position alone.
 struct HandleSlot {
     int Descriptor;
     bool OwnsDescriptor;
     bool Writable;
+    bool KeepsPosition;
+    off_t Position;      // where the program stands in the file
+    off_t HostPosition;  // where the descriptor stands
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
     std::array<HandleSlot, HandleCount> slots;
-    slots.fill({NoDescriptor, false, false});
-    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0};
+    slots.fill({NoDescriptor, false, false, false, 0, 0});
+    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0, false, 0, 0};
     return slots;
 }();
+
+// One transfer at the slot's position; a descriptor that cannot be read
+// at a position (a pipe, a terminal) falls back to the host's position.
+ssize_t Transfer(HandleSlot& slot, uint8_t* readInto, const uint8_t* writeFrom, size_t count) {
+    if (slot.KeepsPosition && slot.Position != slot.HostPosition) {
+        const ssize_t moved = readInto ? pread(slot.Descriptor, readInto, count, slot.Position)
+                                       : pwrite(slot.Descriptor, writeFrom, count, slot.Position);
+        if (moved > 0) slot.Position += moved;
+        if (moved >= 0 || errno != ESPIPE) return moved;
+        slot.KeepsPosition = false;
+    }
+    const ssize_t moved = readInto ? read(slot.Descriptor, readInto, count) : write(slot.Descriptor, writeFrom, count);
+    if (moved > 0) {
+        slot.Position += moved;
+        slot.HostPosition += moved;
+    }
+    return moved;
+}
 
 HandleSlot* SlotOf(uint16_t handle) {
     if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
@@ -40,7 +66,7 @@ HandleSlot* SlotOf(uint16_t handle) {
 uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].Descriptor != NoDescriptor) continue;
-        Handles[slot] = {descriptor, true, writable};
+        Handles[slot] = {descriptor, true, writable, true, 0, 0};
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -70,9 +96,37 @@ bool AccessFromMode(uint8_t mode, int* flags) {
 
 }  // namespace
 
+// An open for writing looks the exact name up itself (a directory refuses
+// it); only when that fails is the directory searched for another spelling.
+// A read-only open would reach a directory, so it needs to know what the
+// name is: from the search just made for it, or by asking.
+bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* error) {
+    const std::optional<SeenEntry> seen = TakeLastSeen();  // before the walk below looks anything up
+    const ResolvedName where = ResolveDirectoryOf(HostDrives(), HostDirectoryView(), nameZ);
+    if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
+    const std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
+    if (flags == O_RDONLY) {
+        if (!seen || seen->HostPath != path) return false;
+        if (seen->Info.Kind == EntryKind::Directory) {
+            *error = DosAccessDenied;
+            return true;
+        }
+    }
+    int descriptor;
+    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    while (descriptor < 0 && errno == EINTR);
+    // Any refusal is left to the full resolution, which finds another
+    // spelling or tells why there is none, exactly as without this shortcut.
+    if (descriptor < 0) return false;
+    *error = StoreDescriptor(descriptor, flags != O_RDONLY, handle);
+    return true;
+}
+
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     int flags;
     if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
+    uint16_t error = 0;
+    if (OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
     if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
@@ -83,16 +137,14 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
     if (where.Error != 0 || where.Final.empty()) return DosPathNotFound;
+    if (MissingNameError(view, where) == DosPathNotFound) return DosPathNotFound;
     if (where.Final == "." || where.Final == "..") return DosAccessDenied;
     // An existing file is truncated under the name it has; a new one gets
     // the name as the program spelt it.
-    auto existing = FindEntry(view, where.HostDirectory, where.Final, false);
-    const std::string name = existing ? *existing : Cp437NameToUtf8(where.Final);
+    auto existing = LookUpEntry(view, where.HostDirectory, where.Final, false);
+    if (existing && existing->Info.Kind == EntryKind::Directory) return DosAccessDenied;
+    const std::string name = existing ? existing->Name : Cp437NameToUtf8(where.Final);
     const std::string path = JoinHostPath(where.HostDirectory, name);
-    if (existing) {
-        auto info = view.Stat(path);
-        if (info && info->Kind == EntryKind::Directory) return DosAccessDenied;
-    }
     return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC, true, handle);
 }
 
@@ -100,7 +152,7 @@ uint16_t CloseFile(uint16_t handle) {
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
     const HandleSlot closing = *slot;
-    *slot = {NoDescriptor, false, false};
+    *slot = {NoDescriptor, false, false, false, 0, 0};
     // The descriptor is gone after close() even when it reports an error, so
     // the handle is free either way; only a failing device is worth telling.
     if (closing.OwnsDescriptor && close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
@@ -114,7 +166,7 @@ uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done)
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint16_t total = 0;
     while (total < count) {
-        const ssize_t got = read(slot->Descriptor, bytes + total, count - total);
+        const ssize_t got = Transfer(*slot, bytes + total, nullptr, count - total);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return FailedCall(errno, IoKind::Read);
         if (got == 0) break;
@@ -130,7 +182,7 @@ uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     uint16_t total = 0;
     while (total < count) {
-        const ssize_t put = write(slot->Descriptor, bytes + total, count - total);
+        const ssize_t put = Transfer(*slot, nullptr, bytes + total, count - total);
         if (put < 0 && errno == EINTR) continue;
         // A full disk is a short write that succeeds, as DOS reports it.
         if (put < 0 && errno == ENOSPC) break;
@@ -155,18 +207,28 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     // DOS takes the offset from the start as unsigned: CX:DX can reach 4 GiB.
     const off_t distance = method == SeekFromStart ? static_cast<off_t>(static_cast<uint32_t>(offset))
                                                    : static_cast<off_t>(offset);
-    const off_t reached = lseek(slot->Descriptor, distance, whence);
-    if (reached < 0) return FailedCall(errno, IoKind::Other);
+    off_t reached;
+    if (slot->KeepsPosition && whence != SEEK_END) {
+        reached = whence == SEEK_SET ? distance : slot->Position + distance;
+        if (reached < 0) return FailedCall(EINVAL, IoKind::Other);  // as lseek() refuses it
+    } else {
+        reached = lseek(slot->Descriptor, distance, whence);
+        if (reached < 0) return FailedCall(errno, IoKind::Other);
+        slot->HostPosition = reached;
+    }
+    slot->Position = reached;
     *position = static_cast<uint32_t>(reached);
     return DosSuccess;
 }
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
     // The core locks the records before it writes them and unlocks them
-    // after the last write; a signal in between waits for the unlock.
-    if (lock) HoldSignalsForRecordUpdate();
-    else ReleaseHeldSignals();
+    // after the last write; a signal in between waits for the unlock.  A
+    // read-only handle writes nothing that an interrupt could leave half
+    // done, so its locks hold nothing back.
     HandleSlot* slot = SlotOf(handle);
+    if (!lock) ReleaseHeldSignals();
+    else if (slot && slot->Writable) HoldSignalsForRecordUpdate();
     if (!slot) return DosInvalidHandle;
     // A length of 0 would mean "to the end of the file" to the host; to DOS
     // it is an empty range.

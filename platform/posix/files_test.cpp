@@ -4,12 +4,14 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/posix/find.h"
 #include "platform/posix/temp_tree.h"
 
 namespace panelset::posix {
@@ -53,6 +55,16 @@ TEST_F(Files, OpenReadSeekWriteClose) {
     EXPECT_EQ(done, 0);
     ASSERT_EQ(SeekFile(handle, SeekFromEnd, 0, &position), DosSuccess);
     EXPECT_EQ(position, 10u);
+    ASSERT_EQ(SeekFile(handle, SeekFromStart, 0, &position), DosSuccess);
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "01");
+    ASSERT_EQ(SeekFile(handle, SeekFromEnd, 0, &position), DosSuccess);
+    ASSERT_EQ(SeekFile(handle, SeekFromCurrent, -3, &position), DosSuccess);
+    EXPECT_EQ(position, 7u);
+    // Before the start of the file is refused and the position stays.
+    EXPECT_NE(SeekFile(handle, SeekFromCurrent, -8, &position), DosSuccess);
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "78");
     ASSERT_EQ(SeekFile(handle, SeekFromStart, 2, &position), DosSuccess);
     ASSERT_EQ(WriteFile(handle, "ab", 2, &done), DosSuccess);
     EXPECT_EQ(done, 2);
@@ -64,12 +76,30 @@ TEST_F(Files, OpenReadSeekWriteClose) {
     EXPECT_EQ(ReadFile(handle, buffer, 1, &done), DosInvalidHandle);
 }
 
+// A file that has no positions (a pipe) is read and written in order.
+TEST_F(Files, APipeIsReadAndWrittenInOrder) {
+    ASSERT_EQ(mkfifo(tree.Path("WC/PIPE").c_str(), 0644), 0);
+    uint16_t handle = 0, done = 0;
+    ASSERT_EQ(Open("WC/PIPE", AccessReadWrite, &handle), DosSuccess);  // read/write: no wait for a writer
+    ASSERT_EQ(WriteFile(handle, "abcd", 4, &done), DosSuccess);
+    EXPECT_EQ(done, 4);
+    uint32_t position = 0;
+    ASSERT_EQ(SeekFile(handle, SeekFromStart, 0, &position), DosSuccess);  // a pipe has no place to go to
+    char buffer[4] = {};
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "ab");
+    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
+    EXPECT_EQ(std::string(buffer, done), "cd");
+    EXPECT_EQ(CloseFile(handle), DosSuccess);
+}
+
 TEST_F(Files, OpenFailures) {
     struct Case { const char* name; uint8_t mode; uint16_t error; };
     const Case cases[] = {
         {"WC/MISSING.DAT", AccessRead, DosFileNotFound},
         {"NOWHERE/NODEINFO.DAT", AccessRead, DosPathNotFound},
         {"WC", AccessRead, DosAccessDenied},                 // a directory
+        {"WC", AccessReadWrite, DosAccessDenied},
         {"WC/NODEINFO.DAT", 3, DosInvalidAccessCode},
         {"WC/NODEINFO.DAT", AccessRead | 0x70, DosInvalidAccessCode},
     };
@@ -83,6 +113,23 @@ TEST_F(Files, OpenFailures) {
     // Opening never creates.
     EXPECT_EQ(Open("WC/NEW.DAT", AccessReadWrite, &handle), DosFileNotFound);
     EXPECT_NE(access(tree.Path("WC/NEW.DAT").c_str(), F_OK), 0);
+}
+
+// An open that follows a search for the same name takes what the search
+// saw: a directory found by a probe is still no file to open.
+TEST_F(Files, AnOpenAfterASearchKnowsADirectory) {
+    for (const char* name : {"WC", "WC/NODEINFO.DAT"}) {
+        const std::string dos = tree.DosPath(name);
+        ASSERT_EQ(FindFirst(dos.c_str(), AttrDirectory), DosSuccess) << name;
+        uint16_t handle = 0;
+        const uint16_t error = OpenFile(dos.c_str(), AccessRead, &handle);
+        if (std::string(name) == "WC") {
+            EXPECT_EQ(error, DosAccessDenied);
+        } else {
+            ASSERT_EQ(error, DosSuccess);
+            EXPECT_EQ(CloseFile(handle), DosSuccess);
+        }
+    }
 }
 
 TEST_F(Files, HandlesRunOutAsDosHandlesDo) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "platform/posix/cp437.h"
 #include "platform/posix/wildcard.h"
@@ -26,8 +25,7 @@ uint8_t AttributesOf(std::string_view hostName, const EntryInfo& info) {
 FoundEntry MakeEntry(std::string_view hostName, const EntryInfo& info) {
     const uint64_t size = info.Kind == EntryKind::File ? info.Size : 0;
     return FoundEntry{UpperCaseAscii(Utf8ToCp437(hostName)), AttributesOf(hostName, info),
-                      static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)),
-                      info.ModifiedTime};
+                      static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX))};
 }
 
 std::vector<FoundEntry> EntriesOf(const DirectoryView& view, const ResolvedName& where) {
@@ -56,19 +54,9 @@ std::vector<FoundEntry> NamedEntry(const DirectoryView& view, const ResolvedName
         if (!here) return {};
         return {MakeEntry(where.Final, *here)};
     }
-    auto name = FindEntry(view, where.HostDirectory, where.Final, false);
-    if (!name) return {};
-    auto info = view.Stat(JoinHostPath(where.HostDirectory, *name));
-    if (!info) return {};
-    return {MakeEntry(*name, *info)};
-}
-
-uint16_t DosDate(const std::tm& t) {
-    return static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-}
-
-uint16_t DosTime(const std::tm& t) {
-    return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+    auto found = LookUpEntry(view, where.HostDirectory, where.Final, false);
+    if (!found) return {};
+    return {MakeEntry(found->Name, found->Info)};
 }
 
 void PutWord(uint8_t* at, uint32_t value, int bytes) {
@@ -103,19 +91,16 @@ FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
         if (wild && !MatchesDosPattern(where.Final, entry.DosName)) continue;
         result.Matches.push_back(entry);
     }
-    if (result.Matches.empty()) result.Error = DosNoMoreFiles;
+    if (result.Matches.empty())
+        result.Error = MissingNameError(view, where) == DosPathNotFound ? DosPathNotFound : DosNoMoreFiles;
     return result;
 }
 
 void FillFindArea(FindArea& area, const FoundEntry& entry) {
     std::memset(area.Bytes, 0, sizeof area.Bytes);
     area.Bytes[FindArea::AttributeOffset] = entry.Attributes;
-    const time_t seconds = static_cast<time_t>(entry.ModifiedTime);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) && local.tm_year >= 80) {
-        PutWord(area.Bytes + 22, DosTime(local), 2);
-        PutWord(area.Bytes + 24, DosDate(local), 2);
-    }
+    // The time and date words stay 0: nothing in the program reads them,
+    // and writing them in local time would read the time zone in every run.
     PutWord(area.Bytes + FindArea::SizeOffset, entry.Size, 4);
     const size_t length = std::min<size_t>(entry.DosName.size(), 12);
     std::memcpy(area.Bytes + FindArea::NameOffset, entry.DosName.data(), length);

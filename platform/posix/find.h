@@ -6,7 +6,7 @@
 // files archive (32).  Hidden, system and directory entries match only when
 // the mask asks for them.  Below a drive's root "." and ".." are reported
 // as DOS reports them, when the mask asks for directories; the root has
-// neither.
+// neither.  The area's time and date words are left 0.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,6 @@ struct FoundEntry {
     std::string DosName;  // code page 437, upper case
     uint8_t Attributes;
     uint32_t Size;
-    int64_t ModifiedTime;
 };
 
 // Every entry that a find first would go through, in order, or the DOS

@@ -11,6 +11,7 @@ namespace panelset::posix {
 namespace {
 
 constexpr int DriveD = 3;
+constexpr int DriveG = 6;
 
 class Find : public ::testing::Test {
 protected:
@@ -25,6 +26,7 @@ protected:
         tree.Directory("sub");
         std::array<std::string, DriveCount> roots;
         roots[DriveD] = tree.Root;
+        roots[DriveG] = tree.Root + "/gone";
         drives = MakeDriveTable(roots, tree.Root);
     }
 
@@ -78,6 +80,9 @@ TEST_F(Find, Failures) {
         {"MISSING.DAT", DosNoMoreFiles},
         {"NOWHERE\\*.*", DosPathNotFound},
         {"E:\\*.*", DosPathNotFound},       // unmapped drive
+        {"G:\\*.*", DosPathNotFound},       // mapped to a directory that is not there
+        {"G:\\MAKEWILD.DAT", DosPathNotFound},
+        {"G:\\.", DosPathNotFound},
         {"D:\\SUB\\", DosPathNotFound},
         {"", DosPathNotFound},
     };

@@ -12,14 +12,19 @@ namespace {
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
+std::optional<SeenEntry> LastSeen;
+
 std::optional<EntryInfo> StatHost(const std::string& path) {
     struct stat info;
+    LastSeen.reset();
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
     EntryKind kind = S_ISDIR(info.st_mode) ? EntryKind::Directory
                      : S_ISREG(info.st_mode) ? EntryKind::File
                                              : EntryKind::Other;
-    return EntryInfo{kind, static_cast<uint64_t>(info.st_size),
-                     static_cast<int64_t>(info.st_mtime), (info.st_mode & S_IWUSR) == 0};
+    const EntryInfo entry{kind, static_cast<uint64_t>(info.st_size),
+                          static_cast<int64_t>(info.st_mtime), (info.st_mode & S_IWUSR) == 0};
+    LastSeen = SeenEntry{path, entry};
+    return entry;
 }
 
 std::vector<std::string> ListHost(const std::string& directory) {
@@ -35,9 +40,15 @@ std::vector<std::string> ListHost(const std::string& directory) {
     return names;
 }
 
-bool Qualifies(const DirectoryView& view, const std::string& path, bool directoriesOnly) {
+std::optional<EntryInfo> Qualifying(const DirectoryView& view, const std::string& path,
+                                   bool directoriesOnly) {
     auto info = view.Stat(path);
-    return info && (!directoriesOnly || info->Kind == EntryKind::Directory);
+    if (!info || (directoriesOnly && info->Kind != EntryKind::Directory)) return std::nullopt;
+    return info;
+}
+
+bool Qualifies(const DirectoryView& view, const std::string& path, bool directoriesOnly) {
+    return Qualifying(view, path, directoriesOnly).has_value();
 }
 
 std::string HostPathOf(const DriveTable& drives, int drive, const std::vector<std::string>& names) {
@@ -62,6 +73,12 @@ std::optional<std::string> CurrentDirectoryStep(const DriveTable& drives, int dr
 }
 
 }  // namespace
+
+std::optional<SeenEntry> TakeLastSeen() {
+    std::optional<SeenEntry> seen;
+    seen.swap(LastSeen);
+    return seen;
+}
 
 const DirectoryView& HostDirectoryView() {
     static const DirectoryView view{StatHost, ListHost};
@@ -101,16 +118,31 @@ std::string FoldDosName(std::string_view cp437) {
     return folded;
 }
 
-std::optional<std::string> FindEntry(const DirectoryView& view, const std::string& hostDirectory,
+std::optional<HostEntry> LookUpEntry(const DirectoryView& view, const std::string& hostDirectory,
                                      std::string_view request, bool directoriesOnly) {
     const std::string exact = Cp437NameToUtf8(request);
-    if (Qualifies(view, JoinHostPath(hostDirectory, exact), directoriesOnly)) return exact;
+    if (auto info = Qualifying(view, JoinHostPath(hostDirectory, exact), directoriesOnly))
+        return HostEntry{exact, *info};
     const std::string wanted = FoldDosName(request);
     for (auto& name : view.List(hostDirectory)) {
         if (FoldDosName(Utf8ToCp437(name)) != wanted) continue;
-        if (Qualifies(view, JoinHostPath(hostDirectory, name), directoriesOnly)) return name;
+        if (auto info = Qualifying(view, JoinHostPath(hostDirectory, name), directoriesOnly))
+            return HostEntry{name, *info};
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FindEntry(const DirectoryView& view, const std::string& hostDirectory,
+                                     std::string_view request, bool directoriesOnly) {
+    auto found = LookUpEntry(view, hostDirectory, request, directoriesOnly);
+    if (!found) return std::nullopt;
+    return found->Name;
+}
+
+uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where) {
+    if (!where.UncheckedRoot.empty() && !Qualifies(view, where.UncheckedRoot, true))
+        return DosPathNotFound;
+    return DosFileNotFound;
 }
 
 ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
@@ -118,11 +150,14 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
     ResolvedName resolved;
     const DosName parsed = ParseDosName(dosName);
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
-    // A drive mapped to a directory that is not there has no root either.
-    if (drives.Roots[drive].empty() || !Qualifies(view, drives.Roots[drive], true)) {
+    if (drives.Roots[drive].empty()) {
         resolved.Error = DosPathNotFound;
         return resolved;
     }
+    // A drive mapped to a directory that is not there has no root either;
+    // the first name looked up below it tells, so the root is looked at
+    // by itself only when nothing is.
+    bool lookedUp = false;
     std::vector<std::string> names;
     if (!parsed.FromRoot && drive == drives.CurrentDrive) names = drives.CurrentDirectory;
     const size_t last = parsed.Components.size() - 1;
@@ -134,7 +169,10 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
             continue;
         }
         auto found = CurrentDirectoryStep(drives, drive, names, component);
-        if (!found) found = FindEntry(view, HostPathOf(drives, drive, names), component, true);
+        if (!found) {
+            found = FindEntry(view, HostPathOf(drives, drive, names), component, true);
+            lookedUp = true;
+        }
         if (!found) {
             resolved.Error = DosPathNotFound;
             return resolved;
@@ -144,6 +182,7 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
     resolved.HostDirectory = HostPathOf(drives, drive, names);
     resolved.AtDriveRoot = names.empty();
     resolved.Final = parsed.Components[last];
+    if (!lookedUp) resolved.UncheckedRoot = drives.Roots[drive];
     return resolved;
 }
 
@@ -160,6 +199,10 @@ ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
         return entry;
     }
     if (IsDotName(where.Final)) {
+        if (!where.UncheckedRoot.empty() && !Qualifies(view, where.UncheckedRoot, true)) {
+            entry.Error = DosPathNotFound;
+            return entry;
+        }
         // "X\.." names a directory; ".." at the root stays at the root.
         std::string path = where.HostDirectory;
         if (where.Final == ".." && !where.AtDriveRoot)
@@ -168,14 +211,13 @@ ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
         entry.Kind = EntryKind::Directory;
         return entry;
     }
-    auto found = FindEntry(view, where.HostDirectory, where.Final, false);
+    auto found = LookUpEntry(view, where.HostDirectory, where.Final, false);
     if (!found) {
-        entry.Error = DosFileNotFound;
+        entry.Error = MissingNameError(view, where);
         return entry;
     }
-    entry.HostPath = JoinHostPath(where.HostDirectory, *found);
-    const auto info = view.Stat(entry.HostPath);
-    entry.Kind = info ? info->Kind : EntryKind::File;
+    entry.HostPath = JoinHostPath(where.HostDirectory, found->Name);
+    entry.Kind = found->Info.Kind;
     return entry;
 }
 

@@ -37,6 +37,15 @@ struct DirectoryView {
 
 const DirectoryView& HostDirectoryView();
 
+// What the host view's last look-up found, once only.  An open that
+// follows a search for the same name (the probe before it) need not ask
+// again what the name is.
+struct SeenEntry {
+    std::string HostPath;
+    EntryInfo Info;
+};
+std::optional<SeenEntry> TakeLastSeen();
+
 struct DosName {
     int Drive = -1;  // 0 = A; -1 for the current drive
     bool FromRoot = false;
@@ -51,7 +60,16 @@ struct ResolvedName {
     std::string HostDirectory;
     bool AtDriveRoot = false;
     std::string Final;         // last component as asked for, code page 437
+    // The drive's root when nothing on the way was looked up, so that the
+    // root itself is not known to be there: the callers look at it only
+    // when the last name is not found, to tell a missing drive root (3)
+    // from a missing file (2).  Empty when the way was looked up.
+    std::string UncheckedRoot;
 };
+
+// The error for a last name that is not in its directory: 3 when the
+// directory itself turns out not to be there, else 2.
+uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where);
 
 ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
                                 std::string_view dosName);
@@ -64,6 +82,15 @@ std::string FoldDosName(std::string_view cp437);
 // the exact name when it exists, else the first case-blind match.  With
 // `directoriesOnly` only directories qualify.
 std::optional<std::string> FindEntry(const DirectoryView& view, const std::string& hostDirectory,
+                                     std::string_view request, bool directoriesOnly);
+
+// The same, with what the host said about the entry when it was found, so
+// that nobody needs to ask again.
+struct HostEntry {
+    std::string Name;
+    EntryInfo Info;
+};
+std::optional<HostEntry> LookUpEntry(const DirectoryView& view, const std::string& hostDirectory,
                                      std::string_view request, bool directoriesOnly);
 
 // A whole name resolved to an existing host entry, or the DOS error for why

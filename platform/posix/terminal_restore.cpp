@@ -11,9 +11,11 @@ namespace panelset::posix {
 namespace {
 
 volatile sig_atomic_t DisplayTouched = 0;
-volatile sig_atomic_t HoldingSignals = 0;
-volatile sig_atomic_t HeldSignal = 0;
 bool Installed = false;
+bool Holding = false;
+sigset_t MaskBeforeHold;
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void EndBySignal(int signal) {
     RestoreTerminal();
@@ -23,13 +25,6 @@ void EndBySignal(int signal) {
     raise(signal);
 }
 
-void RestoreAndResignal(int signal) {
-    if (HoldingSignals) {
-        HeldSignal = signal;
-        return;
-    }
-    EndBySignal(signal);
-}
 
 }  // namespace
 
@@ -37,10 +32,10 @@ void InstallTerminalRestore() {
     if (Installed) return;
     Installed = true;
     struct sigaction action{};
-    action.sa_handler = RestoreAndResignal;
+    action.sa_handler = EndBySignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int signal : EndingSignals) {
         struct sigaction previous{};
         // A signal the caller chose to ignore stays ignored.
         if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
@@ -50,18 +45,22 @@ void InstallTerminalRestore() {
 
 void NoteDisplayTouched() { DisplayTouched = 1; }
 
+// The signals are blocked rather than caught: the kernel keeps one that
+// arrives meanwhile pending and delivers it when the mask is restored, to
+// the handler if the terminal needs restoring, else with its default
+// action.  Either way the run ends there, as it would have.
 void HoldSignalsForRecordUpdate() {
-    InstallTerminalRestore();
-    HoldingSignals = 1;
+    if (Holding) return;  // a lock retried after a conflict
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : EndingSignals) sigaddset(&ending, signal);
+    Holding = sigprocmask(SIG_BLOCK, &ending, &MaskBeforeHold) == 0;
 }
 
 void ReleaseHeldSignals() {
-    HoldingSignals = 0;
-    if (HeldSignal != 0) {
-        int signal = HeldSignal;
-        HeldSignal = 0;
-        EndBySignal(signal);
-    }
+    if (!Holding) return;
+    Holding = false;
+    sigprocmask(SIG_SETMASK, &MaskBeforeHold, nullptr);
 }
 
 void RestoreTerminal() {

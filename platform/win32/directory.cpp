@@ -76,11 +76,15 @@ uint8_t DosCurrentDrive() {
 }
 
 uint16_t DosCurrentDirectory(uint8_t drive, char* directory64) {
-    const uint8_t index = drive == 0 ? DosCurrentDrive() : static_cast<uint8_t>(drive - 1);
-    if (index >= 26 || !DriveExists(index)) return DosInvalidDrive;
+    const std::wstring here = CurrentDirectory();
+    const uint8_t current = HasDrive(here) ? DriveIndexOf(here[0]) : FallbackDrive;
+    const uint8_t index = drive == 0 ? current : static_cast<uint8_t>(drive - 1);
+    // The drive the process stands on is there; only another one is asked for.
+    const bool standingOnIt = index == current && HasDrive(here);
+    if (index >= 26 || (!standingOnIt && !DriveExists(index))) return DosInvalidDrive;
     std::wstring path;
-    if (index == DosCurrentDrive()) {
-        path = CurrentDirectory();
+    if (index == current) {
+        path = here;
     } else {
         const wchar_t relative[] = {static_cast<wchar_t>(L'A' + index), L':', L'\0'};
         path = FullPath(relative);

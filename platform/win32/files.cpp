@@ -71,10 +71,13 @@ bool IsDirectory(const std::wstring& name) {
 
 uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
     const std::wstring name = Cp437NameToWide(nameZ);
-    if (IsDirectory(name)) return DosAccessDenied;
+    // The open looks the name up; only a refused one asks what the name is.
     const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FailedCall(GetLastError());
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return IsDirectory(name) ? uint16_t{DosAccessDenied} : FailedCall(error);
+    }
     return StoreHandle(file, (access & GENERIC_WRITE) != 0, handle);
 }
 

@@ -148,5 +148,46 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 INSTANTIATE_TEST_SUITE_P(Cases, TracedRun, ::testing::ValuesIn(IoCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The system calls of a whole run, start-up included, as strace counts them.
+int CountedCalls(const std::string& strace, const Host& host, const std::vector<std::string>& args) {
+    ScratchDrive traceDir;
+    const std::string tracePath = traceDir.Path("counts");
+    RunOptions options;
+    options.WorkDir = host.Drive.Path("WC");
+    options.Env = host.Env;
+    options.Prefix = {strace, "-f", "-c", "-o", tracePath};
+    options.TimeoutSeconds = 60;
+    RunResult run = RunProgram(args, options);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+    static const std::regex total(R"(\n\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?total)");
+    std::smatch m;
+    const std::string counts = traceDir.ReadText("counts");
+    if (!std::regex_search(counts, m, total)) return -1;
+    return std::stoi(m[1]);
+}
+
+// A quiet update costs about what the bare file calls cost: no libraries
+// loaded at start, each name looked up once, no time zone read, and the
+// same for the last node as for the first.
+TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
+#ifdef PANELSET_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' runtimes make calls of their own";
+#endif
+    std::string strace = FindTool("strace");
+    if (strace.empty()) {
+        if (RunningInCi()) FAIL() << "strace is required in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    NodeInfoPlan nodes;
+    nodes.Nodes.resize(251);
+    Host host(MakewildPlan{}, nodes);
+    const int first = CountedCalls(strace, host, {"/N=0", "/B=14400", "/Q"});
+    const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
+    if (first < 0 && !RunningInCi()) GTEST_SKIP() << "strace cannot count here";
+    EXPECT_GT(first, 0);
+    EXPECT_LE(last, 45);
+    EXPECT_EQ(last, first);
+}
+
 }  // namespace
 }  // namespace panelset::blackbox

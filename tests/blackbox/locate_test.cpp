@@ -2,6 +2,7 @@
 // names matched case-blind, and NODEINFO.DAT wherever MAKEWILD.DAT says,
 // through the drive table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/blackbox/host.h"
 
@@ -23,6 +24,16 @@ void ExpectUpdateLands(const Host& host, const std::string& nodeinfo) {
 
 TEST(Locate, FoundInCurrentDirectory) {
     Host host;
+    ExpectUpdateLands(host, "WC/NODEINFO.DAT");
+}
+
+// The current directory is named by the host without links: a drive mapped
+// through a symbolic link still holds it.
+TEST(Locate, DriveMappedThroughASymbolicLink) {
+    Host host;
+    ScratchDrive links;
+    ASSERT_EQ(symlink(host.Drive.Root().c_str(), links.Path("C").c_str()), 0);
+    host.Env["PANELSET_DRIVE_C"] = links.Path("C");
     ExpectUpdateLands(host, "WC/NODEINFO.DAT");
 }
 

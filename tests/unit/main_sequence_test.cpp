@@ -75,6 +75,8 @@ TEST_F(MainSequenceTest, QuietModePrintsNothingAndOnlyEndsALineOnTheLastRow) {
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowText(row), Repeat('.', 80)) << row;
     EXPECT_EQ(RowText(25), Repeat(' ', 80));
     EXPECT_NE(NodeInfo(), NodeInfoBefore);
+    // Nothing waited and no time was shown or logged: the clock was not read.
+    EXPECT_EQ(fake::ClockSamples(), 0);
 }
 
 TEST_F(MainSequenceTest, AMissingRecordIsReportedOnRowTwelveAlsoInQuietMode) {

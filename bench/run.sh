@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The cost of a run, measured side by side on the same sample host files:
+#   bench/run.sh [RUNS]     (RUNS interleaved runs per figure, default 40)
+# Builds a Release configure into build/release and the benchmark's own
+# helpers into build/release/bench, then prints every figure.  Nothing here
+# is a test: CI does not run it.
+set -euo pipefail
+
+runs="${1:-40}"
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$repo/build/release"
+tools="$build/bench"
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target panelset mkbbs >/dev/null
+have_com=no
+if cmake --build "$build" --target panelset_com >/dev/null 2>&1 && [ -f "$build/PANELSET.COM" ]; then
+  have_com=yes
+fi
+mkdir -p "$tools"
+cc -O2 -o "$tools/bare_update" "$repo/bench/bare_update.c"
+cc -O2 -o "$tools/timer" "$repo/bench/timer.c" -lutil
+
+panelset="$build/panelset"
+bare="$tools/bare_update"
+timer="$tools/timer"
+work="$(mktemp -d /tmp/panelset-bench-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+
+# Hosts: 251 nodes (0 to 250) and a single node, each the \WC of its drive C.
+"$build/mkbbs" "$work/big/WC" --nodes 251
+"$build/mkbbs" "$work/one/WC" --nodes 1
+"$build/mkbbs" "$work/old/WC" --version 3
+
+calls() {  # system calls of one run, start-up included
+  local out="$work/strace.txt"
+  strace -f -c -o "$out" "$@" >/dev/null 2>&1 || true
+  awk '$NF == "total" { print $4 }' "$out"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "== Quiet update, 251-node NODEINFO.DAT, median of $runs interleaved runs"
+cd "$work/big/WC"
+export PANELSET_DRIVE_C="$work/big"
+nodeinfo="$work/big/WC/NODEINFO.DAT"
+mapfile -t medians < <("$timer" "$runs" \
+  "$bare" MAKEWILD.DAT "$nodeinfo" 0 -- "$panelset" /N=0 /B=14400 /Q -- \
+  "$bare" MAKEWILD.DAT "$nodeinfo" 250 -- "$panelset" /N=250 /B=14400 /Q)
+have_strace=no
+command -v strace >/dev/null && have_strace=yes
+printf '%-10s %12s %12s %8s %14s %14s\n' node "bare C (us)" "panelset (us)" ratio "bare C calls" "panelset calls"
+for i in 0 1; do
+  node=$((i * 250))
+  b="${medians[$((2 * i))]}" p="${medians[$((2 * i + 1))]}"
+  bc=- pc=-
+  if [ "$have_strace" = yes ]; then
+    bc="$(calls "$bare" MAKEWILD.DAT "$nodeinfo" "$node")"
+    pc="$(calls "$panelset" "/N=$node" /B=14400 /Q)"
+  fi
+  printf '%-10s %12s %12s %8s %14s %14s\n' "$node" "$b" "$p" "$(ratio "$p" "$b")" "$bc" "$pc"
+done
+
+echo
+echo "== List mode (panelset /L)"
+list_rc=0
+"$panelset" /L >"$work/list.txt" 2>/dev/null || list_rc=$?
+if [ "$list_rc" -eq 0 ] && grep -q "Node Baud" "$work/list.txt"; then
+  if [ "$have_strace" = yes ]; then
+    many="$(calls "$panelset" /L)"
+    cd "$work/one/WC"
+    one="$(PANELSET_DRIVE_C="$work/one" calls "$panelset" /L)"
+    cd "$work/big/WC"
+    update="$(calls "$panelset" /N=250 /B=14400 /Q)"
+    echo "system calls: 1-node file $one, 251-node file $many, quiet update $update"
+    echo "calls per node beyond the first: $(awk -v a="$many" -v b="$one" 'BEGIN { printf "%.2f", (a - b) / 250 }')"
+    echo "calls beyond an update's own: 1-node file $((one - update)), 251-node file $((many - update))," \
+      "$(awk -v a="$many" -v b="$update" 'BEGIN { printf "%.2f", (a - b) / 251 }') per node listed"
+  else
+    echo "list mode: built, but strace is missing to count its calls"
+  fi
+else
+  echo "list mode: not built"
+fi
+
+echo
+echo "== A 5-second pause on a pseudo-terminal (a refused version-3 MAKEWILD.DAT)"
+cd "$work/old/WC"
+read -r wall cpu < <(PANELSET_DRIVE_C="$work/old" "$timer" --pty "$panelset" /N=1)
+echo "wall ${wall} s, processor ${cpu} s, CPU share $(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.2f%%", 100 * c / w }')"
+
+echo
+echo "== PANELSET.COM"
+if [ "$have_com" = no ]; then
+  echo "PANELSET.COM: not built (the real-mode compiler or binutils is missing)"
+  exit 0
+fi
+size="$(stat -c %s "$build/PANELSET.COM")"
+echo "size: $size bytes of 40960 ($(awk -v s="$size" 'BEGIN { printf "%.1f", 100 * s / 40960 }')%)"
+dosbox="$(command -v dosbox || true)"
+if [ -z "$dosbox" ]; then
+  echo "DOSBox: not installed"
+  exit 0
+fi
+dos="$work/dos"
+mkdir -p "$dos/WC"
+cp "$work/big/WC/MAKEWILD.DAT" "$work/big/WC/NODEINFO.DAT" "$dos/WC/"
+cp "$build/PANELSET.COM" "$dos/WC/"
+gcc -m16 -c -o "$tools/null.o" "$repo/bench/null.S"
+ld -m elf_i386 -Ttext 0x100 -e _start --oformat binary -o "$dos/WC/NULL.COM" "$tools/null.o"
+# DOSBox's shell makes the file of a redirection even after a false IF: jump.
+printf '@ECHO OFF\r\nCD \\WC\r\nPANELSET /N=250 /B=14400 /Q\r\nIF ERRORLEVEL 1 GOTO FAILED\r\nGOTO END\r\n:FAILED\r\nECHO FAILED>FAILED.TXT\r\n:END\r\n' >"$dos/UPDATE.BAT"
+printf '@ECHO OFF\r\nCD \\WC\r\nNULL\r\n' >"$dos/NOTHING.BAT"
+for batch in UPDATE NOTHING; do
+  cat >"$dos/$batch.CNF" <<CONF
+[sdl]
+output=surface
+[dosbox]
+machine=svga_s3
+memsize=4
+[cpu]
+core=normal
+cputype=386
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+[sblaster]
+sbtype=none
+[midi]
+mpu401=none
+mididevice=none
+[dos]
+keyboardlayout=none
+[autoexec]
+mount c "$dos"
+c:
+call $batch.BAT
+exit
+CONF
+done
+dosbox_runs=$(( runs < 10 ? runs : 10 ))
+mapfile -t dosbox_medians < <(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$dos" "$timer" "$dosbox_runs" \
+  "$dosbox" -conf "$dos/UPDATE.CNF" -exit -- "$dosbox" -conf "$dos/NOTHING.CNF" -exit)
+if [ -f "$dos/WC/FAILED.TXT" ]; then echo "DOSBox: the quiet update failed"; exit 1; fi
+u="${dosbox_medians[0]}" n="${dosbox_medians[1]}"
+echo "DOSBox wall time, median of $dosbox_runs interleaved runs: quiet update $(awk -v x="$u" 'BEGIN { printf "%.3f", x / 1e6 }') s," \
+  "a .COM that does nothing $(awk -v x="$n" 'BEGIN { printf "%.3f", x / 1e6 }') s," \
+  "difference $(awk -v a="$u" -v b="$n" 'BEGIN { printf "%.3f", (a - b) / 1e6 }') s"
