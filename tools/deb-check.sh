@@ -53,7 +53,7 @@ wrong="$(dpkg-deb --contents "$deb" | awk '
 [[ -z "$wrong" ]] || fail "entries with the wrong permissions or owner:"$'\n'"$wrong"
 wrong="$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '$1 != "-rw-r--r--" && $1 !~ /^d/')"
 [[ -z "$wrong" ]] || fail "control files with the wrong permissions:"$'\n'"$wrong"
-for expected in "Package: panelset" "Version: 1.0.0" "Section: utils" "Depends: "; do
+for expected in "Package: panelset" "Version: 1.0.0" "Section: utils"; do
   dpkg-deb --field "$deb" | grep -qF -- "$expected" || fail "the control file lacks \"$expected\""
 done
 # The md5sums list matches the files, and the program carries no symbols.
@@ -62,6 +62,15 @@ dpkg-deb --extract "$deb" "$contents"
 dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./md5sums >"$contents.md5sums"
 (cd "$contents" && md5sum --check --quiet "$contents.md5sums") || fail "md5sums does not match the files"
 sections="$(readelf --section-headers --wide "$contents/usr/bin/panelset")"
+# Depends names the libraries the program loads, and nothing when it is
+# linked statically.
+needed="$(readelf --dynamic --wide "$contents/usr/bin/panelset" | grep -c '(NEEDED)' || true)"
+depends="$(dpkg-deb --field "$deb" Depends)"
+if (( needed > 0 )); then
+  [[ -n "$depends" ]] || fail "usr/bin/panelset loads $needed libraries, but the package depends on nothing"
+else
+  [[ -z "$depends" ]] || fail "usr/bin/panelset is linked statically, but the package depends on: $depends"
+fi
 rm -rf --one-file-system -- "$contents" "$contents.md5sums"
 ! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "usr/bin/panelset is not stripped"
 echo "deb-check: lintian output follows (errors fail the check)"
