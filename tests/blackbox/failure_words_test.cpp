@@ -226,8 +226,8 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     Host host;
     const std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
     RunOptions options{host.Drive.Path("WC"), host.Env,
-                       {strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read",
-                        "-e", "inject=read:error=EIO"}, 60};
+                       {strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read,pread64",
+                        "-e", "inject=read,pread64:error=EIO"}, 60};
     const RunResult run = RunProgram({"/N=1", "/U=NEVER", "/Q"}, options);
     if (run.Stderr.find("panelset:") == std::string::npos && run.ExitCode != 1)
         SKIP_OUTSIDE_CI("strace cannot inject faults here: " << run.Stderr);

@@ -201,6 +201,14 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
         SKIP_OUTSIDE_CI("strace (Debian package strace) is missing; the device error is not tested under wine");
     Scene scene;
     scene.Write();
+    // The first program of a wine server's session starts wine's services,
+    // which would run on under strace -f and hold the run open: an untraced
+    // run starts them first.
+    Launch warmUp;
+    warmUp.Args = {WineProgram(), PanelsetExe(), "/N=1", "/Q"};
+    warmUp.WorkDir = scene.Dir.Root();
+    ASSERT_EQ(wine::Run(warmUp).ExitCode, 0);
+    scene.Write();
     Launch launch;
     launch.Args = {strace, "-f", "-qq", "-o", "/dev/null", "-P", scene.Dir.Path("NODEINFO.DAT"),
                    "-e", "trace=read,pread64", "-e", "inject=read,pread64:error=EIO",
