@@ -1,5 +1,7 @@
 #include "platform/posix/failure_report.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -60,11 +62,48 @@ std::string HostNameOf(const DriveTable& drives, const DirectoryView& view, std:
     return path;
 }
 
+namespace {
+
+// A host path as a shell takes it: quoted unless it is plain.
+std::string ShellWord(const std::string& path) {
+    const bool plain = std::all_of(path.begin(), path.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',';
+    });
+    if (plain) return path;
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The folder to map when the program runs in the very directory the DOS
+// name lies in, as a sysop does in the BBS folder: the host's current
+// directory ends in the name's directories (case-blind), and what comes
+// before them stands for the drive's root.  "" when it does not.
+std::string FolderHoldingCurrentDirectory(const DriveTable& drives, const DosName& parsed) {
+    if (!parsed.FromRoot || parsed.Components.size() < 2) return {};
+    const size_t depth = parsed.Components.size() - 1;  // the last is the file
+    const std::vector<std::string>& below = drives.CurrentDirectory;
+    if (below.size() < depth) return {};
+    const size_t first = below.size() - depth;
+    for (size_t i = 0; i < depth; ++i) {
+        const std::string& component = parsed.Components[i];
+        if (component.empty() || component == "." || component == "..") return {};
+        if (FoldDosName(Utf8ToCp437(below[first + i])) != FoldDosName(component)) return {};
+    }
+    std::string folder = drives.Roots[drives.CurrentDrive].empty() ? "/" : drives.Roots[drives.CurrentDrive];
+    for (size_t i = 0; i < first; ++i) folder = JoinHostPath(folder, below[i]);
+    return folder;
+}
+
+}  // namespace
+
 std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_view dosName) {
     const DosName parsed = ParseDosName(dosName);
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
     const char letter = static_cast<char>('A' + drive);
-    std::string how = std::string("set PANELSET_DRIVE_") + letter + "=<the folder that stands for " + letter + ":\\>";
+    const std::string folder = FolderHoldingCurrentDirectory(drives, parsed);
+    std::string how = std::string("set PANELSET_DRIVE_") + letter + "=" +
+                      (folder.empty() ? std::string("<the folder that stands for ") + letter + ":\\>" : ShellWord(folder));
     if (drives.Roots[drive].empty()) return std::string("drive ") + letter + ": is not mapped: " + how;
     if (drive == DriveC && !cMapped) return "drive C: is / unless mapped: " + how;
     return {};

@@ -71,6 +71,22 @@ TEST(FailureHostNames, AdviceOnlyForAnUnmappedDriveOrCLeftAtRoot) {
     const DriveTable byDefault = MakeDriveTable({}, "/srv/bbs/work");
     EXPECT_EQ(DriveAdviceFor(byDefault, false, "NODEINFO.DAT"),
               "drive C: is / unless mapped: set PANELSET_DRIVE_C=<the folder that stands for C:\\>");
+    // Run in the folder the name lies in: the folder above it stands for the root.
+    struct Guess { const char* Cwd; const char* Dos; const char* Folder; };
+    for (const Guess& g : {Guess{"/srv/bbs/wc", "C:\\WC\\NODEINFO.DAT", "/srv/bbs"},
+                           Guess{"/srv/bbs/Wc/Data", "C:\\WC\\DATA\\NODEINFO.DAT", "/srv/bbs"},
+                           Guess{"/srv/my bbs/WC", "C:\\WC\\NODEINFO.DAT", "'/srv/my bbs'"},
+                           Guess{"/srv/it's/WC", "C:\\WC\\NODEINFO.DAT", "'/srv/it'\\''s'"},
+                           Guess{"/WC", "D:\\WC\\NODEINFO.DAT", "/"},
+                           Guess{"/srv/bbs/work", "C:\\WC\\NODEINFO.DAT", "<the folder that stands for C:\\>"},
+                           Guess{"/srv/bbs/data/wc", "C:\\WC\\DATA\\NODEINFO.DAT", "<the folder that stands for C:\\>"},
+                           Guess{"/srv/bbs/wc", "WC\\NODEINFO.DAT", "<the folder that stands for C:\\>"}}) {
+        const std::string advice = DriveAdviceFor(MakeDriveTable({}, g.Cwd), false, g.Dos);
+        const std::string letter = g.Dos[1] == ':' ? std::string(1, g.Dos[0]) : "C";
+        EXPECT_EQ(advice.substr(advice.find("set ")), "set PANELSET_DRIVE_" + letter + "=" +
+                  (std::string(g.Folder).find('<') == 0 ? "<the folder that stands for " + letter + ":\\>" : g.Folder))
+            << g.Cwd << " " << g.Dos;
+    }
 }
 
 }  // namespace

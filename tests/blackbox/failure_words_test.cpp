@@ -50,7 +50,7 @@ std::regex Pattern(const std::string& line, const std::string& root) {
     return std::regex(pattern + "\n");
 }
 
-const std::string DriveCAdvice = "drive C: is / unless mapped: set PANELSET_DRIVE_C=<the folder that stands for C:\\>";
+const std::string DriveCAdvice = "drive C: is / unless mapped: set PANELSET_DRIVE_C=";
 
 const WordsCase WordsCases[] = {
     {"FileNotFound", {"/N=1", "/Q"}, 1,
@@ -71,13 +71,24 @@ const WordsCase WordsCases[] = {
      }},
     {"DriveNotMapped", {"/N=1", "/Q"}, 1,
      "panelset: cannot open D:\\WC\\NODEINFO.DAT (not on this host): path not found (tried 101 times); "
-     "drive D: is not mapped: set PANELSET_DRIVE_D=<the folder that stands for D:\\>",
+     "drive D: is not mapped: set PANELSET_DRIVE_D=<root>",
      NodeInfoIn("D:\\WC\\")},
     // C: left at "/": the name stands for /WC/NODEINFO.DAT, and the line
-    // says how to map the drive.
+    // says how to map the drive: run in the BBS folder itself, with the
+    // folder that holds it.
     {"DriveCByDefault", {"/N=1", "/Q"}, 1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " + DriveCAdvice,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
+         DriveCAdvice + "<root>",
      {}, [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
+    {"DriveCByDefaultAwayFromTheBbsFolder", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
+         DriveCAdvice + "<the folder that stands for C:\\>",
+     {}, [](Host& h) {
+         h.Env.erase("PANELSET_DRIVE_C");
+         h.Drive.MakeDir("DOOR");
+         h.Drive.Write("DOOR/MAKEWILD.DAT", h.Drive.Read("WC/MAKEWILD.DAT"));
+         h.WorkDir = "DOOR";
+     }},
     // The current directory, then each PATH entry that lies on a drive.
     {"MakewildNowhere", {"/N=1", "/Q"}, 1,
      "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/DOS, <root>/bin",
