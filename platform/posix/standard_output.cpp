@@ -1,13 +1,13 @@
 #include "platform/posix/standard_output.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -25,9 +25,7 @@ size_t HeldLength = 0;
 void Start() {
     if (Started) return;
     Started = true;
-    // A reader that went away must fail the write with EPIPE, which the run
-    // reports, instead of ending the process silently.
-    signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipe();
 }
 
 uint16_t WriteAll(const char* bytes, size_t count) {
