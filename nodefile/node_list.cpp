@@ -1,11 +1,11 @@
 #include "nodefile/node_list.h"
 
 #include "dos/handle_service.h"
-#include "driver/name_tables.h"
-#include "errors/fatal_error.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_layout.h"
 #include "nodefile/record_access.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -14,17 +14,12 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int16_t HighestListedNode = 250;
 constexpr uint16_t LineWidth = 79;
-constexpr uint8_t OnlineOperation = 3;
 constexpr uint8_t HighestStatusName = 6;
 
 constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
 constexpr std::string_view ColumnRule = "---- ----- ------------------------- ---------------------- -------------------"sv;
 constexpr std::string_view Legend = "* = on the host's node display"sv;
-
-constexpr uint16_t UserWidth = 25;
-constexpr uint16_t FromWidth = 22;
 
 NodeFileWork& Work() { return State.NodeWork; }
 
@@ -100,9 +95,9 @@ void WriteNodeLine(int16_t node) {
     if (fields.Baud == 0) line.Append("LOCAL"sv);
     else AppendRightAligned(line, fields.Baud, 5);
     line.AppendByte(' ');
-    AppendPadded(line, fields.User.View(), UserWidth);
+    AppendPadded(line, fields.User.View(), UserTextWidth);
     line.AppendByte(' ');
-    AppendPadded(line, fields.From.View(), FromWidth);
+    AppendPadded(line, fields.From.View(), FromTextWidth);
     line.AppendByte(' ');
     line.Append(ActivityName(fields));
     WriteLine(line);
@@ -123,10 +118,8 @@ void WriteHeading() {
 // the last one ended and needs no seek.
 bool ReadListedRecord(uint32_t offset, uint8_t* image) {
     LockRecord(offset);
-    Work().ListLockOffset = offset;
-    Work().ListLockHeld = true;
     uint16_t count = TransferRecord(FileOpRead, offset, image, true);
-    ReleaseListLock();
+    ReleaseHeldLocks();
     return count >= RecordSize;
 }
 
@@ -139,19 +132,13 @@ void ListNodes() {
     // is its frame alone.
     bool more = ReadListedRecord(0, Work().Header);
     WriteHeading();
-    for (int16_t node = 0; more && node <= HighestListedNode; ++node) {
+    for (int16_t node = 0; more && node <= HighestNode; ++node) {
         more = ReadListedRecord(RecordOffset(node), Work().Node);
         if (more) WriteNodeLine(node);
     }
     WriteText({});
     WriteText(Legend);
     DeliverLines();
-}
-
-void ReleaseListLock() {
-    if (!Work().ListLockHeld) return;
-    Work().ListLockHeld = false;
-    UnlockRecord(Work().ListLockOffset);
 }
 
 }  // namespace panelset

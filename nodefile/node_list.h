@@ -8,7 +8,5 @@ namespace panelset {
 // heading, the column header, a line per whole node record (nodes 0 to 250)
 // and the legend.  Each record is read under a brief lock of its own.
 void ListNodes();
-// Lets go of a record lock that a fatal error left behind.
-void ReleaseListLock();
 
 }  // namespace panelset
