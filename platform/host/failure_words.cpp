@@ -70,6 +70,7 @@ std::string DosMeaning(int code) {
     case DosSharingViolation: return "sharing violation";
     case DosLockViolation: return "lock violation";
     case 39: return "disk full";
+    case DosBrokenPipe: return "the reader closed the pipe";
     default: return "DOS error " + std::to_string(code);
     }
 }
@@ -120,6 +121,10 @@ std::string Seconds(uint32_t hundredths) {
 }
 
 std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
+    // Standard output is no file of the host's: whatever refused it, no
+    // other program holds NODEINFO.DAT for it.
+    if (facts.Call == FileCallStandardOutput)
+        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     if (IsContention(facts.ECode)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
                            ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
@@ -127,8 +132,6 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    if (facts.Call == FileCallStandardOutput)
-        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = naming.DriveAdvice(facts.DosName);

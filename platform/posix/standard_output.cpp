@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -30,12 +31,24 @@ void Start() {
     signal(SIGPIPE, SIG_IGN);
 }
 
+// A standard output that the caller left non-blocking is waited on until it
+// takes more, as a blocking one would make the write wait.
+bool WaitedForRoom() {
+    struct pollfd output{OutputFd, POLLOUT, 0};
+    int ready;
+    do ready = poll(&output, 1, -1);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
 uint16_t WriteAll(const char* bytes, size_t count) {
     size_t at = 0;
     while (at < count) {
         const ssize_t put = write(OutputFd, bytes + at, count - at);
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitedForRoom()) continue;
         if (put < 0 && errno == ENOSPC) return DosDiskFull;
+        if (put < 0 && errno == EPIPE) return DosBrokenPipe;
         if (put < 0) return FailedCall(errno, IoKind::Write);
         if (put == 0) return DosDiskFull;
         at += static_cast<size_t>(put);

@@ -208,13 +208,14 @@ struct DeliveryCase {
     std::string StdoutPath;
     bool ClosedPipe;
     int ECode;
+    std::string Words;  // the line on standard error, the last thing written
 };
 
 void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.Name; }
 
 const DeliveryCase DeliveryCases[] = {
-    {"DiskFull", "/dev/full", false, 256 + 39},
-    {"ReaderGone", "", true, 256 + 5},
+    {"DiskFull", "/dev/full", false, 256 + 39, "cannot write the node list to standard output: disk full"},
+    {"ReaderGone", "", true, 256 + 109, "cannot write the node list to standard output: the reader closed the pipe"},
 };
 
 class ListDelivery : public ::testing::TestWithParam<DeliveryCase> {};
@@ -230,7 +231,35 @@ TEST_P(ListDelivery, FailedWriteEndsThroughTheFatalPath) {
     EXPECT_EQ(run.ExitCode, 1) << "killed or ended otherwise; stderr: " << run.Stderr;
     EXPECT_NE(run.Stderr.find("ECode error: " + ecode + ", Element: 0"), std::string::npos) << run.Stderr;
     EXPECT_NE(host.ErrorLog().find(" ++ ECode:  " + ecode + "\r\n"), std::string::npos) << host.ErrorLog();
+    const std::string words = "\npanelset: " + c.Words + "\n";
+    ASSERT_GE(run.Stderr.size(), words.size()) << run.Stderr;
+    EXPECT_EQ(run.Stderr.substr(run.Stderr.size() - words.size()), words) << run.Stderr;
     EXPECT_TRUE(ImageOf(host) == before);
+}
+
+// A pipe that the caller left non-blocking, and that is full while its
+// reader is busy: the list waits for room, as a blocking write would, and
+// arrives whole.  It is never a "lock violation" of NODEINFO.DAT.
+TEST(List, NonBlockingPipeThatFillsUpIsWaitedFor) {
+    Host host(MakewildPlan{}, WithNodes(251));
+    const std::string whole = host.Run({"/L"}).Stdout;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    RunOptions options{host.Drive.Path("WC"), host.Env};
+    options.StdoutDescriptor = ends[1];
+    auto list = std::async(std::launch::async, [&] { return RunProgram({"/L"}, options); });
+    std::this_thread::sleep_for(300ms);  // the pipe fills meanwhile
+    std::string got;
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<size_t>(n));
+    close(ends[0]);
+    const RunResult run = list.get();
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(got, whole);
+    EXPECT_FALSE(host.HasErrorLog()) << host.ErrorLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListDelivery, ::testing::ValuesIn(DeliveryCases),
