@@ -69,6 +69,10 @@ struct FindArea {
     uint8_t Bytes[43];
 };
 
+// The longest line the core hands to WriteStandardOutput (a node of the
+// JSON list with every text byte escaped).
+constexpr uint16_t LongestStandardOutputLine = 512;
+
 // Find attribute bits.
 enum FindAttribute : uint16_t {
     AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrVolume = 8,

@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListSelection, ::testing::ValuesIn(SelectionCase
 // entry and exit code 1, with the page on standard error, not in the list.
 struct DeliveryCase {
     const char* Name;
+    std::vector<std::string> Args;
     std::string StdoutPath;
     bool ClosedPipe;
     int ECode;
@@ -213,9 +214,14 @@ struct DeliveryCase {
 
 void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.Name; }
 
+const std::string DiskFullWords = "cannot write the node list to standard output: disk full";
+const std::string ReaderGoneWords = "cannot write the node list to standard output: the reader closed the pipe";
+
 const DeliveryCase DeliveryCases[] = {
-    {"DiskFull", "/dev/full", false, 256 + 39, "cannot write the node list to standard output: disk full"},
-    {"ReaderGone", "", true, 256 + 109, "cannot write the node list to standard output: the reader closed the pipe"},
+    {"DiskFull", {"/L"}, "/dev/full", false, 256 + 39, DiskFullWords},
+    {"ReaderGone", {"/L"}, "", true, 256 + 109, ReaderGoneWords},
+    {"JsonDiskFull", {"/L", "/J"}, "/dev/full", false, 256 + 39, DiskFullWords},
+    {"JsonReaderGone", {"/L", "/J"}, "", true, 256 + 109, ReaderGoneWords},
 };
 
 class ListDelivery : public ::testing::TestWithParam<DeliveryCase> {};
@@ -226,7 +232,7 @@ TEST_P(ListDelivery, FailedWriteEndsThroughTheFatalPath) {
     BackDate(host);
     FileImage before = ImageOf(host);
     RunOptions options{host.Drive.Path("WC"), host.Env, {}, 30, c.StdoutPath, c.ClosedPipe};
-    RunResult run = RunProgram({"/L"}, options);
+    RunResult run = RunProgram(c.Args, options);
     std::string ecode = std::to_string(c.ECode);
     EXPECT_EQ(run.ExitCode, 1) << "killed or ended otherwise; stderr: " << run.Stderr;
     EXPECT_NE(run.Stderr.find("ECode error: " + ecode + ", Element: 0"), std::string::npos) << run.Stderr;
