@@ -26,6 +26,7 @@ struct NodeRequest {
     Flag Deactivate;
     Flag Quiet;
     Flag ListNodes;       // "/L" without "/N=": the read-only node list
+    Flag ListAsJson;      // ... written as one JSON document instead of the table
 };
 
 struct WildcatConfig {
