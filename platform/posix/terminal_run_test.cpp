@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen_reader.h"
+#include "tests/support/node_listing.h"
 #include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
@@ -177,8 +178,8 @@ TEST_F(TerminalRunTest, ListIsPlainLinesWithoutDrawing) {
     ASSERT_TRUE(WIFEXITED(run.Status));
     EXPECT_EQ(WEXITSTATUS(run.Status), 0);
     EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
-    EXPECT_EQ(run.Output.rfind("PANELSET Sample BBS\r\n\r\nNode Baud", 0), 0u) << run.Output;
-    EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\n* = on the host's node display\r\n")) << run.Output;
+    EXPECT_EQ(run.Output.rfind(support::NodeListingHead("PANELSET Sample BBS", "\r\n"), 0), 0u) << run.Output;
+    EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\n" + support::ListLegend + "\r\n")) << run.Output;
     EXPECT_TRUE(Cooked(run.ModesAfter));
 }
 
