@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/host/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
@@ -9,7 +10,6 @@
 #include "platform/posix/files.h"
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
-#include "platform/posix/screen.h"
 #include "platform/posix/standard_output.h"
 
 namespace panelset::posix {
@@ -38,12 +38,12 @@ uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
 }
 
 bool KeyPressedNow() {
-    ShowScreenForKey();
+    host::ShowScreenForKey();
     return KeyPressed();
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    FinishScreen();
+    host::FinishScreen();
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);
@@ -71,12 +71,12 @@ const PlatformOps PosixPlatform = {
     .PendingDeviceError = PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
-    .PutCell = PutCell,
-    .ScrollUp = ScrollUp,
-    .SetCursor = SetCursor,
-    .QueryVideo = QueryVideo,
+    .PutCell = host::PutCell,
+    .ScrollUp = host::ScrollUp,
+    .SetCursor = host::SetCursor,
+    .QueryVideo = host::QueryVideo,
     .KeyPressed = KeyPressedNow,
-    .PauseIsWatched = PauseIsWatched,
+    .PauseIsWatched = host::PauseIsWatched,
     .Idle = Idle,
     .GetTime = GetTime,
     .GetDate = GetDate,

@@ -6,6 +6,7 @@
 // and that of the node record would leave the host's file half changed, so
 // the handler only notes the request and waits; the unlock that closes the
 // update ends the process with code 1.  One lock orders the two threads.
+#include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -60,7 +61,7 @@ void EndProcess(uint8_t code, void (*lastWords)()) {
     // Held across the end, so that a control event in the meantime cannot
     // print over the last output or change the exit code.
     EnterCriticalSection(&Guard);
-    FinishScreen();
+    host::FinishScreen();
     if (lastWords) lastWords();
     ::ExitProcess(code);
 }
