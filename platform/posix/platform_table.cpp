@@ -47,7 +47,7 @@ bool KeyPressedNow() {
     // A reader that has gone away must not turn the exit code into SIGPIPE:
     // a script tells an update from a refusal by the code alone.
     signal(SIGPIPE, SIG_IGN);
-    FinishScreen();
+    FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);
