@@ -34,6 +34,7 @@ enum DosErrorCode : uint16_t {
     DosLockViolation = 33,
     DosDiskFull = 39,      // extended error: a write that found no room
     DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
+    DosBrokenPipe = 109,   // extended error: the reader of a pipe has gone
 };
 
 // Critical-error (int 24h) numbers that a device error carries.

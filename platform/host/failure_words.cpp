@@ -70,6 +70,7 @@ std::string DosMeaning(int code) {
     case DosSharingViolation: return "sharing violation";
     case DosLockViolation: return "lock violation";
     case 39: return "disk full";
+    case DosBrokenPipe: return "the reader closed the pipe";
     default: return "DOS error " + std::to_string(code);
     }
 }
@@ -104,9 +105,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 // "C:\WC\NODEINFO.DAT (/srv/bbs/WC/NODEINFO.DAT on this host)"; the host
 // name is left out where the host names it the same way.
+// Host names and paths as the host spells them, in the reader's set.
+std::string HostText(const std::string& utf8, const HostNaming& naming) { return HostTextIn(utf8, naming.DosCharset); }
+
 std::string Named(std::string_view dosName, const HostNaming& naming) {
     std::string shown = DosText(dosName, naming);
-    const std::string hostName = naming.HostName(dosName);
+    const std::string hostName = HostText(naming.HostName(dosName), naming);
     if (hostName.empty()) return shown + " (not on this host)";
     if (SameLetters(hostName, shown)) return shown;
     return shown + " (" + hostName + " on this host)";
@@ -120,6 +124,10 @@ std::string Seconds(uint32_t hundredths) {
 }
 
 std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
+    // Standard output is no file of the host's: whatever refused it, no
+    // other program holds NODEINFO.DAT for it.
+    if (facts.Call == FileCallStandardOutput)
+        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     if (IsContention(facts.ECode)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
                            ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
@@ -127,19 +135,17 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    if (facts.Call == FileCallStandardOutput)
-        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
-    const std::string advice = naming.DriveAdvice(facts.DosName);
+    const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
     return line;
 }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
-    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + naming.CurrentDirectory();
+    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + HostText(naming.CurrentDirectory(), naming);
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
-        std::string hostName = naming.HostName(entry);
+        std::string hostName = HostText(naming.HostName(entry), naming);
         line += ", " + (hostName.empty() ? DosText(entry, naming) : hostName);
     }
     return line;

@@ -99,6 +99,8 @@ TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
     const Case cases[] = {
         {"C", "-u LC_ALL -u LC_CTYPE LANG=C", false, "User: GU?"},
         {"unset", "-u LC_ALL -u LC_CTYPE -u LANG", false, "User: GU?"},
+        // LC_ALL outranks LC_CTYPE, which outranks LANG.
+        {"C over UTF-8", "LC_ALL=C LC_CTYPE=C.UTF-8 LANG=C.UTF-8", false, "User: GU?"},
         {"Latin-1", "-u LC_ALL LC_CTYPE=en_US.ISO-8859-1 LANG=C.UTF-8", false, "User: GU\xE9"},
         {"UTF-8", "-u LC_ALL -u LC_CTYPE LANG=en_US.utf8", true, "User: GU\xC3\xA9"},
     };

@@ -162,7 +162,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
         if (closedPipe[0] >= 0) close(closedPipe[0]);
-        int out = closedPipe[1] >= 0              ? closedPipe[1]
+        int out = options.StdoutDescriptor >= 0   ? options.StdoutDescriptor
+                  : closedPipe[1] >= 0            ? closedPipe[1]
                   : !options.StdoutPath.empty() ? open(options.StdoutPath.c_str(), O_WRONLY)
                                                 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -175,6 +176,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     if (child < 0) throw std::runtime_error("fork failed");
     for (int end : closedPipe)
         if (end >= 0) close(end);
+    if (options.StdoutDescriptor >= 0) close(options.StdoutDescriptor);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
     int status = 0;

@@ -70,6 +70,7 @@ struct RunOptions {
     // Standard output is captured unless one of these says otherwise.
     std::string StdoutPath;                    // e.g. /dev/full
     bool StdoutToClosedPipe = false;           // a reader that has gone away
+    int StdoutDescriptor = -1;                 // the caller's end, e.g. of a pipe; closed once the child has it
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers
