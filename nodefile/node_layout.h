@@ -55,7 +55,10 @@ void EncodeStatus(RecordImage& record, uint8_t status);
 struct NodeFileWork {
     RecordImage Header;
     RecordImage Node;
-    NodeFields Existing;
+    NodeFields Existing;   // as first read, for the EXISTING column
+    NodeFields Current;    // as read again under the locks, where the request is decided
+    int16_t StatusAsGiven;  // the request's status flag before any reading forced it
+    int16_t StatusCodeAsGiven;
     bool HeaderChanged;
     bool LocksTaken;
     uint16_t RetryCount;
