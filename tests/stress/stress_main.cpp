@@ -5,13 +5,17 @@
 // fields) and every record must carry the host's last write.
 //
 //   panelset_stress --binary PATH [--processes 32] [--runs 12] [--seed N]
-//                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--label TEXT]
-//                   [--report-only | --expect-losses]
+//                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]
+//                   [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]
 //
 // Prints one summary line; exits 1 when anything was lost or torn or a run
 // failed.  --report-only always exits 0 (the benchmark); --expect-losses
 // exits 0 only when every run went through and updates were lost, which is
 // what a build without the record locks must show under this load.
+// --host-unlocked makes the host a node that takes no locks and writes only
+// its own bytes (a DOS node under DOSBox); every one of them that someone
+// else overwrote is counted.  --expect-host-losses exits 0 only when some
+// were: what a build that writes whole records must show.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +54,8 @@ struct Options {
     std::string Label = "stress";
     bool ReportOnly = false;
     bool ExpectLosses = false;  // the build under test is known to lose updates
+    bool HostUnlocked = false;
+    bool ExpectHostLosses = false;  // the build under test overwrites the host's bytes
 };
 
 struct Request {
@@ -219,6 +225,7 @@ fixtures::NodeInfoPlan StartingNodes(uint32_t seed) {
 struct Findings {
     Tally Nodes;
     uint32_t LostHostWrites = 0, TornRecords = 0;
+    uint32_t OverwrittenHostBytes = 0;
     int OtherDamage = 0;
 };
 
@@ -227,17 +234,21 @@ struct Findings {
 void CheckHostBytes(const Bytes& before, const Bytes& after, const HostReport& host, Findings& findings) {
     findings.LostHostWrites += host.LostWrites;
     findings.TornRecords += host.TornRecords;
+    findings.OverwrittenHostBytes += host.OverwrittenBytes;
     for (int record = 0; record < RecordCount; ++record) {
         const uint8_t* now = after.data() + record * RecordSize;
         const uint8_t* then = before.data() + record * RecordSize;
         uint32_t counter = 0;
         if (host.LastWrite[record] == 0) {
+            uint32_t changed = 0;
             for (const ByteRange& range : HostRanges(record))
-                if (std::memcmp(now + range.First, then + range.First, range.Last - range.First + 1) != 0) {
-                    ++findings.LostHostWrites;
-                    break;
-                }
-        } else if (!StampedCounter(now, record, counter)) {
+                for (int i = range.First; i <= range.Last; ++i) changed += now[i] != then[i];
+            findings.OverwrittenHostBytes += changed;
+            if (changed > 0) ++findings.LostHostWrites;
+            continue;
+        }
+        findings.OverwrittenHostBytes += BytesNotStamped(now, record, host.LastWrite[record]);
+        if (!StampedCounter(now, record, counter)) {
             ++findings.TornRecords;
         } else if (counter != host.LastWrite[record]) {
             ++findings.LostHostWrites;
@@ -258,7 +269,7 @@ std::string MakeHostTree(const Options& options, Bytes& nodeInfo) {
 Findings RunStress(const Workload& work) {
     const Options& options = work.Settings;
     StandInHost host({work.NodeInfoPath(), RecordCount, options.HostPauseMicroseconds, options.HostHoldMicroseconds,
-                      options.Seed});
+                      options.Seed, options.HostUnlocked});
     std::vector<NodeHistory> history(NodeCount);
     std::vector<Tally> tallies(options.Processes);
     std::vector<std::thread> workers;
@@ -302,6 +313,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--label") options.Label = value();
         else if (arg == "--report-only") options.ReportOnly = true;
         else if (arg == "--expect-losses") options.ExpectLosses = true;
+        else if (arg == "--host-unlocked") options.HostUnlocked = true;
+        else if (arg == "--expect-host-losses") options.ExpectHostLosses = true;
         else return false;
     }
     // The child changes directory before the program is looked up.
@@ -313,8 +326,8 @@ int Main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
-                             "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--label TEXT]\n"
-                             "       [--report-only | --expect-losses]\n");
+                             "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]\n"
+                             "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n");
         return 2;
     }
     Workload work{options, {}, {}};
@@ -331,13 +344,15 @@ int Main(int argc, char** argv) {
 
     long lostUpdates = f.Nodes.LostBits + f.Nodes.LostFields + static_cast<long>(f.LostHostWrites);
     std::printf("%s: %d processes, %d runs, %d failed runs, %ld lost updates "
-                "(node bits %d, node fields %d, host writes %u), %u torn records, %d other damage, %.1f s\n",
+                "(node bits %d, node fields %d, host writes %u), %u host bytes overwritten, %u torn records, "
+                "%d other damage, %.1f s\n",
                 options.Label.c_str(), options.Processes, f.Nodes.Runs, f.Nodes.Failed, lostUpdates, f.Nodes.LostBits,
-                f.Nodes.LostFields, f.LostHostWrites, f.TornRecords, f.OtherDamage, seconds);
+                f.Nodes.LostFields, f.LostHostWrites, f.OverwrittenHostBytes, f.TornRecords, f.OtherDamage, seconds);
     bool ranAll = f.Nodes.Failed == 0 && f.OtherDamage == 0;
     if (options.ReportOnly) return 0;
     if (options.ExpectLosses) return ranAll && lostUpdates > 0 ? 0 : 1;
-    return ranAll && lostUpdates == 0 && f.TornRecords == 0 ? 0 : 1;
+    if (options.ExpectHostLosses) return ranAll && f.OverwrittenHostBytes > 0 ? 0 : 1;
+    return ranAll && lostUpdates == 0 && f.OverwrittenHostBytes == 0 && f.TornRecords == 0 ? 0 : 1;
 }
 
 }  // namespace
