@@ -7,6 +7,7 @@
 //   panelset_stress --binary PATH [--processes 32] [--runs 12] [--seed N]
 //                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]
 //                   [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]
+//   panelset_stress --binary PATH --log-failures [--processes 32] [--runs 12] [--report-only]
 //
 // Prints one summary line; exits 1 when anything was lost or torn or a run
 // failed.  --report-only always exits 0 (the benchmark); --expect-losses
@@ -16,6 +17,10 @@
 // its own bytes (a DOS node under DOSBox); every one of them that someone
 // else overwrote is counted.  --expect-host-losses exits 0 only when some
 // were: what a build that writes whole records must show.
+//
+// --log-failures: every run fails instead (no MAKEWILD.DAT anywhere), all
+// at once into one PANELSET.ERR, which must then hold one whole entry per
+// run and no line of any other shape.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,6 +60,7 @@ struct Options {
     bool ReportOnly = false;
     bool ExpectLosses = false;  // the build under test is known to lose updates
     bool HostUnlocked = false;
+    bool LogFailures = false;
     bool ExpectHostLosses = false;  // the build under test overwrites the host's bytes
 };
 
@@ -300,6 +306,73 @@ Findings RunStress(const Workload& work) {
     return findings;
 }
 
+// What a PANELSET.ERR holds: whole entries (an empty line, the rule, the
+// time line, what failed, the rule) and lines that fit no entry.
+struct LogTally {
+    int Entries = 0, MalformedLines = 0;
+};
+
+LogTally CheckLogLines(const std::string& log) {
+    static const std::string rule = "-----------------------";
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(log.substr(start, end - start));
+    LogTally tally;
+    if (start != log.size()) ++tally.MalformedLines;  // a last line without its CR LF
+    auto isTimeLine = [](const std::string& line) {
+        static const std::string head = "Error occurred at: ";
+        return line.size() == head.size() + 22 && line.compare(0, head.size(), head) == 0 &&
+               line[head.size() + 2] == ':' && line.compare(head.size() + 8, 4, " on ") == 0;
+    };
+    size_t i = 0;
+    while (i < lines.size()) {
+        bool head = i + 3 < lines.size() && lines[i].empty() && lines[i + 1] == rule && isTimeLine(lines[i + 2]);
+        size_t end = i + 3;
+        while (head && end < lines.size() && end < i + 7 && lines[end] != rule && !lines[end].empty() &&
+               !isTimeLine(lines[end]))
+            ++end;
+        if (head && end < lines.size() && lines[end] == rule) {
+            ++tally.Entries;
+            i = end + 1;
+        } else {
+            ++tally.MalformedLines;
+            ++i;
+        }
+    }
+    return tally;
+}
+
+// 32 processes failing at once, each run appending its entry.
+int RunLogFailures(const Options& options) {
+    std::string root = (fs::temp_directory_path() / "panelset-stress-log-XXXXXX").string();
+    if (!mkdtemp(root.data())) return 2;
+    fs::create_directories(root + "/WC");
+    std::vector<int> failures(options.Processes, 0);
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int w = 0; w < options.Processes; ++w)
+        workers.emplace_back([&, w] {
+            for (int run = 0; run < options.RunsPerProcess; ++run)
+                if (RunPanelset(options, root, {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1) ++failures[w];
+        });
+    for (std::thread& worker : workers) worker.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Bytes log = fixtures::ReadWholeFile(root + "/WC/PANELSET.ERR");
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    int failed = 0;
+    for (int f : failures) failed += f;
+    const int runs = options.Processes * options.RunsPerProcess;
+    LogTally tally = CheckLogLines(std::string(log.begin(), log.end()));
+    std::printf("%s: %d processes, %d runs, %d failed as meant, %d whole log entries, %d malformed lines, %d entries "
+                "missing, %.1f s\n",
+                options.Label.c_str(), options.Processes, runs, failed, tally.Entries, tally.MalformedLines,
+                runs - tally.Entries, seconds);
+    if (options.ReportOnly) return 0;
+    return failed == runs && tally.Entries == runs && tally.MalformedLines == 0 ? 0 : 1;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -314,6 +387,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--report-only") options.ReportOnly = true;
         else if (arg == "--expect-losses") options.ExpectLosses = true;
         else if (arg == "--host-unlocked") options.HostUnlocked = true;
+        else if (arg == "--log-failures") options.LogFailures = true;
         else if (arg == "--expect-host-losses") options.ExpectHostLosses = true;
         else return false;
     }
@@ -327,9 +401,11 @@ int Main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
                              "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]\n"
-                             "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n");
+                             "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n"
+                             "       panelset_stress --binary PATH --log-failures [--processes N] [--runs N]\n");
         return 2;
     }
+    if (options.LogFailures) return RunLogFailures(options);
     Workload work{options, {}, {}};
     work.DriveRoot = MakeHostTree(options, work.Start);
     if (work.DriveRoot.empty()) {
