@@ -1,7 +1,7 @@
 #include "dos/text_file.h"
 
-#include "errors/fatal_error.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 #include "state/time_of_day.h"
 
@@ -34,20 +34,21 @@ int16_t FailureForDevice(uint8_t deviceError) {
     }
 }
 
-// Runs one DOS call under the critical-error trap and turns a refusal into
-// the trapped failure.  Returns true on success.
-bool Succeeded(uint16_t dosError) {
+// Ends a DOS call made under the critical-error trap: removes the trap and
+// raises the trapped failure for a refusal or a device error.  True when
+// the call went through; false only once the trap is disarmed.
+bool EndTrappedCall(uint16_t dosError) {
     uint8_t device = Platform->PendingDeviceError();
     Platform->RemoveDeviceTrap();
     if (dosError == DosSuccess && device == 0) return true;
     RaiseFailure(FailureForDosError(dosError, device));
-    return false;  // only once the trap is disarmed
+    return false;
 }
 
 bool Fill(TextFile& file) {
     Platform->InstallDeviceTrap();
     uint16_t done = 0;
-    if (!Succeeded(Platform->ReadFile(file.Handle, file.Buffer, TextBufferSize, &done))) done = 0;
+    if (!EndTrappedCall(Platform->ReadFile(file.Handle, file.Buffer, TextBufferSize, &done))) done = 0;
     file.Filled = done;
     file.Next = 0;
     if (done == 0) file.EndSeen = true;
@@ -76,9 +77,9 @@ int16_t FailureForDosError(uint16_t dosError, uint8_t deviceError) {
         case DosLockViolation: return FailurePermissionDenied;
         case DosInvalidDrive: return FailureDeviceUnavailable;
         case DosInsufficientMemory: return FailureOutOfMemory;
-        case 19: return FailurePermissionDenied;  // write-protected disk
-        case 21: return FailureDiskNotReady;
-        case 26: return FailureDiskMedia;          // unknown media type
+        case DosWriteProtected: return FailurePermissionDenied;
+        case DosDriveNotReady: return FailureDiskNotReady;
+        case DosUnknownMedia: return FailureDiskMedia;
         default: return FailureDeviceIo;
     }
 }
@@ -89,7 +90,7 @@ void OpenTextForReading(TextFileSlot slot, std::string_view name) {
     MakeZName(name, zname);
     uint16_t handle = 0;
     Platform->InstallDeviceTrap();
-    if (Succeeded(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle))) OpenHandle(Files[slot], handle);
+    if (EndTrappedCall(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle))) OpenHandle(Files[slot], handle);
 }
 
 bool TextAtEnd(TextFileSlot slot) {
@@ -141,7 +142,7 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
         Platform->InstallDeviceTrap();
         dosError = Platform->CreateFile(zname.Bytes, &handle);
     }
-    if (!Succeeded(dosError)) return;
+    if (!EndTrappedCall(dosError)) return;
     OpenHandle(Files[slot], handle);
     Files[slot].AppendsUnderLock = true;
 }
@@ -217,7 +218,7 @@ void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
         }
     } else {
         Platform->InstallDeviceTrap();
-        if (!Succeeded(Platform->WriteFile(file.Handle, bytes, length, &done))) return;
+        if (!EndTrappedCall(Platform->WriteFile(file.Handle, bytes, length, &done))) return;
     }
     if (done < length) RaiseFailure(FailureDiskFull);
 }
@@ -227,7 +228,7 @@ void CloseTextFile(TextFileSlot slot) {
     if (!file.Open) return;
     file.Open = false;  // first, so that a failing close is not retried by a later close-all
     Platform->InstallDeviceTrap();
-    Succeeded(Platform->CloseFile(file.Handle));
+    EndTrappedCall(Platform->CloseFile(file.Handle));
 }
 
 void CloseAllTextFiles() {

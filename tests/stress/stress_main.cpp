@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "tests/stress/stand_in_host.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::stress {
@@ -262,14 +263,11 @@ void CheckHostBytes(const Bytes& before, const Bytes& after, const HostReport& h
     }
 }
 
-std::string MakeHostTree(const Options& options, Bytes& nodeInfo) {
-    std::string root = (fs::temp_directory_path() / "panelset-stress-XXXXXX").string();
-    if (!mkdtemp(root.data())) return {};
-    fs::create_directories(root + "/WC");
+// The host's two files in WC on a fresh drive C.
+void MakeHostTree(const Options& options, const support::ScratchDir& drive, Bytes& nodeInfo) {
     nodeInfo = fixtures::BuildNodeInfo(StartingNodes(options.Seed));
-    bool written = fixtures::WriteWholeFile(root + "/WC/MAKEWILD.DAT", fixtures::BuildMakewild({})) &&
-                   fixtures::WriteWholeFile(root + "/WC/NODEINFO.DAT", nodeInfo);
-    return written ? root : std::string();
+    drive.Write("WC/MAKEWILD.DAT", fixtures::BuildMakewild({}));
+    drive.Write("WC/NODEINFO.DAT", nodeInfo);
 }
 
 Findings RunStress(const Workload& work) {
@@ -345,26 +343,23 @@ LogTally CheckLogLines(const std::string& log) {
 
 // 32 processes failing at once, each run appending its entry.
 int RunLogFailures(const Options& options) {
-    std::string root = (fs::temp_directory_path() / "panelset-stress-log-XXXXXX").string();
-    if (!mkdtemp(root.data())) return 2;
-    fs::create_directories(root + "/WC");
+    const support::ScratchDir drive("stress-log");
+    drive.MakeDir("WC");
     std::vector<int> failures(options.Processes, 0);
     auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;
     for (int w = 0; w < options.Processes; ++w)
         workers.emplace_back([&, w] {
             for (int run = 0; run < options.RunsPerProcess; ++run)
-                if (RunPanelset(options, root, {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1) ++failures[w];
+                if (RunPanelset(options, drive.Root(), {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1) ++failures[w];
         });
     for (std::thread& worker : workers) worker.join();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const Bytes log = fixtures::ReadWholeFile(root + "/WC/PANELSET.ERR");
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    const std::string log = drive.ReadText("WC/PANELSET.ERR");
     int failed = 0;
     for (int f : failures) failed += f;
     const int runs = options.Processes * options.RunsPerProcess;
-    LogTally tally = CheckLogLines(std::string(log.begin(), log.end()));
+    LogTally tally = CheckLogLines(log);
     std::printf("%s: %d processes, %d runs, %d failed as meant, %d whole log entries, %d malformed lines, %d entries "
                 "missing, %.1f s\n",
                 options.Label.c_str(), options.Processes, runs, failed, tally.Entries, tally.MalformedLines,
@@ -406,17 +401,12 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options.LogFailures) return RunLogFailures(options);
-    Workload work{options, {}, {}};
-    work.DriveRoot = MakeHostTree(options, work.Start);
-    if (work.DriveRoot.empty()) {
-        std::fprintf(stderr, "panelset_stress: cannot make the host's files\n");
-        return 2;
-    }
+    const support::ScratchDir drive("stress");
+    Workload work{options, drive.Root(), {}};
+    MakeHostTree(options, drive, work.Start);
     auto start = std::chrono::steady_clock::now();
     Findings f = RunStress(work);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::error_code ignored;
-    fs::remove_all(work.DriveRoot, ignored);
 
     long lostUpdates = f.Nodes.LostBits + f.Nodes.LostFields + static_cast<long>(f.LostHostWrites);
     std::printf("%s: %d processes, %d runs, %d failed runs, %ld lost updates "
