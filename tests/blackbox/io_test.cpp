@@ -190,7 +190,7 @@ TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
     const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
     if (first < 0 && !RunningInCi()) GTEST_SKIP() << "strace cannot count here";
     EXPECT_GT(first, 0);
-    EXPECT_LE(last, 45);
+    EXPECT_LE(last, 32);
     EXPECT_EQ(last, first);
 }
 
