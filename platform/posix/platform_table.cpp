@@ -55,6 +55,7 @@ const PlatformOps PosixPlatform = {
     .GetDosVersion = GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
+    .OpenForAppending = OpenForAppending,
     .CloseFile = CloseFile,
     .ReadFile = ReadFile,
     .WriteFile = WriteFile,
