@@ -29,8 +29,9 @@ ScreenState& Screen() {
 
 bool Live(const ScreenState& screen) { return screen.Setup.Live; }
 
-void PrintPage(ScreenState& screen) {
-    screen.Setup.PrintPage(screen.Memory, screen.PageToStandardError);
+void PrintPage(ScreenState& screen, bool runFailed = false) {
+    const bool toError = screen.PageToStandardError || (runFailed && !screen.Setup.Watched);
+    screen.Setup.PrintPage(screen.Memory, toError);
     screen.PageShown = true;
 }
 
@@ -81,10 +82,10 @@ void ShowScreenForKey() {
     FlushScreen();
 }
 
-void FinishScreen() {
+void FinishScreen(bool runFailed) {
     ScreenState& screen = Screen();
     if (Live(screen)) return screen.Setup.Draw.Finish();
-    if (!screen.PageShown) PrintPage(screen);
+    if (!screen.PageShown) PrintPage(screen, runFailed);
 }
 
 void SendPageToStandardError() { Current.PageToStandardError = true; }

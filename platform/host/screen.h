@@ -29,8 +29,9 @@ struct ScreenSetup {
     bool Live;     // ... and it holds the screen drawn in place
     int Rows;      // of the screen drawn in place; 0 when it does not tell
     LiveScreen Draw;
-    // Prints the page as it stands, on standard error when standard output
-    // carries the lines of the node list, which must carry nothing else.
+    // Prints the page as it stands; on standard error when standard output
+    // carries the lines of the node list, which must carry nothing else, or
+    // is nobody's screen at the end of a failed run.
     void (*PrintPage)(const Page& page, bool onStandardError);
 };
 
@@ -52,8 +53,10 @@ void FlushScreen();
 // as it stands.
 void ShowScreenForKey();
 // The last output of a run: the page printed (unless it was already, as it
-// stands), or the screen drawn in place put back.
-void FinishScreen();
+// stands), or the screen drawn in place put back.  The page of a run that
+// failed goes to standard error unless someone watches standard output, so
+// that a script capturing it gets nothing on a failure.
+void FinishScreen(bool runFailed);
 // Standard output carries the lines of the node list from now on.
 void SendPageToStandardError();
 
