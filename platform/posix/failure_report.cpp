@@ -9,6 +9,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/files.h"
 
 namespace panelset::posix {
 namespace {
@@ -116,7 +117,8 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
 void ExplainFailure(const FailureFacts* facts) {
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset};
+    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
+                                     RefusedNotAFile};
     Line = host::FailureLine(*facts, naming) + "\n";
 }
 

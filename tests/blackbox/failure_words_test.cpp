@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
@@ -23,6 +24,17 @@ MakewildPlan NodeInfoIn(const std::string& dosDirectory) {
 }
 
 void Remove(const Host& host, const std::string& relative) { std::filesystem::remove(host.Drive.Path(relative)); }
+
+// A FIFO that nobody writes: an open that waited for a writer would never end.
+void MakeFifo(const Host& host, const std::string& relative) {
+    Remove(host, relative);
+    ASSERT_EQ(mkfifo(host.Drive.Path(relative).c_str(), 0644), 0);
+}
+
+void LinkToDevice(const Host& host, const std::string& relative) {
+    Remove(host, relative);
+    std::filesystem::create_symlink("/dev/zero", host.Drive.Path(relative));
+}
 
 struct WordsCase {
     const char* Name;
@@ -114,6 +126,29 @@ const WordsCase WordsCases[] = {
     {"ResponseFileUnreadable", {"@RESP.DIR"}, 1,
      "panelset: cannot read the response file RESP.DIR (<root>/WC/RESP.DIR on this host): access refused",
      {}, [](Host& h) { h.Drive.MakeDir("WC/RESP.DIR"); }},
+    // A FIFO or a device in place of a file the program reads: refused at
+    // once, never waited on, in words that say what it is.
+    {"NodeInfoIsAFifoForTheList", {"/L"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a FIFO (named pipe), not a file (tried 101 times)",
+     {}, [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
+    {"NodeInfoIsAFifoForAnUpdate", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a FIFO (named pipe), not a file (tried 101 times)",
+     {}, [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
+    {"NodeInfoIsADevice", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a character device, not a file (tried 101 times)",
+     {}, [](Host& h) { LinkToDevice(h, "WC/NODEINFO.DAT"); }},
+    {"MakewildIsAFifo", {"/L"}, 1,
+     "panelset: cannot open C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): it is a FIFO (named pipe), not a file",
+     {}, [](Host& h) { MakeFifo(h, "WC/MAKEWILD.DAT"); }},
+    {"MakewildIsADevice", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): it is a character device, not a file",
+     {}, [](Host& h) { LinkToDevice(h, "WC/MAKEWILD.DAT"); }},
+    {"ResponseFileIsAFifo", {"@RESP.TXT"}, 1,
+     "panelset: cannot read the response file RESP.TXT (<root>/WC/RESP.TXT on this host): it is a FIFO (named pipe), not a file",
+     {}, [](Host& h) { MakeFifo(h, "WC/RESP.TXT"); }},
     {"NoNodeSwitch", {"/B=2400", "/U=SOMEONE"}, 2, "panelset: the command line has no /N= (the node number, 0-250)"},
     {"NodeOutOfRange", {"/N=251"}, 2, "panelset: node number 251 is outside 0-250"},
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
@@ -141,12 +176,14 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     const WordsCase& c = GetParam();
     Host host(c.Config);
     c.Setup(host);
-    const Bytes before = host.NodeInfo();
+    // A FIFO or a device in its place is not read here either.
+    const bool plainFile = std::filesystem::is_regular_file(host.Drive.Path("WC/NODEINFO.DAT"));
+    const Bytes before = plainFile ? host.NodeInfo() : Bytes{};
     const RunResult run = host.Run(c.Args);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
     EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(c.Line, Root(host))))
         << "stderr: " << run.Stderr << "\nwanted: " << c.Line;
-    EXPECT_EQ(host.NodeInfo(), before);
+    if (plainFile) { EXPECT_EQ(host.NodeInfo(), before); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
