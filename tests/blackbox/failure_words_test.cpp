@@ -1,6 +1,7 @@
 // The line on standard error: whenever a run ends without an update, one
 // line of plain words that names what failed in this host's terms; nothing
 // at all when the run succeeds or the usage screen was asked for.
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -282,6 +283,34 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     const double seconds = std::stoi(m[1]) + std::stoi(m[2]) / 100.0;
     EXPECT_GT(seconds, 1.0) << "the retries wait about two seconds in all";
     EXPECT_LT(seconds, 15.0);
+}
+
+// An interrupt, a hang-up or a kill while an update waits for a record
+// that another program holds: the record is never half written, and once
+// the wait gives up the run still writes its log entry and its line and
+// exits with 1, not by the signal.
+TEST(FailureWordsStream, SignalThroughALockWaitThatGivesUp) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Host host;
+        const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const LockAttempt lock = TryRecordLock(fd, path, fixtures::NodeRecordOffset(2), F_WRLCK);
+        if (!lock.Held) {
+            if (fd >= 0) close(fd);
+            return LockUnavailable(lock);
+        }
+        const Bytes before = host.NodeInfo();
+        RunOptions options{host.Drive.Path("WC"), host.Env};
+        options.Signal = signal;
+        options.SignalAfterMs = 300;
+        const RunResult run = RunProgram({"/N=2", "/U=BLOCKED", "/Q"}, options);
+        close(fd);
+        EXPECT_EQ(run.ExitCode, 1) << "ended by the signal or otherwise";
+        EXPECT_EQ(run.Stderr.rfind("panelset: another program holds the records of C:\\WC\\NODEINFO.DAT", 0), 0u) << run.Stderr;
+        EXPECT_NE(host.ErrorLog().find(" ++ ECode:  289\r\n"), std::string::npos) << host.ErrorLog();
+        EXPECT_EQ(host.NodeInfo(), before);
+    }
 }
 
 // A disk that fails every read of NODEINFO.DAT with EIO: a device error,
