@@ -2,10 +2,12 @@
 
 #include "dos/location_service.h"
 #include "dos/text_file.h"
-#include "driver/name_tables.h"
+#include "driver/number_text.h"
+#include "driver/usage_screen.h"
+#include "nodefile/node_layout.h"
 #include "errors/failure_report.h"
-#include "errors/fatal_error.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -18,7 +20,6 @@ enum SwitchIndex { NodeSwitch, BaudSwitch, UserSwitch, FromSwitch, OperationSwit
 
 constexpr std::string_view Switches[SwitchCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv, "/O="sv, "/S="sv, "/Q"sv, "/D"sv};
 
-constexpr int16_t HighestNode = 250;
 constexpr int16_t HighestCode = 6;
 constexpr int32_t HighestBaud = 65535;
 constexpr int32_t FastestListedBaud = 57600;
@@ -94,9 +95,8 @@ void ReadResponseLine(Text& line, bool& carriesNode, bool& tooLong) {
 // The last line that carries the node switch becomes the command text.
 void ReadResponseFile() {
     std::string_view name = Tail(State.CommandText.View(), 1);
-    Text probeName;
-    probeName.Assign(name);
-    probeName.AppendByte(0);
+    ZName probeName;
+    MakeZName(name, probeName);
     ProbeFile(probeName.View(), State.MatchCount);
     if (State.MatchCount != 1) return;
     OpenTextForReading(ResponseFileSlot, name);

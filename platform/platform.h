@@ -30,6 +30,9 @@ enum DosErrorCode : uint16_t {
     DosInvalidAccessCode = 12,
     DosInvalidDrive = 15,
     DosNoMoreFiles = 18,
+    DosWriteProtected = 19,
+    DosDriveNotReady = 21,
+    DosUnknownMedia = 26,
     DosSharingViolation = 32,
     DosLockViolation = 33,
     DosDiskFull = 39,      // extended error: a write that found no room
@@ -53,6 +56,9 @@ enum DeviceErrorNumber : uint8_t {
     DeviceReadFault = 11,
     DeviceGeneralFailure = 12,
 };
+
+// DOS keeps an environment block within 32 KiB.
+constexpr uint16_t EnvironmentLimit = 32768;
 
 // Open modes: access in bits 0-2, sharing in bits 4-6, as int 21h 3Dh takes them.
 enum OpenAccess : uint8_t { AccessRead = 0, AccessWrite = 1, AccessReadWrite = 2 };
@@ -133,6 +139,11 @@ struct PlatformOps {
     void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
     uint16_t (*OpenFile)(const char* nameZ, uint8_t mode, uint16_t* handle);             // 3Dh
     uint16_t (*CreateFile)(const char* nameZ, uint16_t* handle);                         // 3Ch, normal file
+    // Opens a file for writing at its end, creating it when it does not
+    // exist, so that each write lands whole at the end even while other
+    // programs append to it (the error log).  DOS has no such open and
+    // returns DosInvalidFunction: the core appends under a lock instead.
+    uint16_t (*OpenForAppending)(const char* nameZ, uint16_t* handle);
     uint16_t (*CloseFile)(uint16_t handle);                                              // 3Eh
     uint16_t (*ReadFile)(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);         // 3Fh
     uint16_t (*WriteFile)(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);  // 40h
@@ -148,7 +159,8 @@ struct PlatformOps {
     uint16_t (*FindFirst)(const char* patternZ, uint16_t attributes);                    // 4Eh
     uint16_t (*FindNext)();                                                              // 4Fh
     // Byte `offset` of the environment block (name=value strings, NUL after
-    // each, an empty string at the end).  Offsets past the block read 0.
+    // each, an empty string at the end).  Offsets past the block read 0;
+    // none from EnvironmentLimit on is asked for.
     uint8_t (*EnvironmentByte)(uint16_t offset);
 
     // ---- critical-error trap (int 24h, vectors via 35h/25h) ----

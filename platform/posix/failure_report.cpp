@@ -126,6 +126,7 @@ void ExplainFailure(const FailureFacts* facts) {
 }
 
 void WriteFailureLine() {
+    if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;
     while (written < Line.size()) {
         const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/line_pattern.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -50,17 +51,10 @@ struct WordsCase {
 
 void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.Name; }
 
-std::string Escaped(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
-}
+using support::Escaped;
 
 std::regex Pattern(const std::string& line, const std::string& root) {
-    std::string pattern = Escaped(line);
-    for (auto [placeholder, with] : {std::pair<std::string, std::string>{"<root>", Escaped(root)}, {"<n>", "[0-9.]+"}})
-        for (size_t at = pattern.find(placeholder); at != std::string::npos; at = pattern.find(placeholder, at + with.size()))
-            pattern.replace(at, placeholder.size(), with);
-    return std::regex(pattern + "\n");
+    return support::LinePattern(line, "\n", {{"<root>", Escaped(root)}});
 }
 
 const std::string DriveCAdvice = "drive C: is / unless mapped: export PANELSET_DRIVE_C=";

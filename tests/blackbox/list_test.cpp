@@ -13,32 +13,25 @@
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/node_listing.h"
 
 namespace panelset::blackbox {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string Header =
-    "Node Baud  User                      From                   Activity\n"
-    "---- ----- ------------------------- ---------------------- -------------------\n";
-const std::string Legend = "\n* = on the host's node display\n";
-
-std::string Listing(const std::string& heading, const std::string& nodeLines) {
-    return heading + "\n\n" + Header + nodeLines + Legend;
-}
+using support::NodeListing;
 
 // The lines of the standard nodes (tests/blackbox/host.cpp).
-const std::string StandardLines =
-    "*  0 38400 ALICE BAKE                OLD TOWN 1             In a Door\n"
-    "   1  2400 BOB                       RIVERSIDE              Waiting for Calls\n"
-    "*  2 LOCAL CAROL                     HILLTOP                Entering a Message\n"
-    "*  3  9600 DAVE                                             Logging on\n";
+const std::vector<std::string> StandardLines = {
+    "*  0 38400 ALICE BAKE                OLD TOWN 1             In a Door",
+    "   1  2400 BOB                       RIVERSIDE              Waiting for Calls",
+    "*  2 LOCAL CAROL                     HILLTOP                Entering a Message",
+    "*  3  9600 DAVE                                             Logging on",
+};
 
-std::string FirstLines(const std::string& text, int count) {
-    std::size_t end = 0;
-    for (int i = 0; i < count; ++i) end = text.find('\n', end) + 1;
-    return text.substr(0, end);
+std::vector<std::string> FirstLines(const std::vector<std::string>& lines, int count) {
+    return {lines.begin(), lines.begin() + count};
 }
 
 // Every column at its full width, every kind of activity, and bytes that
@@ -91,7 +84,7 @@ struct ListCase {
     const char* Name;
     NodeInfoPlan Nodes;
     std::vector<std::string> Args;
-    std::string NodeLines;
+    std::vector<std::string> NodeLines;
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
@@ -102,9 +95,9 @@ const ListCase ListCases[] = {
     {"OtherSwitchesIgnored", StandardNodes(), {"/LIST", "/Q", "/D", "/B=300", "/U=X", "/O=9"}, StandardLines},
     {"FileEndsInsideRecord", StandardCutTo(241 * 3 + 120), {"/L"}, FirstLines(StandardLines, 2)},
     {"FileEndsWithRecord", StandardCutTo(241 * 3), {"/L"}, FirstLines(StandardLines, 2)},
-    {"NoWholeRecord0", StandardCutTo(240), {"/L"}, ""},
-    {"EmptyFile", StandardCutTo(0), {"/L"}, ""},
-    {"OnlyRecord0", StandardCutTo(241), {"/L"}, ""},
+    {"NoWholeRecord0", StandardCutTo(240), {"/L"}, {}},
+    {"EmptyFile", StandardCutTo(0), {"/L"}, {}},
+    {"OnlyRecord0", StandardCutTo(241), {"/L"}, {}},
 };
 
 class ListRun : public ::testing::TestWithParam<ListCase> {};
@@ -118,7 +111,7 @@ TEST_P(ListRun, PrintsTheTableAndLeavesTheFile) {
     RunResult run = host.Run(c.Args);
 
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", c.NodeLines));
+    EXPECT_EQ(run.Stdout, NodeListing("Sample Wildcat! BBS", c.NodeLines));
     EXPECT_EQ(run.Stderr, "");
     EXPECT_TRUE(ImageOf(host) == before) << "NODEINFO.DAT changed";
     EXPECT_FALSE(host.HasErrorLog());
@@ -131,16 +124,17 @@ TEST(List, ColumnsAtFullWidthAndEveryActivity) {
     Host host(MakewildPlan{}, AssortedNodes());
     RunResult run = host.Run({"/L"});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
-    const std::string lines =
-        "*  0 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Door Chat\n"
-        "   1 LOCAL                                                  Node is Down\n"
-        "*  2   300 ONLINE, NO STATUS                                Online\n"
-        "*  3  1200 STATUS BEYOND NAMES                              Online\n"
-        "   4 14400 A?[2JB                    X?Y\u00fc                   Unknown\n"
-        "*  5 57600 FAX                                              Receiving a Fax\n"
-        "   6     1 LENGTH BYTE ABOVE 25 SHOW                        Event Running\n"
-        "*  7 LOCAL                                                  Repair Mode\n";
-    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", lines));
+    const std::vector<std::string> lines = {
+        "*  0 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Door Chat",
+        "   1 LOCAL                                                  Node is Down",
+        "*  2   300 ONLINE, NO STATUS                                Online",
+        "*  3  1200 STATUS BEYOND NAMES                              Online",
+        "   4 14400 A?[2JB                    X?Y\u00fc                   Unknown",
+        "*  5 57600 FAX                                              Receiving a Fax",
+        "   6     1 LENGTH BYTE ABOVE 25 SHOW                        Event Running",
+        "*  7 LOCAL                                                  Repair Mode",
+    };
+    EXPECT_EQ(run.Stdout, NodeListing("Sample Wildcat! BBS", lines));
     std::istringstream text(run.Stdout);
     for (std::string line; std::getline(text, line);) {
         std::size_t columns = 0;
@@ -156,14 +150,11 @@ TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
     Host host(config, WithNodes(260));
     RunResult run = host.Run({"/L"});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
-    std::string nodeLines;
-    for (int node = 0; node <= 250; ++node) {
-        std::string number = std::to_string(node);
-        bool shown = fixtures::NodeActive(host.NodeInfo(), node);
-        nodeLines += std::string(shown ? "*" : " ") + std::string(3 - number.size(), ' ') + number +
-                     " LOCAL                                                  Node is Down\n";
-    }
-    EXPECT_EQ(run.Stdout, Listing("  The \u00e4 Board ?[2J", nodeLines));
+    std::vector<std::string> nodeLines;
+    for (int node = 0; node <= 250; ++node)
+        nodeLines.push_back(support::NodeListLine(fixtures::NodeActive(host.NodeInfo(), node), node, "LOCAL", "", "",
+                                                  "Node is Down"));
+    EXPECT_EQ(run.Stdout, NodeListing("  The \u00e4 Board ?[2J", nodeLines));
 }
 
 // "/N=" always means an update, and a response file never asks for a list.
@@ -378,7 +369,7 @@ TEST(ListContention, AnotherReadersLockDoesNotHoldItUp) {
     RunResult run = host.Run({"/L"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "a shared lock waited for a reader";
-    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", StandardLines));
+    EXPECT_EQ(run.Stdout, NodeListing("Sample Wildcat! BBS", StandardLines));
 }
 
 TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
@@ -389,7 +380,9 @@ TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     // What was listed before the record stays a valid beginning of the list.
-    EXPECT_EQ(run.Stdout, "Sample Wildcat! BBS\n\n" + Header + FirstLines(StandardLines, 2));
+    std::string listed = support::NodeListingHead("Sample Wildcat! BBS");
+    for (const std::string& line : FirstLines(StandardLines, 2)) listed += line + "\n";
+    EXPECT_EQ(run.Stdout, listed);
 }
 
 }  // namespace
@@ -400,7 +393,7 @@ namespace {
 
 // The system calls of a run, one per line, each with its descriptor's path.
 std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::string>& args, const std::string& strace) {
-    ScratchDrive traceDir;
+    ScratchDir traceDir;
     RunOptions options{host.Drive.Path("WC"), host.Env, {strace, "-qq", "-y", "-s", "0", "-o", traceDir.Path("trace")}, 60};
     RunResult run = RunProgram(args, options);
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;

@@ -5,27 +5,21 @@
 // makes it, with record 0's bit never behind the node record.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "platform/faulty/faulty_platform.h"
 #include "state/program_state.h"
-#include "tools/bbs_fixtures.h"
+#include "tests/faults/fault_fixtures.h"
 
 namespace panelset {
 namespace {
 
+using namespace faults;
 using faulty::Op;
 using faulty::Outcome;
 
-constexpr const char* NodeInfoPath = "C:\\WC\\NODEINFO.DAT";
-constexpr const char* ErrorLogPath = "C:\\WC\\PANELSET.ERR";
 constexpr size_t Record = fixtures::nodeinfo::RecordSize;
-
-std::string AsString(const fixtures::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 struct FailureClass {
     const char* Name;
@@ -38,10 +32,9 @@ const FailureClass Classes[] = {
     {"sharing violation", faulty::DosError(DosSharingViolation), 256 + DosSharingViolation},
     {"drive not ready", faulty::DeviceError(DeviceNotReady), 256 + DosFailedByTrap},
     {"CRC error after the transfer", faulty::DeviceErrorAfterSuccess(DeviceCrcError), DeviceCrcError},
-    {"short transfer", faulty::ShortTransfer(100), 256 + 39},
+    // Writes are of the changed bytes only, a few at a time.
+    {"short transfer", faulty::ShortTransfer(1), 256 + 39},
 };
-
-bool IsShortTransfer(const FailureClass& failure) { return failure.Result.Kind == faulty::FaultKind::ShortTransfer; }
 
 struct Target {
     Op Operation;
@@ -89,16 +82,6 @@ const Scenario Scenarios[] = {
     {"field change", "/N=2 /F=Lake Town /Q", 2},
 };
 
-fixtures::NodeInfoPlan StartingNodes() {
-    fixtures::NodeInfoPlan nodes;
-    nodes.Nodes = {
-        {true, 3, 3, "ALICE", -1, "OLD TOWN", -1, 38400},
-        {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},
-        {true, 3, 2, "CAROL", -1, "HILLTOP", -1, 0},
-    };
-    return nodes;
-}
-
 struct RunOutcome {
     int ExitCode;
     std::string NodeInfo, ErrorLog, Row22;
@@ -109,19 +92,14 @@ struct RunOutcome {
     uint32_t RefusedUnlocks;
 };
 
-const std::string Before = AsString(fixtures::BuildNodeInfo(StartingNodes()));
+const std::string& Before = StartingNodeInfo();
 
 // One whole run over the fake with `fault` (or none) in the way, after
 // `underlying` (a failure that sends the run to the fatal path), if any.
 RunOutcome RunOnce(const Scenario& scenario, const faulty::Fault* fault, const faulty::Fault* underlying = nullptr,
                    const char* existingLog = nullptr) {
-    fake::ResetFake();
-    fake::SetCurrentDirectory("C:\\WC");
-    fake::PutFile("C:\\WC\\MAKEWILD.DAT", AsString(fixtures::BuildMakewild({})));
-    fake::PutFile(NodeInfoPath, Before);
+    SetUpHost(scenario.Tail);
     if (existingLog) fake::PutFile(ErrorLogPath, existingLog);
-    fake::SetCommandTail(scenario.Tail);
-    faulty::InstallOver(fake::FakeOps());
     if (underlying) faulty::AddFault(*underlying);
     if (fault) faulty::AddFault(*fault);
     RunOutcome out{};
@@ -142,16 +120,46 @@ std::string RecordOf(const std::string& file, size_t index) { return file.substr
 
 using Faults = std::vector<std::string>;
 
-// Each record old or new; the node record never new while record 0 is old.
-void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, Faults& faults) {
+// The stretches of a node record that hold PANELSET's fields: the run
+// writes each one's changed bytes in a write of its own.
+struct Stretch { size_t First, Last; };
+const Stretch NodeStretches[] = {{11, 12}, {14, 65}, {126, 127}};
+
+// Whether `part` is the new bytes up to some point and the old ones after.
+bool NewUpToSomePoint(const std::string& part, const std::string& before, const std::string& updated) {
+    size_t newBytes = 0;
+    while (newBytes < part.size() && part[newBytes] == updated[newBytes]) ++newBytes;
+    return part.compare(newBytes, std::string::npos, before, newBytes, std::string::npos) == 0;
+}
+
+// The node's record: each stretch of fields old or new, the host's bytes
+// between them untouched.  A disk that takes only part of every write for
+// good leaves the stretch it was writing new only up to where it stopped:
+// no write in place can do better.
+bool NodeRecordWhole(const std::string& now, const std::string& before, const std::string& updated, bool shortForGood) {
+    std::string expected = before;
+    for (const Stretch& s : NodeStretches) {
+        const size_t length = s.Last - s.First + 1;
+        const std::string part = now.substr(s.First, length), old = before.substr(s.First, length),
+                          fresh = updated.substr(s.First, length);
+        if (part != old && part != fresh && !(shortForGood && NewUpToSomePoint(part, old, fresh))) return false;
+        expected.replace(s.First, length, part);
+    }
+    return now == expected;
+}
+
+// Record 0 and every other record old or new, the node's record old or new
+// stretch by stretch; the node record never new while record 0 is old.
+void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, bool shortForGood, Faults& faults) {
     if (run.NodeInfo.size() != Before.size()) {
         faults.push_back("NODEINFO.DAT changed its length");
         return;
     }
     for (size_t index = 0; index * Record < Before.size(); ++index) {
-        std::string now = RecordOf(run.NodeInfo, index);
-        if (now != RecordOf(Before, index) && now != RecordOf(updated, index))
-            faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
+        std::string now = RecordOf(run.NodeInfo, index), before = RecordOf(Before, index), after = RecordOf(updated, index);
+        bool whole = index == static_cast<size_t>(node + 1) ? NodeRecordWhole(now, before, after, shortForGood)
+                                                             : now == before || now == after;
+        if (!whole) faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
     }
     bool nodeNew = RecordOf(run.NodeInfo, node + 1) != RecordOf(Before, node + 1);
     bool headerOld = RecordOf(run.NodeInfo, 0) == RecordOf(Before, 0);
@@ -194,7 +202,7 @@ struct Case {
 
     bool Retried() const { return Index <= Call.RetriedCalls; }
     // A short read is no error: it is how a file that ends early shows.
-    bool IsFailure() const { return !IsShortTransfer(Failure) || Call.Operation == Op::Write; }
+    bool IsFailure() const { return !IsShortTransfer(Failure.Result) || Call.Operation == Op::Write; }
     std::string Name() const {
         return std::string(Where.Name) + ": " + Call.Name + (Call.File[0] ? std::string(" of ") + Call.File : "") +
                " call " + std::to_string(Index) + ", " + Failure.Name + (Persistent ? " from then on" : " once");
@@ -214,7 +222,8 @@ bool MayLeaveAFileOpen(const Case& c) {
 
 Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run) {
     Faults faults;
-    CheckNodeInfo(updated, run, c.Where.Node, faults);
+    const bool shortForGood = IsShortTransfer(c.Failure.Result) && c.Persistent && c.Call.Operation == Op::Write;
+    CheckNodeInfo(updated, run, c.Where.Node, shortForGood, faults);
     if (run.ExitCode != 0 && run.ExitCode != 1 && run.ExitCode != 3)
         faults.push_back("exit code " + std::to_string(run.ExitCode));
     if (run.ExitCode == 0 && !run.ErrorLog.empty()) faults.push_back("exit 0 with an error log entry");
@@ -244,27 +253,22 @@ TEST_P(FaultTable, EveryCallFailedEndsCleanlyAndTearsNoRecord) {
         ASSERT_EQ(clean.ExitCode, 0) << scenario.Name;
         ASSERT_NE(clean.NodeInfo, Before) << scenario.Name;
         for (const FailureClass& failure : Classes) {
-            if (IsShortTransfer(failure) && !target.Transfer) continue;
-            for (bool persistent : {false, true})
-                // Call by call until the injected failure no longer meets a call.
-                for (uint32_t index = 1;; ++index) {
-                    faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
-                    RunOutcome run = RunOnce(scenario, &fault);
-                    if (run.Injected == 0) break;
-                    ++cases;
-                    Case c{scenario, target, failure, persistent, index};
-                    for (const std::string& fault : CheckRun(c, clean.NodeInfo, run)) ADD_FAILURE() << c.Name() << ": " << fault;
-                }
+            if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
+            ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                RunOutcome run = RunOnce(scenario, &fault);
+                if (run.Injected == 0) return false;
+                ++cases;
+                Case c{scenario, target, failure, persistent, index};
+                for (const std::string& found : CheckRun(c, clean.NodeInfo, run)) ADD_FAILURE() << c.Name() << ": " << found;
+                return true;
+            });
         }
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";
 }
 
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
-    std::string name = std::string(info.param.Name) + "_" + info.param.File;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return TestNameOf(std::string(info.param.Name) + "_" + info.param.File);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FaultTable, ::testing::ValuesIn(Targets), TargetName);
@@ -288,32 +292,31 @@ TEST(ErrorLogFaults, EveryCallOfTheLogFailedStillEndsTheRunAndLeavesNodeInfo) {
     for (const char* existingLog : {static_cast<const char*>(nullptr), "\r\nearlier entry\r\n"})
         for (const Target& target : logCalls)
             for (const FailureClass& failure : Classes) {
-                if (IsShortTransfer(failure) && !target.Transfer) continue;
-                for (bool persistent : {false, true})
-                    for (uint32_t index = 1;; ++index) {
-                        faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
-                        RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
-                        if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
-                        if (run.Injected == 0) break;
-                        if (index > 40) {
-                            ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
-                                          << ": the run keeps making this call";
-                            break;
-                        }
-                        ++cases;
-                        Case c{scenario, target, failure, persistent, index};
-                        std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
-                        EXPECT_EQ(run.ExitCode, 1) << name;
-                        EXPECT_EQ(run.NodeInfo, Before) << name;
-                        EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
-                        if (!MayLeaveAFileOpen(c)) {
-                            EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
-                        }
-                        EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
-                        if (existingLog) {
-                            EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
-                        }
+                if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
+                ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                    RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
+                    if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
+                    if (run.Injected == 0) return false;
+                    if (index > 40) {
+                        ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
+                                      << ": the run keeps making this call";
+                        return false;
                     }
+                    ++cases;
+                    Case c{scenario, target, failure, persistent, index};
+                    std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
+                    EXPECT_EQ(run.ExitCode, 1) << name;
+                    EXPECT_EQ(run.NodeInfo, Before) << name;
+                    EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
+                    if (!MayLeaveAFileOpen(c)) {
+                        EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
+                    }
+                    EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
+                    if (existingLog) {
+                        EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
+                    }
+                    return true;
+                });
             }
     EXPECT_GT(cases, 20) << "the log's calls are no longer made";
 }
