@@ -92,7 +92,6 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout;
     EXPECT_EQ(c.Writes, windows.Dir.Read("NODEINFO.DAT") != before);
 
-    if (LinuxPanelset().empty()) SKIP_OUTSIDE_CI("the Linux panelset is not built; compared with nothing");
     Host onLinux;
     c.Setup(onLinux);
     const RunResult reference = RunOnLinux(c.Args, onLinux.Dir.Root());
