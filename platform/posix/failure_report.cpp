@@ -9,6 +9,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -121,6 +122,7 @@ void ExplainFailure(const FailureFacts* facts) {
 }
 
 void WriteFailureLine() {
+    if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;
     while (written < Line.size()) {
         const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);
