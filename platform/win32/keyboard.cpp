@@ -40,8 +40,11 @@ HANDLE ConsoleInput() {
 
 }  // namespace
 
+// Only a run that is ending pauses.
 bool KeyPressed() {
+    KeepRunToItsEnd();
     host::ShowScreenForKey();
+    if (TakeNotedControlKey()) return true;
     const HANDLE input = ConsoleInput();
     if (input == INVALID_HANDLE_VALUE) return false;
     for (;;) {
