@@ -14,6 +14,7 @@ struct ParsedNumber {
     uint8_t DigitCount;          // significant digits kept, the first one not 0
     int16_t PointPosition;       // digits before the decimal point (may exceed DigitCount or be negative)
     bool DroppedNonZero;         // a non-zero digit beyond DigitLimit after the point
+    bool AnyDigit;               // a digit was read at all, "0" included
     uint8_t Digits[DigitLimit];
 };
 
@@ -25,6 +26,12 @@ bool RoundToInt32(const ParsedNumber& number, int32_t& result);  // halves to ev
 // The value of a value switch found at 1-based `position` of CommandText.
 void OptionValue(uint16_t position, std::string_view& value);
 
+// The DOS-style command line, or on a host the host's own one.
 void ParseCommandLine();
+
+// The host's own command line: the host has one (GetArgument) and its
+// first argument begins with "-".
+bool HostCommandLineGiven();
+void ParseHostCommandLine();
 
 }  // namespace panelset

@@ -41,6 +41,10 @@ const PlatformOps DosPlatform = {
     dos::WriteStandardOutput,
     ExplainFailure,
     dos::FlushStandardOutput,
+    // DOS has only its command tail: PANELSET.COM keeps the DOS-style line.
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // In force from the first instruction, so that nothing can run against an

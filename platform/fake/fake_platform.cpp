@@ -92,6 +92,10 @@ const PlatformOps Table = {
     FakeWriteStandardOutput,
     FakeExplainFailure,
     FakeFlushStandardOutput,
+    // Like DOS, the fake has only its command tail.
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

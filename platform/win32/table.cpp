@@ -1,5 +1,6 @@
 #include "platform/win32/table.h"
 
+#include "platform/host/help_text.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -46,6 +47,9 @@ const PlatformOps Win32Platform = {
     WriteStandardOutput,
     ExplainFailure,
     FlushStandardOutput,
+    GetArgument,
+    [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
+    NoteReplacedCharacters,
 };
 
 }  // namespace panelset::win32
