@@ -112,7 +112,8 @@ void ReadResponseFile() {
 
 // The list is asked for on the command line itself, never by a response
 // file, and a node number always means an update.  Like the other short
-// switches, "/L" counts wherever its two characters stand.
+// switches, "/L" (and "/J", which asks for the list as JSON) counts wherever
+// its two characters stand.
 bool SelectsNodeList() {
     std::string_view tail = State.CommandText.View();
     return tail[0] != '@' && FindPosition(tail, "/L"sv) != 0 && FindPosition(tail, "/N="sv) == 0;
@@ -192,6 +193,7 @@ void ParseCommandLine() {
     }
     if (SelectsNodeList()) {
         State.Request.ListNodes = True;
+        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAsJson = True;
         return;
     }
     bool responseNamed = State.CommandText.Bytes[0] == '@';

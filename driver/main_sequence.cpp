@@ -149,6 +149,10 @@ void Terminate() {
     for (;;) {}
 }
 
+// Set by the backend that starts the run (its main, or a test's fake) before
+// RunPanelset.
+const PlatformOps* Platform = nullptr;
+
 void RunPanelset() {
     StartUp();
     RunMainSequence();

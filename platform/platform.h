@@ -68,6 +68,10 @@ struct FindArea {
     uint8_t Bytes[43];
 };
 
+// The longest line the core hands to WriteStandardOutput (a node of the
+// JSON list with every text byte escaped).
+constexpr uint16_t LongestStandardOutputLine = 512;
+
 // Find attribute bits.
 enum FindAttribute : uint16_t {
     AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrVolume = 8,
@@ -200,18 +204,17 @@ struct PlatformOps {
     // lines: whatever else a backend would print there of its own (the text
     // page of a run without a terminal) goes to standard error instead.
     uint16_t (*WriteStandardOutput)(const uint8_t* line, uint16_t length);
-    // ---- the host's own words for a failed run ----
-    // Called at most once a run, before the end, when the run will not end
-    // with an update (a fatal error, a node the host has not set up, an
-    // unusable non-empty command line).  DOS says nothing beyond its screen.
-    void (*ExplainFailure)(const FailureFacts* facts);
-
-    // ---- standard output, continued ----
     // A backend may hold the lines that WriteStandardOutput took and deliver
     // them together; this delivers whatever it still holds.  0 when all of
     // it went out, else a DOS error code as for a line (what could not be
     // delivered is dropped).  The list is not written until this succeeded.
     uint16_t (*FlushStandardOutput)();
+
+    // ---- the host's own words for a failed run ----
+    // Called at most once a run, before the end, when the run will not end
+    // with an update (a fatal error, a node the host has not set up, an
+    // unusable non-empty command line).  DOS says nothing beyond its screen.
+    void (*ExplainFailure)(const FailureFacts* facts);
 
     // ---- the host's own command line ----
     // Null under DOS, whose only command line is its tail.  Argument
@@ -230,7 +233,8 @@ struct PlatformOps {
 
 enum HostTextKind : uint8_t { HostTextHelp = 1, HostTextVersion };
 
-// The table in force.  A backend sets it before calling RunPanelset.
+// The table in force, defined by the core.  A backend sets it before
+// calling RunPanelset.
 extern const PlatformOps* Platform;
 
 // The core's entry point: one run of PANELSET.  Never returns.

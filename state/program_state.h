@@ -26,7 +26,7 @@ struct NodeRequest {
     Flag Deactivate;
     Flag Quiet;
     Flag ListNodes;       // "/L" without "/N=": the read-only node list
-    Flag ListAsJson;      // the list as a JSON document instead of text lines
+    Flag ListAsJson;      // ... written as one JSON document instead of the table
 };
 
 struct WildcatConfig {

@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListSelection, ::testing::ValuesIn(SelectionCase
 // entry and exit code 1, with the page on standard error, not in the list.
 struct DeliveryCase {
     const char* Name;
+    std::vector<std::string> Args;
     std::string StdoutPath;
     bool ClosedPipe;
     int ECode;
@@ -213,8 +214,10 @@ struct DeliveryCase {
 void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.Name; }
 
 const DeliveryCase DeliveryCases[] = {
-    {"DiskFull", "/dev/full", false, 256 + 39},
-    {"ReaderGone", "", true, 256 + 5},
+    {"DiskFull", {"/L"}, "/dev/full", false, 256 + 39},
+    {"ReaderGone", {"/L"}, "", true, 256 + 5},
+    {"JsonDiskFull", {"/L", "/J"}, "/dev/full", false, 256 + 39},
+    {"JsonReaderGone", {"/L", "/J"}, "", true, 256 + 5},
 };
 
 class ListDelivery : public ::testing::TestWithParam<DeliveryCase> {};
@@ -225,7 +228,7 @@ TEST_P(ListDelivery, FailedWriteEndsThroughTheFatalPath) {
     BackDate(host);
     FileImage before = ImageOf(host);
     RunOptions options{host.Drive.Path("WC"), host.Env, {}, 30, c.StdoutPath, c.ClosedPipe};
-    RunResult run = RunProgram({"/L"}, options);
+    RunResult run = RunProgram(c.Args, options);
     std::string ecode = std::to_string(c.ECode);
     EXPECT_EQ(run.ExitCode, 1) << "killed or ended otherwise; stderr: " << run.Stderr;
     EXPECT_NE(run.Stderr.find("ECode error: " + ecode + ", Element: 0"), std::string::npos) << run.Stderr;
