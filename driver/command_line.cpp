@@ -2,11 +2,12 @@
 
 #include "dos/location_service.h"
 #include "dos/text_file.h"
-#include "driver/name_tables.h"
+#include "driver/number_text.h"
 #include "driver/request_fields.h"
+#include "driver/usage_screen.h"
 #include "errors/failure_report.h"
-#include "errors/fatal_error.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -91,9 +92,8 @@ void ReadResponseLine(Text& line, bool& carriesNode, bool& tooLong) {
 // The last line that carries the node switch becomes the command text.
 void ReadResponseFile() {
     std::string_view name = Tail(State.CommandText.View(), 1);
-    Text probeName;
-    probeName.Assign(name);
-    probeName.AppendByte(0);
+    ZName probeName;
+    MakeZName(name, probeName);
     ProbeFile(probeName.View(), State.MatchCount);
     if (State.MatchCount != 1) return;
     OpenTextForReading(ResponseFileSlot, name);

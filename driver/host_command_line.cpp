@@ -4,10 +4,11 @@
 // are whole decimal numbers.  A refusal is one line on standard error and
 // exit code 2, with no usage screen: the script that called sees why.
 #include "driver/command_line.h"
+#include "driver/number_text.h"
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
 #include "errors/failure_report.h"
-#include "errors/fatal_error.h"
+#include "state/failure.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "nodefile/node_layout.h"
+
 namespace panelset {
 
 enum RequestField : uint8_t {
@@ -13,7 +15,6 @@ enum RequestField : uint8_t {
     DeactivateField, QuietField, RequestFieldCount,
 };
 
-constexpr int16_t HighestNode = 250;
 constexpr int16_t HighestCode = 6;
 constexpr int32_t HighestBaud = 65535;
 

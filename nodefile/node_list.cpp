@@ -1,12 +1,12 @@
 #include "nodefile/node_list.h"
 
 #include "dos/handle_service.h"
-#include "driver/name_tables.h"
-#include "errors/fatal_error.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_layout.h"
 #include "nodefile/node_list_json.h"
 #include "nodefile/record_access.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -15,9 +15,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int16_t HighestListedNode = 250;
 constexpr uint16_t LineWidth = 79;
-constexpr uint8_t OnlineOperation = 3;
 constexpr uint8_t HighestStatusName = 6;
 
 constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
@@ -90,9 +88,9 @@ void WriteNodeLine(int16_t node, const NodeFields& fields) {
     if (fields.Baud == 0) line.Append("LOCAL"sv);
     else AppendRightAligned(line, fields.Baud, 5);
     line.AppendByte(' ');
-    AppendPadded(line, fields.User.View(), ListedUserWidth);
+    AppendPadded(line, fields.User.View(), UserTextWidth);
     line.AppendByte(' ');
-    AppendPadded(line, fields.From.View(), ListedFromWidth);
+    AppendPadded(line, fields.From.View(), FromTextWidth);
     line.AppendByte(' ');
     line.Append(ActivityName(fields));
     WriteLine(line);
@@ -125,10 +123,8 @@ void WriteLegend() {
 // the last one ended and needs no seek.
 bool ReadListedRecord(uint32_t offset, uint8_t* image) {
     LockRecord(offset);
-    Work().ListLockOffset = offset;
-    Work().ListLockHeld = true;
     uint16_t count = TransferRecord(FileOpRead, offset, image, true);
-    ReleaseListLock();
+    ReleaseHeldLocks();
     return count >= RecordSize;
 }
 
@@ -143,7 +139,7 @@ void ListNodes() {
     bool more = ReadListedRecord(0, Work().Header);
     if (json) BeginJsonList();
     else WriteHeading();
-    for (int16_t node = 0; more && node <= HighestListedNode; ++node) {
+    for (int16_t node = 0; more && node <= HighestNode; ++node) {
         more = ReadListedRecord(RecordOffset(node), Work().Node);
         if (more) WriteNodeEntry(node);
     }
@@ -161,11 +157,4 @@ void WriteListLine(const uint8_t* bytes, uint16_t length) {
     RemoveDeviceErrorTrap();
     if (State.ECode != 0) HandleFatalError();
 }
-
-void ReleaseListLock() {
-    if (!Work().ListLockHeld) return;
-    Work().ListLockHeld = false;
-    UnlockRecord(Work().ListLockOffset);
-}
-
 }  // namespace panelset

@@ -7,10 +7,6 @@
 
 namespace panelset {
 
-// The widths of the user and from texts in the list, as the host shows them.
-constexpr uint16_t ListedUserWidth = 25;
-constexpr uint16_t ListedFromWidth = 22;
-
 // Opens NODEINFO.DAT for reading, deny-none, and writes the list: the BBS
 // heading, the column header, a line per whole node record (nodes 0 to 250)
 // and the legend, or the same records as one JSON document.  Each record is
@@ -18,7 +14,5 @@ constexpr uint16_t ListedFromWidth = 22;
 void ListNodes();
 // One line to standard output; a line that cannot be written is fatal.
 void WriteListLine(const uint8_t* bytes, uint16_t length);
-// Lets go of a record lock that a fatal error left behind.
-void ReleaseListLock();
 
 }  // namespace panelset

@@ -1,9 +1,9 @@
 #include "nodefile/node_list_json.h"
 
-#include "driver/name_tables.h"
-#include "errors/fatal_error.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_list.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -115,9 +115,9 @@ void AddJsonNode(int16_t node, const NodeFields& fields, bool onDisplay) {
     Put(",\"baud\":"sv);
     PutNumber(fields.Baud);
     Put(",\"user\":"sv);
-    PutString(Head(fields.User.View(), ListedUserWidth));
+    PutString(Head(fields.User.View(), UserTextWidth));
     Put(",\"from\":"sv);
-    PutString(Head(fields.From.View(), ListedFromWidth));
+    PutString(Head(fields.From.View(), FromTextWidth));
     Put(",\"operation\":"sv);
     PutNumber(fields.Operation);
     Put(",\"operation_name\":"sv);

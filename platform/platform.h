@@ -30,10 +30,14 @@ enum DosErrorCode : uint16_t {
     DosInvalidAccessCode = 12,
     DosInvalidDrive = 15,
     DosNoMoreFiles = 18,
+    DosWriteProtected = 19,
+    DosDriveNotReady = 21,
+    DosUnknownMedia = 26,
     DosSharingViolation = 32,
     DosLockViolation = 33,
     DosDiskFull = 39,      // extended error: a write that found no room
     DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
+    DosBrokenPipe = 109,   // extended error: the reader of a pipe has gone
 };
 
 // Critical-error (int 24h) numbers that a device error carries.
@@ -52,6 +56,9 @@ enum DeviceErrorNumber : uint8_t {
     DeviceReadFault = 11,
     DeviceGeneralFailure = 12,
 };
+
+// DOS keeps an environment block within 32 KiB.
+constexpr uint16_t EnvironmentLimit = 32768;
 
 // Open modes: access in bits 0-2, sharing in bits 4-6, as int 21h 3Dh takes them.
 enum OpenAccess : uint8_t { AccessRead = 0, AccessWrite = 1, AccessReadWrite = 2 };
@@ -160,7 +167,8 @@ struct PlatformOps {
     uint16_t (*FindFirst)(const char* patternZ, uint16_t attributes);                    // 4Eh
     uint16_t (*FindNext)();                                                              // 4Fh
     // Byte `offset` of the environment block (name=value strings, NUL after
-    // each, an empty string at the end).  Offsets past the block read 0.
+    // each, an empty string at the end).  Offsets past the block read 0;
+    // none from EnvironmentLimit on is asked for.
     uint8_t (*EnvironmentByte)(uint16_t offset);
 
     // ---- critical-error trap (int 24h, vectors via 35h/25h) ----

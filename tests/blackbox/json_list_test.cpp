@@ -73,7 +73,7 @@ NodeInfoPlan StandardCutTo(std::size_t length) {
 
 // Both readers, on the document as a file; each must agree with `expected`.
 void ExpectDecodedAs(const std::string& document, const std::string& expected) {
-    ScratchDrive scratch;
+    ScratchDir scratch;
     scratch.WriteText("list.json", document);
     for (auto decode : {jsontest::DecodeWithPython, jsontest::DecodeWithJq}) {
         Decoded decoded = decode(scratch.Path("list.json"));
@@ -166,7 +166,7 @@ TEST_F(JsonList, RecordHeldThroughoutLeavesNoCompleteDocument) {
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     EXPECT_EQ(run.Stdout.find("]}"), std::string::npos) << run.Stdout;
     EXPECT_EQ(run.Stdout.find("ECode"), std::string::npos) << run.Stdout;
-    ScratchDrive scratch;
+    ScratchDir scratch;
     scratch.WriteText("list.json", run.Stdout);
     EXPECT_NE(jsontest::DecodeWithPython(scratch.Path("list.json")).ExitCode, 0) << run.Stdout;
     EXPECT_NE(run.Stdout.find("\"user\":\"ALICE BAKE\""), std::string::npos) << "the nodes before it are listed";
