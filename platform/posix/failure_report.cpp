@@ -9,6 +9,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -128,6 +129,7 @@ void NoteReplacedCharacters(std::string_view option, uint16_t count) {
 void WriteFailureLine() {
     Line.insert(0, Notes);
     Notes.clear();
+    if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;
     while (written < Line.size()) {
         const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);

@@ -1,6 +1,5 @@
 #include "platform/posix/platform_table.h"
 
-#include <csignal>
 #include <unistd.h>
 
 #include "platform/host/help_text.h"
@@ -45,9 +44,6 @@ bool KeyPressedNow() {
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    // A reader that has gone away must not turn the exit code into SIGPIPE:
-    // a script tells an update from a refusal by the code alone.
-    signal(SIGPIPE, SIG_IGN);
     FinishScreen();
     RestoreKeyboard();
     WriteFailureLine();
@@ -60,6 +56,7 @@ const PlatformOps PosixPlatform = {
     .GetDosVersion = GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
+    .OpenForAppending = OpenForAppending,
     .CloseFile = CloseFile,
     .ReadFile = ReadFile,
     .WriteFile = WriteFile,

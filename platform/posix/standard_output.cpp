@@ -1,7 +1,6 @@
 #include "platform/posix/standard_output.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/host/charset.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -30,9 +30,7 @@ void Start() {
     if (Started) return;
     Started = true;
     ReaderCharset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    // A reader that went away must fail the write with EPIPE, which the run
-    // reports, instead of ending the process silently.
-    signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipe();
 }
 
 // A standard output that the caller left non-blocking is waited on until it

@@ -23,6 +23,7 @@ const PlatformOps Win32Platform = {
     .GetDosVersion = GetDosVersion,
     .OpenFile = DosOpenFile,
     .CreateFile = DosCreateFile,
+    .OpenForAppending = DosOpenForAppending,
     .CloseFile = DosCloseFile,
     .ReadFile = DosReadFile,
     .WriteFile = DosWriteFile,
