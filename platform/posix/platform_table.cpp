@@ -44,7 +44,7 @@ bool KeyPressedNow() {
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    FinishScreen();
+    FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);

@@ -28,6 +28,10 @@ struct RunResult {
     int ExitCode = -1;  // -1 when killed or not started
     std::string Stdout;  // as written
     std::string Stderr;  // wine's own complaints, for the failure message
+    // The page: on standard output, or on standard error ahead of the
+    // failure line when a run without a console fails.
+    std::string PageText;
+    std::string FailureLine;  // standard error from the program's words on, "" when none
     std::chrono::steady_clock::time_point Started, Ended;
 };
 
