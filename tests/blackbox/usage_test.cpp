@@ -96,7 +96,7 @@ TEST_P(UsageScreen, ShowsSyntaxAndChangesNothing) {
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stderr;
     // Asking for the screen is not an error; anything else says why.
     if (c.ExitCode == 0) EXPECT_EQ(run.Stderr, "");
-    else EXPECT_EQ(run.Stderr.rfind("panelset: ", 0), 0u) << run.Stderr;
+    else EXPECT_EQ(run.FailureLine.rfind("panelset: ", 0), 0u) << run.Stderr;
     std::vector<std::string> expected = UsagePage();
     ASSERT_EQ(run.Screen.RowCount(), static_cast<int>(expected.size())) << run.Stdout;
     for (int row = 1; row <= run.Screen.RowCount(); ++row)
