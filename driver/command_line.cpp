@@ -6,6 +6,7 @@
 #include "driver/request_fields.h"
 #include "driver/usage_screen.h"
 #include "errors/failure_report.h"
+#include "nodefile/node_layout.h"
 #include "platform/platform.h"
 #include "state/failure.h"
 #include "state/program_state.h"

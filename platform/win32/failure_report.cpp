@@ -56,7 +56,10 @@ const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, Enviro
 
 }  // namespace
 
-void ExplainFailure(const FailureFacts* facts) { Line = host::FailureLine(*facts, Naming); }
+void ExplainFailure(const FailureFacts* facts) {
+    KeepRunToItsEnd();
+    Line = host::FailureLine(*facts, Naming);
+}
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
     Notes += host::ReplacedCharactersLine(option, count) + "\n";
