@@ -17,6 +17,11 @@ node's record. It can also list every node.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build (cmake/toolchain-arm.cmake) packs for the machine it builds
+# for, not for this one.
+if(PANELSET_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PANELSET_DEBIAN_ARCHITECTURE})
+endif()
 # Depends comes from what the binary links against, whatever that is.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)

@@ -16,6 +16,7 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m -- "${1:-$repo/build}")"
 fresh_root="$repo/tools/fresh-root.sh"
+source "$repo/tests/ci_mode.sh"
 
 fail() {
   echo "deb-check: $*" >&2
@@ -87,6 +88,27 @@ rm -rf --one-file-system -- "$contents" "$contents.md5sums"
 echo "deb-check: lintian output follows (errors fail the check)"
 lintian --display-info --display-experimental --pedantic --fail-on error "$deb" || fail "lintian reports errors"
 step "lintian passed"
+
+# The ARM packages cannot be installed here (no root of their architecture
+# runs without the machine's binfmt setup); ctest -L arm checks their files
+# and runs their programs under qemu.  lintian judges them here.
+for arch in arm64 armhf; do
+  if ! ninja -C "$build" -t query "panelset_$arch" >/dev/null 2>&1; then
+    if running_in_ci; then
+      fail "the $arch package is not built (its cross compiler is missing), required under CI"
+    fi
+    echo "deb-check: the $arch package is not built here (its cross compiler is missing)"
+    continue
+  fi
+  cmake --build "$build" --target "panelset_$arch"
+  rm -f "$build/$arch"/panelset_*.deb
+  (cd "$build/$arch" && umask 077 && cpack -G DEB) >/dev/null
+  arm_deb="$build/$arch/panelset_${version}_$arch.deb"
+  [[ -f "$arm_deb" ]] || fail "cpack made no $(basename "$arm_deb")"
+  lintian --display-info --display-experimental --pedantic --fail-on error "$arm_deb" ||
+    fail "lintian reports errors for $(basename "$arm_deb")"
+  step "lintian passed for $(basename "$arm_deb")"
+done
 
 root="$(mktemp -d "/tmp/panelset-deb-check.XXXXXX")"
 cleanup() {
