@@ -56,6 +56,10 @@ if(PANELSET_WINE)
 endif()
 panelset_find_optional(PANELSET_STRACE strace
   "the black-box test of what panelset reads and writes is skipped" strace)
+panelset_find_optional(PANELSET_JQ jq
+  "the JSON node list is not read back with jq, the who's-online example is not run" jq)
+panelset_find_optional(PANELSET_PYTHON python3
+  "the JSON node list is not read back with Python, the example page is not parsed" python3)
 panelset_find_optional(PANELSET_TMUX tmux
   "the wine tests of panelset.exe on a console are skipped" tmux)
 panelset_find_optional(PANELSET_CLANG clang

@@ -2,7 +2,7 @@
 
 #include "dos/handle_service.h"
 #include "dos/location_service.h"
-#include "errors/fatal_error.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -83,9 +83,8 @@ void CompleteDirectory(std::string_view found, bool fromPath, uint16_t currentDr
 }
 
 void ProbeName(std::string_view name) {
-    Text zname;
-    zname.Assign(name);
-    zname.AppendByte(0);
+    ZName zname;
+    MakeZName(name, zname);
     ProbeFile(zname.View(), State.MatchCount);
 }
 
@@ -100,9 +99,8 @@ void LocateConfig(Text& configPath) {
     bool fromPath = State.MatchCount == 0;
     if (fromPath) {
         FillBlanks(configDir, DirectoryTextSize);
-        Text zname;
-        zname.Assign(ConfigName);
-        zname.AppendByte(0);
+        ZName zname;
+        MakeZName(ConfigName, zname);
         SearchDosPath(zname.View(), State.FileAttributes, configDir, State.ECode);
     }
     if (OnlyBlanks(configDir)) HandleFatalError();
@@ -116,8 +114,8 @@ void LocateConfig(Text& configPath) {
 
 void ReadConfigBlock(const Text& configPath, uint8_t* block) {
     for (uint16_t i = 0; i < ConfigBlockSize; ++i) block[i] = ' ';
-    Text zname = configPath;
-    zname.AppendByte(0);
+    ZName zname;
+    MakeZName(configPath.View(), zname);
     State.FileHandle = 0;
     State.FileOp = FileOpOpenRead;
     State.OpenMode = static_cast<uint16_t>(State.ShareMode + FileOpOpenRead);

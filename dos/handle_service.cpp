@@ -15,15 +15,19 @@ void NoteOpen(std::string_view nameZ) {
     State.FileInHand.Assign(Head(nameZ, nameZ.size() - 1));
 }
 
+int16_t Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
+    return DosCallOutcome(Platform->SeekFile(handle, method, offset, position));
+}
+
 }  // namespace
 
 void InstallDeviceErrorTrap() { Platform->InstallDeviceTrap(); }
 void RemoveDeviceErrorTrap() { Platform->RemoveDeviceTrap(); }
 
 int16_t DosCallOutcome(uint16_t dosError) {
-    if (dosError != DosSuccess) return static_cast<int16_t>(256 + (dosError & 0xFF));
+    if (dosError != DosSuccess) return RefusalECode(dosError);
     // A write-protect error (number 0) cannot be told from none here; DOS
-    // reports it as a refusal as well, so rule one catches it.
+    // reports it as a refusal as well, which the line above catches.
     return static_cast<int16_t>(Platform->PendingDeviceError());
 }
 
@@ -46,16 +50,12 @@ void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
     RemoveDeviceErrorTrap();
 }
 
-static int16_t MoveTo(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
-    return DosCallOutcome(Platform->SeekFile(handle, method, offset, position));
-}
-
 void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset,
                    uint8_t*& buffer, uint16_t& transferCount, int16_t& eCode) {
     InstallDeviceErrorTrap();
     uint32_t position = 0;
     NoteCall(FileCallSeek);
-    eCode = transferOffset != 0 ? MoveTo(fileHandle, SeekFromStart, static_cast<int32_t>(transferOffset), &position) : 0;
+    eCode = transferOffset != 0 ? Seek(fileHandle, SeekFromStart, static_cast<int32_t>(transferOffset), &position) : 0;
     if (eCode == 0) {
         NoteCall(fileOp == FileOpWrite ? FileCallWrite : FileCallRead);
         uint16_t done = 0;
@@ -72,11 +72,11 @@ void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode)
     InstallDeviceErrorTrap();
     NoteCall(FileCallSeek);
     uint32_t end = 0;
-    eCode = MoveTo(fileHandle, SeekFromEnd, 0, &end);
+    eCode = Seek(fileHandle, SeekFromEnd, 0, &end);
     if (eCode == 0) {
         fileSize = end;
         uint32_t start = 0;
-        eCode = MoveTo(fileHandle, SeekFromStart, 0, &start);
+        eCode = Seek(fileHandle, SeekFromStart, 0, &start);
     }
     RemoveDeviceErrorTrap();
 }

@@ -1,14 +1,13 @@
 // Handle file service: DOS file handles with explicit access and sharing
-// modes.  Every call reports its outcome as a number instead of failing:
-//   ECode 0            success
-//   ECode 256 + n      DOS refused the call with error n
-//   ECode 1 .. 12      DOS said yes, but the critical-error trap recorded
-//                      this device error during the call
-// The caller decides whether to retry, give up to the fatal path or ignore.
+// modes.  Every call reports its outcome as an ECode (state/failure.h)
+// instead of failing; the caller decides whether to retry, give up to the
+// fatal path or ignore it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "state/failure.h"
 
 namespace panelset {
 
@@ -17,7 +16,7 @@ enum FileOpCode : uint16_t { FileOpOpenRead = 0, FileOpOpenReadWrite = 2, FileOp
 // DOS has no error code for a write that ran out of room; a short write is
 // reported under the extended error "disk full" (39), so it is never mistaken
 // for success.
-constexpr int16_t ECodeShortWrite = 256 + 39;
+constexpr int16_t ECodeShortWrite = RefusalECode(DosDiskFull);
 
 void InstallDeviceErrorTrap();
 void RemoveDeviceErrorTrap();

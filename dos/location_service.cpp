@@ -9,8 +9,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int16_t ECodeNotFound = 256 + DosFileNotFound;
-constexpr uint16_t EnvironmentScanLimit = 32768;
+constexpr int16_t ECodeNotFound = RefusalECode(DosFileNotFound);
 
 FindArea ProbeArea;
 FindArea SearchArea;
@@ -27,12 +26,12 @@ bool WriteDirectoryResult(std::string_view value, Text& target) {
 int32_t FindPathValue() {
     static constexpr char Key[] = "PATH=";
     uint16_t offset = 0;
-    while (offset < EnvironmentScanLimit) {
+    while (offset < EnvironmentLimit) {
         if (Platform->EnvironmentByte(offset) == 0) return -1;  // the empty string ends the block
         uint16_t matched = 0;
         while (matched < 5 && Platform->EnvironmentByte(offset + matched) == static_cast<uint8_t>(Key[matched])) ++matched;
         if (matched == 5) return offset + 5;
-        while (offset < EnvironmentScanLimit && Platform->EnvironmentByte(offset) != 0) ++offset;
+        while (offset < EnvironmentLimit && Platform->EnvironmentByte(offset) != 0) ++offset;
         ++offset;
     }
     return -1;
@@ -57,7 +56,7 @@ bool TryPathEntry(std::string_view entry, std::string_view name, uint16_t attrib
 }  // namespace
 
 void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t& eCode) {
-    (void)operation;  // only "read the current directory"sv exists
+    (void)operation;  // "read the current directory" is the only one
     InstallDeviceErrorTrap();
     eCode = 0;
     if (directory.Length > 0) {
@@ -105,7 +104,7 @@ void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory,
                 bool tooLong = false;
                 uint8_t c;
                 // DOS keeps an environment within 32 KiB: nothing beyond it is read.
-                while ((c = offset < EnvironmentScanLimit ? Platform->EnvironmentByte(offset) : 0) != 0 && c != ';') {
+                while ((c = offset < EnvironmentLimit ? Platform->EnvironmentByte(offset) : 0) != 0 && c != ';') {
                     if (length < sizeof entry) entry[length++] = static_cast<char>(c); else tooLong = true;
                     ++offset;
                 }
@@ -115,7 +114,7 @@ void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory,
                     break;
                 }
                 if (c == 0) break;
-                ++offset;  // past the ";"sv
+                ++offset;  // past the ";"
             }
         }
     }

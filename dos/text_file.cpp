@@ -1,7 +1,7 @@
 #include "dos/text_file.h"
 
-#include "errors/fatal_error.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -32,20 +32,21 @@ int16_t FailureForDevice(uint8_t deviceError) {
     }
 }
 
-// Runs one DOS call under the critical-error trap and turns a refusal into
-// the trapped failure.  Returns true on success.
-bool Succeeded(uint16_t dosError) {
+// Ends a DOS call made under the critical-error trap: removes the trap and
+// raises the trapped failure for a refusal or a device error.  True when
+// the call went through; false only once the trap is disarmed.
+bool EndTrappedCall(uint16_t dosError) {
     uint8_t device = Platform->PendingDeviceError();
     Platform->RemoveDeviceTrap();
     if (dosError == DosSuccess && device == 0) return true;
     RaiseFailure(FailureForDosError(dosError, device));
-    return false;  // only once the trap is disarmed
+    return false;
 }
 
 bool Fill(TextFile& file) {
     Platform->InstallDeviceTrap();
     uint16_t done = 0;
-    if (!Succeeded(Platform->ReadFile(file.Handle, file.Buffer, TextBufferSize, &done))) done = 0;
+    if (!EndTrappedCall(Platform->ReadFile(file.Handle, file.Buffer, TextBufferSize, &done))) done = 0;
     file.Filled = done;
     file.Next = 0;
     if (done == 0) file.EndSeen = true;
@@ -73,9 +74,9 @@ int16_t FailureForDosError(uint16_t dosError, uint8_t deviceError) {
         case DosLockViolation: return FailurePermissionDenied;
         case DosInvalidDrive: return FailureDeviceUnavailable;
         case DosInsufficientMemory: return FailureOutOfMemory;
-        case 19: return FailurePermissionDenied;  // write-protected disk
-        case 21: return FailureDiskNotReady;
-        case 26: return FailureDiskMedia;          // unknown media type
+        case DosWriteProtected: return FailurePermissionDenied;
+        case DosDriveNotReady: return FailureDiskNotReady;
+        case DosUnknownMedia: return FailureDiskMedia;
         default: return FailureDeviceIo;
     }
 }
@@ -86,7 +87,7 @@ void OpenTextForReading(TextFileSlot slot, std::string_view name) {
     MakeZName(name, zname);
     uint16_t handle = 0;
     Platform->InstallDeviceTrap();
-    if (Succeeded(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle))) OpenHandle(Files[slot], handle);
+    if (EndTrappedCall(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle))) OpenHandle(Files[slot], handle);
 }
 
 bool TextAtEnd(TextFileSlot slot) {
@@ -128,11 +129,11 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
         Platform->InstallDeviceTrap();
         dosError = Platform->CreateFile(zname.Bytes, &handle);
     }
-    if (!Succeeded(dosError)) return;
+    if (!EndTrappedCall(dosError)) return;
     OpenHandle(Files[slot], handle);
     uint32_t end = 0;
     Platform->InstallDeviceTrap();
-    Succeeded(Platform->SeekFile(handle, SeekFromEnd, 0, &end));
+    EndTrappedCall(Platform->SeekFile(handle, SeekFromEnd, 0, &end));
 }
 
 void WriteTextLine(TextFileSlot slot, std::string_view line) {
@@ -145,7 +146,7 @@ void WriteTextLine(TextFileSlot slot, std::string_view line) {
     buffer[length++] = '\n';
     uint16_t done = 0;
     Platform->InstallDeviceTrap();
-    if (Succeeded(Platform->WriteFile(file.Handle, buffer, length, &done)) && done < length)
+    if (EndTrappedCall(Platform->WriteFile(file.Handle, buffer, length, &done)) && done < length)
         RaiseFailure(FailureDiskFull);
 }
 
@@ -154,7 +155,7 @@ void CloseTextFile(TextFileSlot slot) {
     if (!file.Open) return;
     file.Open = false;  // first, so that a failing close is not retried by a later close-all
     Platform->InstallDeviceTrap();
-    Succeeded(Platform->CloseFile(file.Handle));
+    EndTrappedCall(Platform->CloseFile(file.Handle));
 }
 
 void CloseAllTextFiles() {

@@ -1,6 +1,6 @@
 // Sequential text files over DOS handles: the response file read line by
 // line and the error log appended.  Their failures are trapped failures with
-// the numbers of errors/fatal_error.h, like any other text-file operation.
+// the numbers of state/failure.h, like any other text-file operation.
 #pragma once
 
 #include <cstdint>

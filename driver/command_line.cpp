@@ -2,10 +2,12 @@
 
 #include "dos/location_service.h"
 #include "dos/text_file.h"
-#include "driver/name_tables.h"
+#include "driver/number_text.h"
+#include "driver/usage_screen.h"
+#include "nodefile/node_layout.h"
 #include "errors/failure_report.h"
-#include "errors/fatal_error.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -18,7 +20,6 @@ enum SwitchIndex { NodeSwitch, BaudSwitch, UserSwitch, FromSwitch, OperationSwit
 
 constexpr std::string_view Switches[SwitchCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv, "/O="sv, "/S="sv, "/Q"sv, "/D"sv};
 
-constexpr int16_t HighestNode = 250;
 constexpr int16_t HighestCode = 6;
 constexpr int32_t HighestBaud = 65535;
 constexpr int32_t FastestListedBaud = 57600;
@@ -94,9 +95,8 @@ void ReadResponseLine(Text& line, bool& carriesNode, bool& tooLong) {
 // The last line that carries the node switch becomes the command text.
 void ReadResponseFile() {
     std::string_view name = Tail(State.CommandText.View(), 1);
-    Text probeName;
-    probeName.Assign(name);
-    probeName.AppendByte(0);
+    ZName probeName;
+    MakeZName(name, probeName);
     ProbeFile(probeName.View(), State.MatchCount);
     if (State.MatchCount != 1) return;
     OpenTextForReading(ResponseFileSlot, name);
@@ -115,7 +115,8 @@ void ReadResponseFile() {
 
 // The list is asked for on the command line itself, never by a response
 // file, and a node number always means an update.  Like the other short
-// switches, "/L" counts wherever its two characters stand.
+// switches, "/L" (and "/J", which asks for the list as JSON) counts wherever
+// its two characters stand.
 bool SelectsNodeList() {
     std::string_view tail = State.CommandText.View();
     return tail[0] != '@' && FindPosition(tail, "/L"sv) != 0 && FindPosition(tail, "/N="sv) == 0;
@@ -166,6 +167,7 @@ void ParseCommandLine() {
     }
     if (SelectsNodeList()) {
         State.Request.ListNodes = True;
+        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAsJson = True;
         return;
     }
     bool responseNamed = State.CommandText.Bytes[0] == '@';

@@ -4,14 +4,16 @@
 #include "dos/handle_service.h"
 #include "dos/text_file.h"
 #include "driver/command_line.h"
-#include "driver/name_tables.h"
 #include "errors/failure_report.h"
 #include "errors/fatal_error.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_list.h"
 #include "nodefile/node_update.h"
+#include "nodefile/record_access.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -132,8 +134,7 @@ void Terminate() {
     DisarmFailureTrap();
     CloseAllTextFiles();
     if (State.FileHandle != 0) {
-        ReleaseNodeLocks();
-        ReleaseListLock();
+        ReleaseHeldLocks();
         CloseHandle(State.FileHandle, State.RC);
     }
     // A list that was written leaves the screen as it found it: the
@@ -148,6 +149,10 @@ void Terminate() {
     Platform->ExitProcess(State.ExitCode);
     for (;;) {}
 }
+
+// Set by the backend that starts the run (its main, or a test's fake) before
+// RunPanelset.
+const PlatformOps* Platform = nullptr;
 
 void RunPanelset() {
     StartUp();

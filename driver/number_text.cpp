@@ -1,8 +1,4 @@
-// Reading numbers the way the command line has always read them: blanks
-// anywhere inside a decimal number are ignored, "E" or "D" start an
-// exponent, "&H" and "&O" give hexadecimal and octal integers, and the first
-// character that cannot continue the number ends it.
-#include "driver/command_line.h"
+#include "driver/number_text.h"
 
 #include "state/text.h"
 

@@ -1,6 +1,7 @@
+#include "driver/usage_screen.h"
+
 #include <initializer_list>
 
-#include "driver/name_tables.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "state/program_state.h"

@@ -1,9 +1,8 @@
 #include "errors/failure_report.h"
 
-#include "errors/fatal_error.h"
-#include "nodefile/node_layout.h"
-#include "nodefile/node_update.h"
+#include "nodefile/record_access.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -40,15 +39,15 @@ uint8_t FatalKind(int16_t failureNumber) {
 
 void ExplainFatalFailure(int16_t failureNumber) {
     if (!Begin(FatalKind(failureNumber))) return;
-    const NodeFileWork& work = State.NodeWork;
     Facts.ECode = State.ECode;
     Facts.FailureNumber = failureNumber;
     Facts.Text = State.ErrorText.View();
     Facts.DosName = State.FileInHand.View();
     if (Facts.Kind == FailureKindFileCall) {
         Facts.Call = State.FileCall;
-        Facts.Attempts = work.RetryCount > 0 ? work.RetryCount : 1;
-        if (work.RetryCount > RetryLimit) Facts.RetryHundredths = work.RetryHundredths;
+        RetryFacts retries = RetriesOfCallInHand();
+        Facts.Attempts = retries.Attempts;
+        Facts.RetryHundredths = retries.Hundredths;
     }
     if (Facts.Kind == FailureKindTrapped && failureNumber < FirstFileFailure) Facts.DosName = {};
     if (Facts.Kind == FailureKindConfigNotFound) Facts.DosName = "MAKEWILD.DAT"sv;

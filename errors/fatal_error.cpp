@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view LogRule = "-----------------------"sv;
 
+// Trapped failures from 70 on are the device's: they have a row of their own
+// and no error log entry.
+constexpr int16_t FirstDeviceFailure = FailurePermissionDenied;
+
 void ClearRows(int16_t top) {
     State.BandTop = top;
     State.BandBottom = 23;
@@ -95,7 +99,7 @@ std::string_view DeviceText(int16_t failure) {
     }
 }
 
-[[noreturn]] void DevicePath() {
+[[noreturn]] void EndWithDeviceText() {
     std::string_view text = DeviceText(State.FailureNumber);
     State.MessageLine.Assign(text);  // a failure without a text of its own leaves row 22 blank
     ClearRows(22);
@@ -111,7 +115,7 @@ std::string_view DeviceText(int16_t failure) {
     Terminate();
 }
 
-[[noreturn]] void ECodePath() {
+[[noreturn]] void EndWithECodeLine() {
     ClearRows(21);
     MoveToRow(22);
     State.MessageLine.Assign("ECode error:"sv);
@@ -122,7 +126,7 @@ std::string_view DeviceText(int16_t failure) {
     Terminate();
 }
 
-[[noreturn]] void ClosingPath() {
+[[noreturn]] void EndWithClosingPause() {
     ClearRows(22);
     ShowOnRow(22, ">>PLEASE WRITE DOWN THE ERROR INFORMATION<<"sv);
     ShowOnRow(23, " Program will terminate in 5 seconds - or strike any key "sv);
@@ -155,9 +159,9 @@ void DeliverListedLines() {
         ShowCentred();
         State.MessageLine.Clear();
     }
-    if (State.FailureNumber > 69) {
+    if (State.FailureNumber >= FirstDeviceFailure) {
         State.TrappedFailurePending = False;
-        DevicePath();
+        EndWithDeviceText();
     }
     CloseAllTextFiles();
     if (State.FailureNumber >= 1) {
@@ -168,8 +172,8 @@ void DeliverListedLines() {
         State.TrappedFailurePending = False;
     }
     WriteLogEntry();
-    if (State.ECode != 0) ECodePath();
-    ClosingPath();
+    if (State.ECode != 0) EndWithECodeLine();
+    EndWithClosingPause();
 }
 
 }  // namespace
@@ -181,7 +185,7 @@ void RaiseFailure(int16_t failureNumber) {
     // A second failure before the first is settled, or an error log that
     // keeps failing, would loop for ever: end the run instead.
     if (State.TrappedFailurePending == True) Terminate();
-    if (State.WritingErrorLog == True && failureNumber >= 1 && failureNumber <= 69) {
+    if (State.WritingErrorLog == True && failureNumber >= 1 && failureNumber < FirstDeviceFailure) {
         State.WritingErrorLog = False;
         Terminate();
     }

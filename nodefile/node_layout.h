@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "state/text.h"
+#include "state/node_record.h"
 
 namespace panelset {
 
-constexpr uint16_t RecordSize = 241;
+constexpr int16_t HighestNode = 250;  // nodes 0 to 250
 
 // Record 0.
 constexpr uint16_t ActiveNodeMapOffset = 6;
@@ -25,18 +25,13 @@ constexpr uint16_t FromLengthOffset = 40;
 constexpr uint16_t FromTextOffset = 41;
 constexpr uint16_t BaudOffset = 126;
 constexpr uint8_t TextSlotSize = 25;
-constexpr uint8_t UserWriteLimit = 25;
-constexpr uint8_t FromWriteLimit = 22;  // the host shows no more of it
+// The longest user and from texts written (the host shows no more of a
+// from text), and the widths of the node list's columns for them.
+constexpr uint8_t UserTextWidth = 25;
+constexpr uint8_t FromTextWidth = 22;
 
-using RecordImage = uint8_t[RecordSize];
-
-struct NodeFields {
-    Text User;
-    Text From;
-    uint16_t Baud;
-    uint8_t Operation;
-    uint8_t Status;
-};
+// The one node operation under which a node keeps a user status.
+constexpr uint8_t OnlineOperation = 3;
 
 uint32_t RecordOffset(int16_t node);
 uint16_t MapByteIndex(int16_t node);
@@ -50,21 +45,5 @@ void EncodeFrom(RecordImage& record, std::string_view from);
 void EncodeBaud(RecordImage& record, uint16_t baud);
 void EncodeOperation(RecordImage& record, uint8_t operation);
 void EncodeStatus(RecordImage& record, uint8_t status);
-
-// Working state of one update, kept from the read to the write.
-struct NodeFileWork {
-    RecordImage Header;
-    RecordImage Node;
-    NodeFields Existing;
-    bool HeaderChanged;
-    bool LocksTaken;
-    uint16_t RetryCount;
-    uint32_t RetrySeed;
-    // The node list's one record lock, while it is held.
-    uint32_t ListLockOffset;
-    bool ListLockHeld;
-    uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
-    uint32_t RetryHundredths;  // from the first refusal to the one given up on
-};
 
 }  // namespace panelset

@@ -1,11 +1,12 @@
 #include "nodefile/node_list.h"
 
 #include "dos/handle_service.h"
-#include "driver/name_tables.h"
-#include "errors/fatal_error.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_layout.h"
+#include "nodefile/node_list_json.h"
 #include "nodefile/record_access.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -14,29 +15,18 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int16_t HighestListedNode = 250;
 constexpr uint16_t LineWidth = 79;
-constexpr uint8_t OnlineOperation = 3;
 constexpr uint8_t HighestStatusName = 6;
 
 constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
 constexpr std::string_view ColumnRule = "---- ----- ------------------------- ---------------------- -------------------"sv;
 constexpr std::string_view Legend = "* = on the host's node display"sv;
 
-constexpr uint16_t UserWidth = 25;
-constexpr uint16_t FromWidth = 22;
-
 NodeFileWork& Work() { return State.NodeWork; }
 
-// A failed write to standard output (a full disk, a reader that went away)
-// means the list was not delivered: that is a failure, not a success.
 void WriteLine(Text& line) {
     while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
-    InstallDeviceErrorTrap();
-    State.FileCall = FileCallStandardOutput;
-    State.ECode = DosCallOutcome(Platform->WriteStandardOutput(line.Bytes, line.Length));
-    RemoveDeviceErrorTrap();
-    if (State.ECode != 0) HandleFatalError();
+    WriteListLine(line.Bytes, line.Length);
 }
 
 // The backend may still hold the last lines: the list is written only once
@@ -89,9 +79,7 @@ bool OnDisplay(int16_t node) {
     return (Work().Header[ActiveNodeMapOffset + MapByteIndex(node)] & MapMask(node)) != 0;
 }
 
-void WriteNodeLine(int16_t node) {
-    NodeFields fields;
-    DecodeNodeRecord(Work().Node, fields);
+void WriteNodeLine(int16_t node, const NodeFields& fields) {
     Text line;
     line.Clear();
     line.AppendByte(OnDisplay(node) ? '*' : ' ');
@@ -100,12 +88,19 @@ void WriteNodeLine(int16_t node) {
     if (fields.Baud == 0) line.Append("LOCAL"sv);
     else AppendRightAligned(line, fields.Baud, 5);
     line.AppendByte(' ');
-    AppendPadded(line, fields.User.View(), UserWidth);
+    AppendPadded(line, fields.User.View(), UserTextWidth);
     line.AppendByte(' ');
-    AppendPadded(line, fields.From.View(), FromWidth);
+    AppendPadded(line, fields.From.View(), FromTextWidth);
     line.AppendByte(' ');
     line.Append(ActivityName(fields));
     WriteLine(line);
+}
+
+void WriteNodeEntry(int16_t node) {
+    NodeFields fields;
+    DecodeNodeRecord(Work().Node, fields);
+    if (State.Request.ListAsJson == True) AddJsonNode(node, fields, OnDisplay(node));
+    else WriteNodeLine(node, fields);
 }
 
 void WriteHeading() {
@@ -118,15 +113,18 @@ void WriteHeading() {
     WriteText(ColumnRule);
 }
 
+void WriteLegend() {
+    WriteText({});
+    WriteText(Legend);
+}
+
 // One record under its own brief lock, so that it is never half old and
 // half new.  The records are read in file order, so each read starts where
 // the last one ended and needs no seek.
 bool ReadListedRecord(uint32_t offset, uint8_t* image) {
     LockRecord(offset);
-    Work().ListLockOffset = offset;
-    Work().ListLockHeld = true;
     uint16_t count = TransferRecord(FileOpRead, offset, image, true);
-    ReleaseListLock();
+    ReleaseHeldLocks();
     return count >= RecordSize;
 }
 
@@ -137,21 +135,26 @@ void ListNodes() {
     OpenNodeInfo(FileOpOpenRead);
     // A file without a whole record 0 has no node records either: the list
     // is its frame alone.
+    bool json = State.Request.ListAsJson == True;
     bool more = ReadListedRecord(0, Work().Header);
-    WriteHeading();
-    for (int16_t node = 0; more && node <= HighestListedNode; ++node) {
+    if (json) BeginJsonList();
+    else WriteHeading();
+    for (int16_t node = 0; more && node <= HighestNode; ++node) {
         more = ReadListedRecord(RecordOffset(node), Work().Node);
-        if (more) WriteNodeLine(node);
+        if (more) WriteNodeEntry(node);
     }
-    WriteText({});
-    WriteText(Legend);
+    if (json) EndJsonList();
+    else WriteLegend();
     DeliverLines();
 }
 
-void ReleaseListLock() {
-    if (!Work().ListLockHeld) return;
-    Work().ListLockHeld = false;
-    UnlockRecord(Work().ListLockOffset);
+// A failed write to standard output (a full disk, a reader that went away)
+// means the list was not delivered: that is a failure, not a success.
+void WriteListLine(const uint8_t* bytes, uint16_t length) {
+    InstallDeviceErrorTrap();
+    State.FileCall = FileCallStandardOutput;
+    State.ECode = DosCallOutcome(Platform->WriteStandardOutput(bytes, length));
+    RemoveDeviceErrorTrap();
+    if (State.ECode != 0) HandleFatalError();
 }
-
 }  // namespace panelset

@@ -1,14 +1,18 @@
-// The read-only node list: every node record of NODEINFO.DAT as one line of
-// plain text on standard output, in fixed columns a script can cut.
+// The read-only node list: every node record of NODEINFO.DAT on standard
+// output, as a line of plain text in fixed columns, or as JSON
+// (nodefile/node_list_json.h).
 #pragma once
+
+#include <cstdint>
 
 namespace panelset {
 
 // Opens NODEINFO.DAT for reading, deny-none, and writes the list: the BBS
 // heading, the column header, a line per whole node record (nodes 0 to 250)
-// and the legend.  Each record is read under a brief lock of its own.
+// and the legend, or the same records as one JSON document.  Each record is
+// read under a brief lock of its own.
 void ListNodes();
-// Lets go of a record lock that a fatal error left behind.
-void ReleaseListLock();
+// One line to standard output; a line that cannot be written is fatal.
+void WriteListLine(const uint8_t* bytes, uint16_t length);
 
 }  // namespace panelset

@@ -1,7 +1,7 @@
 #include "nodefile/node_update.h"
 
 #include "dos/handle_service.h"
-#include "driver/name_tables.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_layout.h"
 #include "nodefile/record_access.h"
 #include "platform/platform.h"
@@ -14,7 +14,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int16_t OnlineOperation = 3;
 constexpr int16_t ExistingColumn = 10;
 constexpr int16_t RevisedColumn = 45;
 
@@ -77,9 +76,9 @@ void ResolveRequest() {
         request.OperationGiven = request.StatusGiven = True;
     }
     if (request.BaudGiven != True) request.BaudRate = existing.Baud;
-    if (request.UserGiven == True) request.UserText.Truncate(UserWriteLimit);
+    if (request.UserGiven == True) request.UserText.Truncate(UserTextWidth);
     else request.UserText = existing.User;
-    if (request.FromGiven == True) request.FromText.Truncate(FromWriteLimit);
+    if (request.FromGiven == True) request.FromText.Truncate(FromTextWidth);
     else request.FromText = existing.From;
     if (request.OperationGiven != True) request.OperationCode = existing.Operation;
     if (request.OperationCode != OnlineOperation) {
@@ -134,12 +133,11 @@ void WriteBack() {
     ApplyAndWrite(nodeOffset);
     return;
 #endif
-    Work().LocksTaken = true;
     LockRecord(0);
     LockRecord(nodeOffset);
     if (ReadBothRecords()) ApplyAndWrite(nodeOffset);
     else State.NodeNotInitialised = True;  // the host shortened the file meanwhile
-    ReleaseNodeLocks();
+    ReleaseHeldLocks();
 }
 
 }  // namespace
@@ -162,15 +160,6 @@ void UpdateNodeRecord() {
     ResolveRequest();
     if (State.Request.Quiet != True) ShowRevised();
     WriteBack();
-}
-
-void ReleaseNodeLocks() {
-    // Unlock calls are made for both records whatever the locks' fate, so a
-    // platform can tell exactly when the critical section ends.
-    if (!Work().LocksTaken) return;
-    Work().LocksTaken = false;
-    UnlockRecord(RecordOffset(State.Request.NodeNumber));
-    UnlockRecord(0);
 }
 
 }  // namespace panelset

@@ -2,8 +2,6 @@
 // node's bit in the active-node bitmap of record 0 in step.
 #pragma once
 
-#include "nodefile/record_access.h"
-
 namespace panelset {
 
 // Opens NODEINFO.DAT, reads record 0 and the node's record and shows the
@@ -11,7 +9,5 @@ namespace panelset {
 void ReadNodeRecord();
 // Applies the request, shows the REVISED column and writes the records back.
 void UpdateNodeRecord();
-// Releases the record locks of an interrupted update (before the file closes).
-void ReleaseNodeLocks();
 
 }  // namespace panelset

@@ -1,9 +1,8 @@
 #include "nodefile/record_access.h"
 
 #include "dos/handle_service.h"
-#include "errors/fatal_error.h"
-#include "nodefile/node_layout.h"
 #include "platform/platform.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 #include "state/time_of_day.h"
 
@@ -11,13 +10,9 @@ namespace panelset {
 
 namespace {
 
-constexpr int16_t ECodeNoLocking = 256 + DosInvalidFunction;
+constexpr int16_t ECodeNoLocking = RefusalECode(DosInvalidFunction);
 
-NodeFileWork& Work() { return State.NodeWork; }
-
-bool IsContention(int16_t eCode) {
-    return eCode == 256 + DosSharingViolation || eCode == 256 + DosLockViolation;
-}
+RecordAccessState& Access() { return State.RecordAccess; }
 
 // Another node holding the file usually lets go within milliseconds: wait
 // a little longer after each refusal, with jitter so that nodes that
@@ -25,10 +20,10 @@ bool IsContention(int16_t eCode) {
 void WaitBeforeRetry(uint16_t attempt) {
     // The clock is read for the seed at the first wait only, so that a run
     // without a conflict reads no clock; 0 stands for "not seeded yet".
-    if (Work().RetrySeed == 0)
-        Work().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
-    Work().RetrySeed = Work().RetrySeed * 1103515245u + 12345u;
-    uint32_t wait = attempt / 25u + ((Work().RetrySeed >> 16) & 1u);
+    if (Access().RetrySeed == 0)
+        Access().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
+    Access().RetrySeed = Access().RetrySeed * 1103515245u + 12345u;
+    uint32_t wait = attempt / 25u + ((Access().RetrySeed >> 16) & 1u);
     uint32_t start = HundredthsNow();
     while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < wait) Platform->Idle();
 }
@@ -36,12 +31,12 @@ void WaitBeforeRetry(uint16_t attempt) {
 // One more refusal in a row: the 101st hands the last ECode to the fatal
 // path, with the time the refusals took; a conflict waits before the next.
 void CountRefusal() {
-    if (Work().RetryCount == 0) Work().FirstRefusal = HundredthsNow();
-    if (++Work().RetryCount > RetryLimit) {
-        Work().RetryHundredths = (HundredthsNow() + HundredthsPerDay - Work().FirstRefusal) % HundredthsPerDay;
+    if (Access().RetryCount == 0) Access().FirstRefusal = HundredthsNow();
+    if (++Access().RetryCount > RetryLimit) {
+        Access().RetryHundredths = (HundredthsNow() + HundredthsPerDay - Access().FirstRefusal) % HundredthsPerDay;
         HandleFatalError();
     }
-    if (IsContention(State.ECode)) WaitBeforeRetry(Work().RetryCount);
+    if (IsContention(State.ECode)) WaitBeforeRetry(Access().RetryCount);
 }
 
 // Makes `call` until it succeeds or the refusals run out.
@@ -50,24 +45,29 @@ void WithRetries(Call call) {
     for (;;) {
         call();
         if (State.ECode == 0) {
-            Work().RetryCount = 0;
+            Access().RetryCount = 0;
             return;
         }
         CountRefusal();
     }
 }
 
+void Unlock(uint32_t offset) {
+    int16_t ignored = 0;
+    LockRange(State.FileHandle, offset, RecordSize, false, ignored);
+}
+
 }  // namespace
 
 void StartRecordAccess() {
-    Work().RetryCount = 0;
-    Work().RetrySeed = 0;
+    Access().RetryCount = 0;
+    Access().RetrySeed = 0;
 }
 
 void OpenNodeInfo(uint16_t access) {
     WithRetries([access] {
-        Text zname = State.NodeInfoPath;
-        zname.AppendByte(0);
+        ZName zname;
+        MakeZName(State.NodeInfoPath.View(), zname);
         State.FileOp = access;
         State.OpenMode = static_cast<uint16_t>(State.ShareMode + access);
         State.FileAttributes = 0;
@@ -100,21 +100,28 @@ uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool f
 }
 
 void LockRecord(uint32_t offset) {
+    if (Access().HeldLockCount < HeldLockLimit) Access().HeldLockOffsets[Access().HeldLockCount++] = offset;
     WithRetries([&] {
         LockRange(State.FileHandle, offset, RecordSize, true, State.ECode);
         if (State.ECode == ECodeNoLocking) {
             State.ECode = 0;
-        } else if (State.ECode > 0 && State.ECode < 256) {
+        } else if (IsDeviceError(State.ECode)) {
             // DOS granted the lock but a device error came with it: let go,
             // or the next attempt would collide with this very lock.
-            UnlockRecord(offset);
+            Unlock(offset);
         }
     });
 }
 
-void UnlockRecord(uint32_t offset) {
-    int16_t ignored = 0;
-    LockRange(State.FileHandle, offset, RecordSize, false, ignored);
+void ReleaseHeldLocks() {
+    while (Access().HeldLockCount > 0) Unlock(Access().HeldLockOffsets[--Access().HeldLockCount]);
+}
+
+RetryFacts RetriesOfCallInHand() {
+    RetryFacts facts{};
+    facts.Attempts = Access().RetryCount > 0 ? Access().RetryCount : 1;
+    if (Access().RetryCount > RetryLimit) facts.Hundredths = Access().RetryHundredths;
+    return facts;
 }
 
 }  // namespace panelset

@@ -1,6 +1,7 @@
 // NODEINFO.DAT one whole record at a time, under the retry rule: each file
 // call is repeated until it succeeds, and the 101st failure in a row hands
-// its ECode to the fatal path.  Shared by the update and the node list.
+// its ECode to the fatal path.  Shared by the update and the node list,
+// and the keeper of the book of the record locks they hold.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,21 @@ void OpenNodeInfo(uint16_t access);
 // first attempt moves nothing.
 uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere = false);
 // Locks one record; a file that cannot be locked at all is used unlocked.
+// The record goes into the book before the first attempt, so that the
+// release lets it go whatever became of the attempts: a platform can tell
+// the end of the records' critical section by that unlock.
 void LockRecord(uint32_t offset);
-// Lets go of one record; a refusal is of no consequence to the caller.
-void UnlockRecord(uint32_t offset);
+// Lets go of every record in the book, the last one asked for first; a
+// refusal is of no consequence.  The end of each critical section, and
+// Terminate's for a run cut short inside one.
+void ReleaseHeldLocks();
+
+// How the file call in hand fared: the calls made, the first included,
+// and, once it was given up on, how long its refusals went on (else 0).
+struct RetryFacts {
+    uint16_t Attempts;
+    uint32_t Hundredths;
+};
+RetryFacts RetriesOfCallInHand();
 
 }  // namespace panelset

@@ -30,10 +30,14 @@ enum DosErrorCode : uint16_t {
     DosInvalidAccessCode = 12,
     DosInvalidDrive = 15,
     DosNoMoreFiles = 18,
+    DosWriteProtected = 19,
+    DosDriveNotReady = 21,
+    DosUnknownMedia = 26,
     DosSharingViolation = 32,
     DosLockViolation = 33,
     DosDiskFull = 39,      // extended error: a write that found no room
     DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
+    DosBrokenPipe = 109,   // extended error: the reader of a pipe has gone
 };
 
 // Critical-error (int 24h) numbers that a device error carries.
@@ -53,6 +57,9 @@ enum DeviceErrorNumber : uint8_t {
     DeviceGeneralFailure = 12,
 };
 
+// DOS keeps an environment block within 32 KiB.
+constexpr uint16_t EnvironmentLimit = 32768;
+
 // Open modes: access in bits 0-2, sharing in bits 4-6, as int 21h 3Dh takes them.
 enum OpenAccess : uint8_t { AccessRead = 0, AccessWrite = 1, AccessReadWrite = 2 };
 enum OpenSharing : uint8_t { ShareCompatibility = 0, ShareDenyNone = 64 };
@@ -67,6 +74,10 @@ struct FindArea {
     static constexpr int NameOffset = 30;  // 13 bytes, NUL-terminated 8.3 name
     uint8_t Bytes[43];
 };
+
+// The longest line the core hands to WriteStandardOutput (a node of the
+// JSON list with every text byte escaped).
+constexpr uint16_t LongestStandardOutputLine = 512;
 
 // Find attribute bits.
 enum FindAttribute : uint16_t {
@@ -143,7 +154,8 @@ struct PlatformOps {
     uint16_t (*FindFirst)(const char* patternZ, uint16_t attributes);                    // 4Eh
     uint16_t (*FindNext)();                                                              // 4Fh
     // Byte `offset` of the environment block (name=value strings, NUL after
-    // each, an empty string at the end).  Offsets past the block read 0.
+    // each, an empty string at the end).  Offsets past the block read 0;
+    // none from EnvironmentLimit on is asked for.
     uint8_t (*EnvironmentByte)(uint16_t offset);
 
     // ---- critical-error trap (int 24h, vectors via 35h/25h) ----
@@ -187,21 +199,21 @@ struct PlatformOps {
     // lines: whatever else a backend would print there of its own (the text
     // page of a run without a terminal) goes to standard error instead.
     uint16_t (*WriteStandardOutput)(const uint8_t* line, uint16_t length);
-    // ---- the host's own words for a failed run ----
-    // Called at most once a run, before the end, when the run will not end
-    // with an update (a fatal error, a node the host has not set up, an
-    // unusable non-empty command line).  DOS says nothing beyond its screen.
-    void (*ExplainFailure)(const FailureFacts* facts);
-
-    // ---- standard output, continued ----
     // A backend may hold the lines that WriteStandardOutput took and deliver
     // them together; this delivers whatever it still holds.  0 when all of
     // it went out, else a DOS error code as for a line (what could not be
     // delivered is dropped).  The list is not written until this succeeded.
     uint16_t (*FlushStandardOutput)();
+
+    // ---- the host's own words for a failed run ----
+    // Called at most once a run, before the end, when the run will not end
+    // with an update (a fatal error, a node the host has not set up, an
+    // unusable non-empty command line).  DOS says nothing beyond its screen.
+    void (*ExplainFailure)(const FailureFacts* facts);
 };
 
-// The table in force.  A backend sets it before calling RunPanelset.
+// The table in force, defined by the core.  A backend sets it before
+// calling RunPanelset.
 extern const PlatformOps* Platform;
 
 // The core's entry point: one run of PANELSET.  Never returns.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "nodefile/node_layout.h"
+#include "state/node_record.h"
 #include "state/text.h"
 
 namespace panelset {
@@ -26,6 +26,7 @@ struct NodeRequest {
     Flag Deactivate;
     Flag Quiet;
     Flag ListNodes;       // "/L" without "/N=": the read-only node list
+    Flag ListAsJson;      // ... written as one JSON document instead of the table
 };
 
 struct WildcatConfig {
@@ -56,6 +57,30 @@ struct ConsoleState {
     uint8_t WindowBottom;
 };
 constexpr int BannerLineCount = 3;
+
+// Record 0 and a node's record between their read and their write, and
+// the existing fields decoded from the node's.
+struct NodeFileWork {
+    RecordImage Header;
+    RecordImage Node;
+    NodeFields Existing;
+    bool HeaderChanged;
+};
+
+// The most records locked at once: record 0 and the node's, for an update.
+constexpr uint8_t HeldLockLimit = 2;
+
+// nodefile/record_access's own: the refusals in a row of the call in hand
+// and the wait jitter, and the book of the record locks asked for and not
+// let go yet, in the order they were asked for.
+struct RecordAccessState {
+    uint16_t RetryCount;
+    uint32_t RetrySeed;
+    uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
+    uint32_t RetryHundredths;  // from the first refusal to the one given up on
+    uint32_t HeldLockOffsets[HeldLockLimit];
+    uint8_t HeldLockCount;
+};
 
 struct ProgramState {
     // start-up and main sequence
@@ -112,6 +137,7 @@ struct ProgramState {
     NodeRequest Request;
     WildcatConfig Config;
     NodeFileWork NodeWork;
+    RecordAccessState RecordAccess;
 };
 
 extern ProgramState State;

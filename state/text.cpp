@@ -1,6 +1,6 @@
 #include "state/text.h"
 
-#include "errors/fatal_error.h"
+#include "state/failure.h"
 
 namespace panelset {
 
@@ -35,9 +35,11 @@ void Text::AppendNumber(int32_t value) {
 }
 
 void MakeZName(std::string_view name, ZName& out) {
+    if (name.size() > TextCapacity) RaiseFailure(FailureOutOfTextSpace);
     uint16_t length = name.size() < TextCapacity ? static_cast<uint16_t>(name.size()) : TextCapacity;
     for (uint16_t i = 0; i < length; ++i) out.Bytes[i] = name[i];
     out.Bytes[length] = '\0';
+    out.Length = length;
 }
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -1,6 +1,6 @@
 // Fixed-capacity byte strings in code page 437.  Every text in PANELSET has
 // the same capacity; a text that would grow past it is the trapped failure
-// "out of text space" (14), exactly as a runtime with a string pool reports it.
+// "out of text space" (14).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,16 @@ struct Text {
     void Truncate(uint16_t length) { if (length < Length) Length = length; }
 };
 
-// A file name handed to the DOS service layer: the name's bytes and one NUL.
+// A file name handed to the DOS services: the name's bytes and one NUL.
+// Every text fits.  A longer name is out of text space like a text that
+// grows past its capacity, never quietly cut to another file's name while
+// the failure trap is armed; once Terminate has disarmed it, the name is cut.
 struct ZName {
+    uint16_t Length;  // without the NUL
     char Bytes[TextCapacity + 1];
+
+    // The name with its NUL, as the DOS services take it.
+    std::string_view View() const { return {Bytes, Length + 1u}; }
 };
 void MakeZName(std::string_view name, ZName& out);
 

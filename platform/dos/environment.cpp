@@ -7,9 +7,6 @@ namespace panelset::dos {
 namespace {
 
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
-// A block whose size cannot be told from its memory arena header is still
-// read no further than this.
-constexpr uint32_t FallbackEnvironmentLimit = 32768;
 
 struct EnvironmentBlock {
     uint16_t Segment;
@@ -27,7 +24,7 @@ EnvironmentBlock LocateEnvironment() {
     if (signature == 'M' || signature == 'Z') {
         block.Size = static_cast<uint32_t>(PeekWord(header, 3)) * 16;
     } else {
-        block.Size = FallbackEnvironmentLimit;
+        block.Size = EnvironmentLimit;  // a size that cannot be told: no further than any block reaches
     }
     return block;
 }

@@ -8,7 +8,7 @@ namespace panelset::dos {
 namespace {
 
 constexpr uint16_t StandardOutputHandle = 1;
-constexpr uint16_t LongestLine = 255;
+constexpr uint16_t LongestLine = LongestStandardOutputLine;
 
 }  // namespace
 

@@ -5,11 +5,6 @@
 #include "platform/fake/fake_machine.h"
 #include "state/program_state.h"
 
-namespace panelset {
-// The table in force.  Weak, so that a program that brings its own wins.
-__attribute__((weak)) const PlatformOps* Platform = nullptr;
-}  // namespace panelset
-
 namespace panelset::fake {
 namespace detail {
 
@@ -61,37 +56,37 @@ void ResetMachine() {
 namespace {
 
 const PlatformOps Table = {
-    FakeGetDosVersion,
-    FakeOpenFile,
-    FakeCreateFile,
-    FakeCloseFile,
-    FakeReadFile,
-    FakeWriteFile,
-    FakeSeekFile,
-    FakeLockRegion,
-    FakeGetCurrentDrive,
-    FakeGetCurrentDirectory,
-    FakeSetTransferArea,
-    FakeFindFirst,
-    FakeFindNext,
-    FakeEnvironmentByte,
-    FakeInstallDeviceTrap,
-    FakeRemoveDeviceTrap,
-    FakePendingDeviceError,
-    FakeGetCommandTail,
-    FakeExitProcess,
-    FakePutCell,
-    FakeScrollUp,
-    FakeSetCursor,
-    FakeQueryVideo,
-    FakeKeyPressed,
-    FakePauseIsWatched,
-    FakeIdle,
-    FakeGetTime,
-    FakeGetDate,
-    FakeWriteStandardOutput,
-    FakeExplainFailure,
-    FakeFlushStandardOutput,
+    .GetDosVersion = FakeGetDosVersion,
+    .OpenFile = FakeOpenFile,
+    .CreateFile = FakeCreateFile,
+    .CloseFile = FakeCloseFile,
+    .ReadFile = FakeReadFile,
+    .WriteFile = FakeWriteFile,
+    .SeekFile = FakeSeekFile,
+    .LockRegion = FakeLockRegion,
+    .GetCurrentDrive = FakeGetCurrentDrive,
+    .GetCurrentDirectory = FakeGetCurrentDirectory,
+    .SetTransferArea = FakeSetTransferArea,
+    .FindFirst = FakeFindFirst,
+    .FindNext = FakeFindNext,
+    .EnvironmentByte = FakeEnvironmentByte,
+    .InstallDeviceTrap = FakeInstallDeviceTrap,
+    .RemoveDeviceTrap = FakeRemoveDeviceTrap,
+    .PendingDeviceError = FakePendingDeviceError,
+    .GetCommandTail = FakeGetCommandTail,
+    .ExitProcess = FakeExitProcess,
+    .PutCell = FakePutCell,
+    .ScrollUp = FakeScrollUp,
+    .SetCursor = FakeSetCursor,
+    .QueryVideo = FakeQueryVideo,
+    .KeyPressed = FakeKeyPressed,
+    .PauseIsWatched = FakePauseIsWatched,
+    .Idle = FakeIdle,
+    .GetTime = FakeGetTime,
+    .GetDate = FakeGetDate,
+    .WriteStandardOutput = FakeWriteStandardOutput,
+    .FlushStandardOutput = FakeFlushStandardOutput,
+    .ExplainFailure = FakeExplainFailure,
 };
 
 }  // namespace

@@ -33,6 +33,25 @@ char StandIn(char32_t glyph) {
     }
 }
 
+// The character at `at` in UTF-8, moving past it; 0xFFFD for a byte that
+// starts no well-formed character, which is passed over alone.
+char32_t NextCharacter(std::string_view text, size_t& at) {
+    const uint8_t lead = static_cast<uint8_t>(text[at++]);
+    if (lead < 0x80) return lead;
+    const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    if (extra == 0 || at + extra > text.size()) return 0xFFFD;
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        const uint8_t next = static_cast<uint8_t>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        c = c << 6 | (next & 0x3F);
+    }
+    constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+    if (c < Smallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
+    at += extra;
+    return c;
+}
+
 }  // namespace
 
 Charset CharsetOfLocale(const char* lcAll, const char* lcCtype, const char* lang) {
@@ -55,6 +74,18 @@ void AppendCp437In(std::string& out, uint8_t byte, Charset charset) {
     } else {
         out += StandIn(glyph);
     }
+}
+
+std::string HostTextIn(std::string_view utf8, Charset charset) {
+    if (charset == Charset::Utf8) return std::string(utf8);
+    std::string out;
+    for (size_t at = 0; at < utf8.size();) {
+        const char32_t c = NextCharacter(utf8, at);
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (charset == Charset::Latin1 && c >= 0xA0 && c <= 0xFF) out += static_cast<char>(c);
+        else out += '?';
+    }
+    return out;
 }
 
 }  // namespace panelset::host

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace panelset::host {
 
@@ -24,5 +25,11 @@ Charset CharsetOfLocale(const char* lcAll, const char* lcCtype, const char* lang
 // for anything else.  Only printable characters come out, so a byte never
 // turns into a control code on the reader's side.
 void AppendCp437In(std::string& out, uint8_t byte, Charset charset);
+
+// Host text (a path as the host spells it, taken as UTF-8) in `charset`:
+// under UTF-8 as it is; otherwise a character the set has as its byte and
+// "?" for the rest, a malformed byte included.  Outside UTF-8 no byte from
+// 128 to 159 comes out, which a terminal could take for a control code.
+std::string HostTextIn(std::string_view utf8, Charset charset);
 
 }  // namespace panelset::host

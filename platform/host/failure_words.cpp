@@ -1,6 +1,7 @@
 #include "platform/host/failure_words.h"
 
 #include "platform/host/cp437_table.h"
+#include "state/failure.h"
 
 namespace panelset::host {
 namespace {
@@ -17,21 +18,21 @@ std::string DosText(std::string_view cp437, const HostNaming& naming) {
 // operations, and what each means.
 std::string_view TrappedMeaning(int16_t number) {
     switch (number) {
-    case 6: return "a number on the command line is too large for its field";
-    case 7: return "out of memory";
-    case 14: return "out of text space: a text would grow past 255 characters";
-    case 53: return "file not found";
-    case 57: return "device input/output error";
-    case 61: return "disk full";
-    case 62: return "read past the end of the file";
-    case 64: return "bad file name";
-    case 67: return "too many files open";
-    case 68: return "device unavailable (no such drive)";
-    case 70: return "permission denied: the disk is write-protected, or another program holds the file";
-    case 71: return "disk not ready";
-    case 72: return "the disk's media type is not recognised";
-    case 75: return "access refused";
-    case 76: return "path not found";
+    case FailureOverflow: return "a number on the command line is too large for its field";
+    case FailureOutOfMemory: return "out of memory";
+    case FailureOutOfTextSpace: return "out of text space: a text would grow past 255 characters";
+    case FailureFileNotFound: return "file not found";
+    case FailureDeviceIo: return "device input/output error";
+    case FailureDiskFull: return "disk full";
+    case FailureReadPastEnd: return "read past the end of the file";
+    case FailureBadFileName: return "bad file name";
+    case FailureTooManyFiles: return "too many files open";
+    case FailureDeviceUnavailable: return "device unavailable (no such drive)";
+    case FailurePermissionDenied: return "permission denied: the disk is write-protected, or another program holds the file";
+    case FailureDiskNotReady: return "disk not ready";
+    case FailureDiskMedia: return "the disk's media type is not recognised";
+    case FailureAccessError: return "access refused";
+    case FailurePathNotFound: return "path not found";
     default: return {};
     }
 }
@@ -69,21 +70,18 @@ std::string DosMeaning(int code) {
     case DosInvalidDrive: return "no such drive";
     case DosSharingViolation: return "sharing violation";
     case DosLockViolation: return "lock violation";
-    case 39: return "disk full";
+    case DosDiskFull: return "disk full";
+    case DosBrokenPipe: return "the reader closed the pipe";
     default: return "DOS error " + std::to_string(code);
     }
 }
 
 std::string ECodeMeaning(int16_t eCode, const HostNaming& naming) {
-    if (eCode == 256 + DosFailedByTrap) eCode = naming.PendingDeviceError();
-    else if (eCode >= 256) return DosMeaning(eCode - 256);
+    if (eCode == RefusalECode(DosFailedByTrap)) eCode = naming.PendingDeviceError();
+    else if (IsRefusal(eCode)) return DosMeaning(RefusedDosError(eCode));
     std::string device(DeviceMeaning(eCode));
     if (device.empty()) device = "number " + std::to_string(eCode);
     return "device error: " + device;
-}
-
-bool IsContention(int16_t eCode) {
-    return eCode == 256 + DosSharingViolation || eCode == 256 + DosLockViolation;
 }
 
 std::string_view CallWords(uint8_t call) {
@@ -104,9 +102,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 // "C:\WC\NODEINFO.DAT (/srv/bbs/WC/NODEINFO.DAT on this host)"; the host
 // name is left out where the host names it the same way.
+// Host names and paths as the host spells them, in the reader's set.
+std::string HostText(const std::string& utf8, const HostNaming& naming) { return HostTextIn(utf8, naming.DosCharset); }
+
 std::string Named(std::string_view dosName, const HostNaming& naming) {
     std::string shown = DosText(dosName, naming);
-    const std::string hostName = naming.HostName(dosName);
+    const std::string hostName = HostText(naming.HostName(dosName), naming);
     if (hostName.empty()) return shown + " (not on this host)";
     if (SameLetters(hostName, shown)) return shown;
     return shown + " (" + hostName + " on this host)";
@@ -120,6 +121,10 @@ std::string Seconds(uint32_t hundredths) {
 }
 
 std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
+    // Standard output is no file of the host's: whatever refused it, no
+    // other program holds NODEINFO.DAT for it.
+    if (facts.Call == FileCallStandardOutput)
+        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     if (IsContention(facts.ECode)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
                            ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
@@ -127,19 +132,17 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    if (facts.Call == FileCallStandardOutput)
-        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
     std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
-    const std::string advice = naming.DriveAdvice(facts.DosName);
+    const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
     return line;
 }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
-    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + naming.CurrentDirectory();
+    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + HostText(naming.CurrentDirectory(), naming);
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
-        std::string hostName = naming.HostName(entry);
+        std::string hostName = HostText(naming.HostName(entry), naming);
         line += ", " + (hostName.empty() ? DosText(entry, naming) : hostName);
     }
     return line;
@@ -197,12 +200,11 @@ std::string Describe(const FailureFacts& facts, const HostNaming& naming) {
 }  // namespace
 
 std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset)) {
-    constexpr uint16_t ScanLimit = 32768;  // DOS keeps an environment within 32 KiB
     std::vector<std::string> entries;
     uint16_t offset = 0;
-    while (offset < ScanLimit && environmentByte(offset) != 0) {
+    while (offset < EnvironmentLimit && environmentByte(offset) != 0) {
         std::string entry;
-        while (offset < ScanLimit && environmentByte(offset) != 0) entry += static_cast<char>(environmentByte(offset++));
+        while (offset < EnvironmentLimit && environmentByte(offset) != 0) entry += static_cast<char>(environmentByte(offset++));
         ++offset;
         if (entry.compare(0, 5, "PATH=") != 0) continue;
         std::string_view value = std::string_view(entry).substr(5);

@@ -9,6 +9,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -102,8 +103,12 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
     const char letter = static_cast<char>('A' + drive);
     const std::string folder = FolderHoldingCurrentDirectory(drives, parsed);
-    std::string how = std::string("set PANELSET_DRIVE_") + letter + "=" +
-                      (folder.empty() ? std::string("<the folder that stands for ") + letter + ":\\>" : ShellWord(folder));
+    // Advice in sh syntax, so that it can be pasted as it stands; a folder
+    // not known is a word that sh takes as it is, explained after it.
+    const std::string variable = std::string("PANELSET_DRIVE_") + letter;
+    std::string how = "export " + variable + "=" +
+                      (folder.empty() ? std::string("FOLDER, FOLDER being the folder that stands for ") + letter + ":\\"
+                                      : ShellWord(folder));
     if (drives.Roots[drive].empty()) return std::string("drive ") + letter + ": is not mapped: " + how;
     if (drive == DriveC && !cMapped) return "drive C: is / unless mapped: " + how;
     return {};
@@ -117,6 +122,7 @@ void ExplainFailure(const FailureFacts* facts) {
 }
 
 void WriteFailureLine() {
+    if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;
     while (written < Line.size()) {
         const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);

@@ -67,10 +67,10 @@ TEST(FailureHostNames, AdviceOnlyForAnUnmappedDriveOrCLeftAtRoot) {
     const DriveTable mapped = Drives();
     EXPECT_EQ(DriveAdviceFor(mapped, true, "C:\\WC\\NODEINFO.DAT"), "");
     EXPECT_EQ(DriveAdviceFor(mapped, true, "D:\\WC\\NODEINFO.DAT"),
-              "drive D: is not mapped: set PANELSET_DRIVE_D=<the folder that stands for D:\\>");
+              "drive D: is not mapped: export PANELSET_DRIVE_D=FOLDER, FOLDER being the folder that stands for D:\\");
     const DriveTable byDefault = MakeDriveTable({}, "/srv/bbs/work");
     EXPECT_EQ(DriveAdviceFor(byDefault, false, "NODEINFO.DAT"),
-              "drive C: is / unless mapped: set PANELSET_DRIVE_C=<the folder that stands for C:\\>");
+              "drive C: is / unless mapped: export PANELSET_DRIVE_C=FOLDER, FOLDER being the folder that stands for C:\\");
     // Run in the folder the name lies in: the folder above it stands for the root.
     struct Guess { const char* Cwd; const char* Dos; const char* Folder; };
     for (const Guess& g : {Guess{"/srv/bbs/wc", "C:\\WC\\NODEINFO.DAT", "/srv/bbs"},
@@ -78,13 +78,13 @@ TEST(FailureHostNames, AdviceOnlyForAnUnmappedDriveOrCLeftAtRoot) {
                            Guess{"/srv/my bbs/WC", "C:\\WC\\NODEINFO.DAT", "'/srv/my bbs'"},
                            Guess{"/srv/it's/WC", "C:\\WC\\NODEINFO.DAT", "'/srv/it'\\''s'"},
                            Guess{"/WC", "D:\\WC\\NODEINFO.DAT", "/"},
-                           Guess{"/srv/bbs/work", "C:\\WC\\NODEINFO.DAT", "<the folder that stands for C:\\>"},
-                           Guess{"/srv/bbs/data/wc", "C:\\WC\\DATA\\NODEINFO.DAT", "<the folder that stands for C:\\>"},
-                           Guess{"/srv/bbs/wc", "WC\\NODEINFO.DAT", "<the folder that stands for C:\\>"}}) {
+                           Guess{"/srv/bbs/work", "C:\\WC\\NODEINFO.DAT", "FOLDER"},
+                           Guess{"/srv/bbs/data/wc", "C:\\WC\\DATA\\NODEINFO.DAT", "FOLDER"},
+                           Guess{"/srv/bbs/wc", "WC\\NODEINFO.DAT", "FOLDER"}}) {
         const std::string advice = DriveAdviceFor(MakeDriveTable({}, g.Cwd), false, g.Dos);
         const std::string letter = g.Dos[1] == ':' ? std::string(1, g.Dos[0]) : "C";
-        EXPECT_EQ(advice.substr(advice.find("set ")), "set PANELSET_DRIVE_" + letter + "=" +
-                  (std::string(g.Folder).find('<') == 0 ? "<the folder that stands for " + letter + ":\\>" : g.Folder))
+        EXPECT_EQ(advice.substr(advice.find("export ")), "export PANELSET_DRIVE_" + letter + "=" +
+                  (std::string(g.Folder) == "FOLDER" ? "FOLDER, FOLDER being the folder that stands for " + letter + ":\\" : g.Folder))
             << g.Cwd << " " << g.Dos;
     }
 }

@@ -18,6 +18,12 @@ namespace {
 constexpr int HandleCount = 20;
 constexpr int FirstFileHandle = 5;
 constexpr int NoDescriptor = -1;
+// A descriptor that was only read from, and never locked, has nothing to
+// report or let go at its close, and the exit closes it anyway: the first
+// few are left to the exit, which spares every run a system call for
+// MAKEWILD.DAT.
+constexpr int LeftToExitMost = 4;
+int LeftToExit = 0;
 
 // The program keeps the file position of the files it opens itself, so
 // that moving to a record costs no system call: a transfer where the
@@ -31,6 +37,7 @@ struct HandleSlot {
     bool KeepsPosition;
     off_t Position;      // where the program stands in the file
     off_t HostPosition;  // where the descriptor stands
+    bool Locked = false; // a lock was asked for through it
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
@@ -75,6 +82,7 @@ uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
 }
 
 uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* handle) {
+    TakeLastSeen();  // what this open changes is looked up afresh
     int descriptor;
     do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
     while (descriptor < 0 && errno == EINTR);
@@ -153,9 +161,15 @@ uint16_t CloseFile(uint16_t handle) {
     if (!slot) return DosInvalidHandle;
     const HandleSlot closing = *slot;
     *slot = {NoDescriptor, false, false, false, 0, 0};
+    TakeLastSeen();
+    if (!closing.OwnsDescriptor) return DosSuccess;
+    if (!closing.Writable && !closing.Locked && LeftToExit < LeftToExitMost) {
+        ++LeftToExit;
+        return DosSuccess;
+    }
     // The descriptor is gone after close() even when it reports an error, so
     // the handle is free either way; only a failing device is worth telling.
-    if (closing.OwnsDescriptor && close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
+    if (close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
         return FailedCall(errno, IoKind::Write);
     return DosSuccess;
 }
@@ -233,6 +247,7 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     // A length of 0 would mean "to the end of the file" to the host; to DOS
     // it is an empty range.
     if (length == 0) return DosSuccess;
+    slot->Locked = true;
     struct flock range{};
     // A read-only handle can only take a shared lock on this host; it still
     // keeps out every writer's exclusive lock.

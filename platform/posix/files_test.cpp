@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/find.h"
-#include "platform/posix/temp_tree.h"
+#include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
 namespace {
@@ -29,13 +29,13 @@ std::string Contents(const std::string& path) {
 class Files : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.Directory("WC");
-        tree.File("WC/nodeinfo.dat", "0123456789");
+        tree.MakeDir("WC");
+        tree.WriteText("WC/nodeinfo.dat", "0123456789");
     }
     uint16_t Open(const std::string& relative, uint8_t mode, uint16_t* handle) {
-        return OpenFile(tree.DosPath(relative).c_str(), mode, handle);
+        return OpenFile(support::DosName('C', tree.Path(relative)).c_str(), mode, handle);
     }
-    TempTree tree;
+    support::ScratchDir tree{"posix"};
 };
 
 TEST_F(Files, OpenReadSeekWriteClose) {
@@ -119,7 +119,7 @@ TEST_F(Files, OpenFailures) {
 // saw: a directory found by a probe is still no file to open.
 TEST_F(Files, AnOpenAfterASearchKnowsADirectory) {
     for (const char* name : {"WC", "WC/NODEINFO.DAT"}) {
-        const std::string dos = tree.DosPath(name);
+        const std::string dos = support::DosName('C', tree.Path(name));
         ASSERT_EQ(FindFirst(dos.c_str(), AttrDirectory), DosSuccess) << name;
         uint16_t handle = 0;
         const uint16_t error = OpenFile(dos.c_str(), AccessRead, &handle);
@@ -144,17 +144,17 @@ TEST_F(Files, HandlesRunOutAsDosHandlesDo) {
 }
 
 TEST_F(Files, CreateTruncatesOrMakesTheName) {
-    tree.File("WC/panelset.err", "old entry");
+    tree.WriteText("WC/panelset.err", "old entry");
     uint16_t handle = 0, done = 0;
-    ASSERT_EQ(CreateFile(tree.DosPath("WC/PANELSET.ERR").c_str(), &handle), DosSuccess);
+    ASSERT_EQ(CreateFile(support::DosName('C', tree.Path("WC/PANELSET.ERR")).c_str(), &handle), DosSuccess);
     ASSERT_EQ(WriteFile(handle, "new", 3, &done), DosSuccess);
     CloseFile(handle);
     EXPECT_EQ(Contents(tree.Path("WC/panelset.err")), "new");
-    ASSERT_EQ(CreateFile(tree.DosPath("WC/FRESH.ERR").c_str(), &handle), DosSuccess);
+    ASSERT_EQ(CreateFile(support::DosName('C', tree.Path("WC/FRESH.ERR")).c_str(), &handle), DosSuccess);
     CloseFile(handle);
     EXPECT_EQ(access(tree.Path("WC/FRESH.ERR").c_str(), F_OK), 0);
-    EXPECT_EQ(CreateFile(tree.DosPath("WC").c_str(), &handle), DosAccessDenied);
-    EXPECT_EQ(CreateFile(tree.DosPath("NOWHERE/X.ERR").c_str(), &handle), DosPathNotFound);
+    EXPECT_EQ(CreateFile(support::DosName('C', tree.Path("WC")).c_str(), &handle), DosAccessDenied);
+    EXPECT_EQ(CreateFile(support::DosName('C', tree.Path("NOWHERE/X.ERR")).c_str(), &handle), DosPathNotFound);
 }
 
 TEST_F(Files, FullDiskIsAShortWrite) {

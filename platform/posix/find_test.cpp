@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/temp_tree.h"
+#include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
 namespace {
@@ -16,18 +16,18 @@ constexpr int DriveG = 6;
 class Find : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.File("makewild.dat", std::string(1280, 'x'));
-        tree.File("NODEINFO.DAT", "12345");
-        tree.File("extra.dat", "");
-        tree.File("readme", "r");
-        tree.File(".hidden.dat", "h");
-        tree.File("averylongname.data", "l");
-        tree.Directory("nodes.dat");
-        tree.Directory("sub");
+        tree.WriteText("makewild.dat", std::string(1280, 'x'));
+        tree.WriteText("NODEINFO.DAT", "12345");
+        tree.WriteText("extra.dat", "");
+        tree.WriteText("readme", "r");
+        tree.WriteText(".hidden.dat", "h");
+        tree.WriteText("averylongname.data", "l");
+        tree.MakeDir("nodes.dat");
+        tree.MakeDir("sub");
         std::array<std::string, DriveCount> roots;
-        roots[DriveD] = tree.Root;
-        roots[DriveG] = tree.Root + "/gone";
-        drives = MakeDriveTable(roots, tree.Root);
+        roots[DriveD] = tree.Root();
+        roots[DriveG] = tree.Root() + "/gone";
+        drives = MakeDriveTable(roots, tree.Root());
     }
 
     std::vector<std::string> Names(const char* pattern, uint16_t attributes, uint16_t* error = nullptr) {
@@ -38,7 +38,7 @@ protected:
         return names;
     }
 
-    TempTree tree;
+    support::ScratchDir tree{"posix"};
     DriveTable drives;
 };
 
@@ -58,7 +58,7 @@ TEST_F(Find, MaskDecidesWhichEntriesCount) {
 }
 
 TEST_F(Find, DotEntriesBelowTheRoot) {
-    tree.File("sub/a.txt", "a");
+    tree.WriteText("sub/a.txt", "a");
     EXPECT_EQ(Names("D:\\SUB\\*.*", AttrDirectory), (List{".", "..", "A.TXT"}));
     EXPECT_EQ(Names("D:\\SUB\\*.*", 0), (List{"A.TXT"}));
     EXPECT_EQ(Names("D:\\SUB\\..", AttrDirectory), (List{".."}));
@@ -68,7 +68,7 @@ TEST_F(Find, NamedEntryIsFoundAsAnOpenFindsIt) {
     EXPECT_EQ(Names("makewild.dat", 0), (List{"MAKEWILD.DAT"}));
     EXPECT_EQ(Names("D:\\Nodeinfo.Dat", 0), (List{"NODEINFO.DAT"}));
     EXPECT_EQ(Names("SUB", 247), (List{"SUB"}));  // a directory counts when asked for
-    tree.File("Extra.dat", "");                    // two spellings: the exact one only
+    tree.WriteText("Extra.dat", "");                    // two spellings: the exact one only
     EXPECT_EQ(Names("Extra.dat", 0).size(), 1u);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Find, AreaBytesAndFindNextThroughTheHostDrives) {
     FindArea area;
     std::memset(area.Bytes, 0xAA, sizeof area.Bytes);
     SetTransferArea(&area);
-    const std::string pattern = tree.DosPath("*.dat");
+    const std::string pattern = support::DosName('C', tree.Path("*.dat"));
     ASSERT_EQ(FindFirst(pattern.c_str(), 0), DosSuccess);
     EXPECT_STREQ(reinterpret_cast<const char*>(area.Bytes + FindArea::NameOffset), "NODEINFO.DAT");
     EXPECT_EQ(area.Bytes[FindArea::AttributeOffset], AttrArchive);
@@ -117,7 +117,7 @@ TEST_F(Find, AreaBytesAndFindNextThroughTheHostDrives) {
     EXPECT_EQ(FindNext(), DosNoMoreFiles);
 
     // A long name is still reported, cut to 12 bytes and ended.
-    const std::string longName = tree.DosPath("avery*.*");
+    const std::string longName = support::DosName('C', tree.Path("avery*.*"));
     ASSERT_EQ(FindFirst(longName.c_str(), 0), DosSuccess);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.Bytes + FindArea::NameOffset)),
               "AVERYLONGNAM");

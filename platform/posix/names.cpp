@@ -15,6 +15,10 @@ bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 std::optional<SeenEntry> LastSeen;
 
 std::optional<EntryInfo> StatHost(const std::string& path) {
+    // The same name looked up twice in a row (the probe of a name, then of
+    // its full form) is asked about once; an open or a close in between
+    // forgets the answer.
+    if (LastSeen && LastSeen->HostPath == path) return LastSeen->Info;
     struct stat info;
     LastSeen.reset();
     if (stat(path.c_str(), &info) != 0) return std::nullopt;

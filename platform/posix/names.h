@@ -39,7 +39,8 @@ const DirectoryView& HostDirectoryView();
 
 // What the host view's last look-up found, once only.  An open that
 // follows a search for the same name (the probe before it) need not ask
-// again what the name is.
+// again what the name is.  Taking it also makes the next look-up ask the
+// host afresh.
 struct SeenEntry {
     std::string HostPath;
     EntryInfo Info;

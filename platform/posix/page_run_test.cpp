@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen_reader.h"
-#include "platform/posix/temp_tree.h"
+#include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
 namespace {
@@ -51,7 +51,7 @@ std::string Contents(const std::string& path) {
 }
 
 TEST(PageRun, OutsideEveryDriveTheCurrentDirectoryIsTheRootOfC) {
-    TempTree tree;
+    support::ScratchDir tree{"posix"};
     MakeHost(tree.Path("c"), "C:\\");
     MakeHost(tree.Path("elsewhere"), "C:\\");  // the host's own directory: not on any drive
     const std::string before = Contents(tree.Path("elsewhere/NODEINFO.DAT"));
@@ -65,20 +65,20 @@ TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
     // DOS names a current directory in at most 63 bytes.  Deeper, the
     // program must not fall back on another directory (here the root, which
     // holds a host of its own) and update the wrong node file.
-    TempTree tree;
+    support::ScratchDir tree{"posix"};
     std::string deep = "WC";
     while (deep.size() <= 63) deep = "ABCDEFGHIJ/" + deep;
     MakeHost(tree.Path(deep), "C:\\" );
-    MakeHost(tree.Root, "C:\\");
+    MakeHost(tree.Root(), "C:\\");
     const std::string rootBefore = Contents(tree.Path("NODEINFO.DAT"));
-    const PageRun run = RunIn(tree.Path(deep), tree.Root, "/N=1 /U=DEEP");
+    const PageRun run = RunIn(tree.Path(deep), tree.Root(), "/N=1 /U=DEEP");
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
     EXPECT_NE(run.Output.find("Unable to locate MAKEWILD.DAT"), std::string::npos) << run.Output;
     EXPECT_EQ(Contents(tree.Path("NODEINFO.DAT")), rootBefore);
 }
 
 TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
-    TempTree tree;
+    support::ScratchDir tree{"posix"};
     MakeHost(tree.Path("bbs/WC"), "D:\\WC\\");
     const std::string mapped = "cd " + Quoted(tree.Path("bbs/WC")) + " && PANELSET_DRIVE_D=" +
                                Quoted(tree.Path("bbs")) + " " + PANELSET_BINARY + " /N=1 /U=ONDRIVED /Q";
@@ -97,14 +97,16 @@ TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
     const Case cases[] = {
         {"C", "-u LC_ALL -u LC_CTYPE LANG=C", false, "User: GU?"},
         {"unset", "-u LC_ALL -u LC_CTYPE -u LANG", false, "User: GU?"},
+        // LC_ALL outranks LC_CTYPE, which outranks LANG.
+        {"C over UTF-8", "LC_ALL=C LC_CTYPE=C.UTF-8 LANG=C.UTF-8", false, "User: GU?"},
         {"Latin-1", "-u LC_ALL LC_CTYPE=en_US.ISO-8859-1 LANG=C.UTF-8", false, "User: GU\xE9"},
         {"UTF-8", "-u LC_ALL -u LC_CTYPE LANG=en_US.utf8", true, "User: GU\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempTree tree;
+        support::ScratchDir tree{"posix"};
         MakeHost(tree.Path("WC"), "C:\\WC\\");
-        const PageRun run = RunIn(tree.Path("WC"), tree.Root, "/N=1 /U=Gu\xC3\xA9", c.Environment);
+        const PageRun run = RunIn(tree.Path("WC"), tree.Root(), "/N=1 /U=Gu\xC3\xA9", c.Environment);
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         // No escape, and no byte that a terminal of an 8-bit set takes for
         // a control code (0x80-0x9F).
@@ -112,7 +114,7 @@ TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
             const auto value = static_cast<unsigned char>(byte);
             ASSERT_TRUE(value != 0x1B && (c.Utf8 || value < 0x80 || value >= 0xA0)) << int(value);
         }
-        ExpectWholeScreen(PageLines(run.Output, "\n", c.Utf8), 24, c.Utf8 ? Utf8Box : AsciiBox,
+        ExpectWholeScreen(support::Page(run.Output, "\n", c.Utf8 ? support::Cells::Utf8 : support::Cells::Bytes).CellRows(), 24, c.Utf8 ? Utf8Box : AsciiBox,
                           {"EXISTING RECORD", c.User, "NODEINFO.DAT is updated."});
     }
 }

@@ -1,6 +1,5 @@
 #include "platform/posix/platform_table.h"
 
-#include <csignal>
 #include <unistd.h>
 
 #include "platform/posix/clock.h"
@@ -44,9 +43,6 @@ bool KeyPressedNow() {
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    // A reader that has gone away must not turn the exit code into SIGPIPE:
-    // a script tells an update from a refusal by the code alone.
-    signal(SIGPIPE, SIG_IGN);
     FinishScreen();
     RestoreKeyboard();
     WriteFailureLine();
@@ -56,37 +52,37 @@ bool KeyPressedNow() {
 }  // namespace
 
 const PlatformOps PosixPlatform = {
-    GetDosVersion,
-    OpenFile,
-    CreateFile,
-    CloseFile,
-    ReadFile,
-    WriteFile,
-    SeekFile,
-    LockRegion,
-    GetCurrentDrive,
-    GetCurrentDirectory,
-    SetTransferArea,
-    FindFirst,
-    FindNext,
-    EnvironmentByte,
-    InstallDeviceTrap,
-    RemoveDeviceTrap,
-    PendingDeviceError,
-    GetCommandTail,
-    ExitProcess,
-    PutCell,
-    ScrollUp,
-    SetCursor,
-    QueryVideo,
-    KeyPressedNow,
-    PauseIsWatched,
-    Idle,
-    GetTime,
-    GetDate,
-    WriteStandardOutput,
-    ExplainFailure,
-    FlushStandardOutput,
+    .GetDosVersion = GetDosVersion,
+    .OpenFile = OpenFile,
+    .CreateFile = CreateFile,
+    .CloseFile = CloseFile,
+    .ReadFile = ReadFile,
+    .WriteFile = WriteFile,
+    .SeekFile = SeekFile,
+    .LockRegion = LockRegion,
+    .GetCurrentDrive = GetCurrentDrive,
+    .GetCurrentDirectory = GetCurrentDirectory,
+    .SetTransferArea = SetTransferArea,
+    .FindFirst = FindFirst,
+    .FindNext = FindNext,
+    .EnvironmentByte = EnvironmentByte,
+    .InstallDeviceTrap = InstallDeviceTrap,
+    .RemoveDeviceTrap = RemoveDeviceTrap,
+    .PendingDeviceError = PendingDeviceError,
+    .GetCommandTail = GetCommandTail,
+    .ExitProcess = ExitProcess,
+    .PutCell = PutCell,
+    .ScrollUp = ScrollUp,
+    .SetCursor = SetCursor,
+    .QueryVideo = QueryVideo,
+    .KeyPressed = KeyPressedNow,
+    .PauseIsWatched = PauseIsWatched,
+    .Idle = Idle,
+    .GetTime = GetTime,
+    .GetDate = GetDate,
+    .WriteStandardOutput = WriteStandardOutput,
+    .FlushStandardOutput = FlushStandardOutput,
+    .ExplainFailure = ExplainFailure,
 };
 
 }  // namespace panelset::posix

@@ -32,11 +32,9 @@ struct ScreenState {
     host::Page Memory;
 };
 
-struct winsize TerminalSize() {
-    struct winsize size{};
-    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0) return {};
-    return size;
-}
+// Only a terminal answers for its size, so one question tells both whether
+// someone watches and how large the screen is.
+bool AskTerminalSize(struct winsize& size) { return ioctl(OutputFd, TIOCGWINSZ, &size) == 0; }
 
 // A terminal that does not say what it is, or says it is dumb, takes no
 // escape sequences; one smaller than the PC's 80 by 24 would cut the box.
@@ -51,8 +49,8 @@ bool HoldsPcScreen(const struct winsize& size) {
 ScreenState& Screen() {
     static ScreenState state = [] {
         ScreenState s{};
-        const struct winsize size = TerminalSize();
-        s.Watched = isatty(OutputFd) == 1;
+        struct winsize size{};
+        s.Watched = AskTerminalSize(size);
         s.Live = s.Watched && HoldsPcScreen(size);
         s.Charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
         s.Terminal.Colour = !ColourSuppressed();
@@ -66,6 +64,8 @@ ScreenState& Screen() {
 }
 
 void WriteAll(const std::string& text, int fd = OutputFd) {
+    if (text.empty()) return;
+    IgnoreBrokenPipe();
     size_t at = 0;
     while (at < text.size()) {
         const ssize_t put = write(fd, text.data() + at, text.size() - at);

@@ -10,46 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/page.h"
+
 namespace panelset::posix {
 
 // One character per cell, as its bytes.
-using ScreenRow = std::vector<std::string>;
+using ScreenRow = support::CellRow;
+using support::TextOf;
 
 inline size_t CharacterLength(unsigned char lead) {
     if (lead >= 0xF0) return 4;
     if (lead >= 0xE0) return 3;
     if (lead >= 0xC0) return 2;
     return 1;
-}
-
-// A line in UTF-8, or in a set of one byte per character.
-inline ScreenRow CellsOf(const std::string& line, bool utf8 = true) {
-    ScreenRow cells;
-    for (size_t at = 0; at < line.size();) {
-        const size_t lead = utf8 ? CharacterLength(static_cast<unsigned char>(line[at])) : 1;
-        const size_t length = std::min(lead, line.size() - at);
-        cells.push_back(line.substr(at, length));
-        at += length;
-    }
-    return cells;
-}
-
-inline std::string TextOf(const ScreenRow& cells) {
-    std::string text;
-    for (const std::string& cell : cells) text += cell;
-    return text;
-}
-
-// The page as printed, line by line; `lineEnd` is "\r\n" on a terminal.
-inline std::vector<ScreenRow> PageLines(const std::string& output, const std::string& lineEnd, bool utf8 = true) {
-    std::vector<ScreenRow> rows;
-    for (size_t at = 0; at < output.size();) {
-        size_t end = output.find(lineEnd, at);
-        if (end == std::string::npos) end = output.size();
-        rows.push_back(CellsOf(output.substr(at, end - at), utf8));
-        at = end + lineEnd.size();
-    }
-    return rows;
 }
 
 // A terminal of `rows` by `columns` that knows the sequences the program

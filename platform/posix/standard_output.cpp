@@ -1,13 +1,16 @@
 #include "platform/posix/standard_output.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "platform/posix/cp437.h"
+#include "platform/host/charset.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -19,15 +22,25 @@ constexpr size_t HeldCapacity = 4096;
 constexpr size_t LongestCharacter = 4;  // bytes of one character in UTF-8
 
 bool Started = false;
+host::Charset ReaderCharset = host::Charset::Ascii;
 char Held[HeldCapacity];
 size_t HeldLength = 0;
 
 void Start() {
     if (Started) return;
     Started = true;
-    // A reader that went away must fail the write with EPIPE, which the run
-    // reports, instead of ending the process silently.
-    signal(SIGPIPE, SIG_IGN);
+    ReaderCharset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    IgnoreBrokenPipe();
+}
+
+// A standard output that the caller left non-blocking is waited on until it
+// takes more, as a blocking one would make the write wait.
+bool WaitedForRoom() {
+    struct pollfd output{OutputFd, POLLOUT, 0};
+    int ready;
+    do ready = poll(&output, 1, -1);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
 }
 
 uint16_t WriteAll(const char* bytes, size_t count) {
@@ -35,7 +48,9 @@ uint16_t WriteAll(const char* bytes, size_t count) {
     while (at < count) {
         const ssize_t put = write(OutputFd, bytes + at, count - at);
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitedForRoom()) continue;
         if (put < 0 && errno == ENOSPC) return DosDiskFull;
+        if (put < 0 && errno == EPIPE) return DosBrokenPipe;
         if (put < 0) return FailedCall(errno, IoKind::Write);
         if (put == 0) return DosDiskFull;
         at += static_cast<size_t>(put);
@@ -51,27 +66,13 @@ uint16_t Deliver() {
     return result;
 }
 
-void HoldUtf8(char32_t c) {
-    char* out = Held + HeldLength;
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        HeldLength += 1;
-    } else if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        HeldLength += 2;
-    } else if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        HeldLength += 3;
-    } else {
-        out[0] = static_cast<char>(0xF0 | (c >> 18));
-        out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[3] = static_cast<char>(0x80 | (c & 0x3F));
-        HeldLength += 4;
-    }
+// A character in the reader's set, as the screen writes it: outside UTF-8
+// no byte from 128 to 159 reaches a terminal that might obey it.
+void HoldCharacter(uint8_t cp437) {
+    std::string character;
+    host::AppendCp437In(character, cp437, ReaderCharset);
+    character.copy(Held + HeldLength, character.size());
+    HeldLength += character.size();
 }
 
 uint16_t MakeRoom(size_t bytes) {
@@ -88,7 +89,7 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     uint16_t result = MakeRoom(length * LongestCharacter + 1);
     for (uint16_t i = 0; i < length && result == DosSuccess; ++i) {
         result = MakeRoom(LongestCharacter);
-        if (result == DosSuccess) HoldUtf8(Cp437ToUnicode(line[i]));
+        if (result == DosSuccess) HoldCharacter(line[i]);
     }
     if (result == DosSuccess) result = MakeRoom(1);
     if (result == DosSuccess) Held[HeldLength++] = '\n';

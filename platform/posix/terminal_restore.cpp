@@ -45,6 +45,13 @@ void InstallTerminalRestore() {
 
 void NoteDisplayTouched() { DisplayTouched = 1; }
 
+void IgnoreBrokenPipe() {
+    static bool ignored = false;
+    if (ignored) return;
+    ignored = true;
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 // The signals are blocked rather than caught: the kernel keeps one that
 // arrives meanwhile pending and delivers it when the mask is restored, to
 // the handler if the terminal needs restoring, else with its default

@@ -20,6 +20,13 @@ void NoteDisplayTouched();
 void HoldSignalsForRecordUpdate();
 void ReleaseHeldSignals();
 
+// A reader that has gone away must fail a write to standard output or
+// standard error with EPIPE, which the run reports, instead of ending the
+// process by SIGPIPE: a script tells an update from a refusal by the exit
+// code alone.  Called before each such write; only the first call asks the
+// host, so a run that writes nothing makes no call for it.
+void IgnoreBrokenPipe();
+
 // Restores the keyboard modes and, when drawn on, the display; safe to call
 // from a signal handler.
 void RestoreTerminal();

@@ -19,7 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen_reader.h"
-#include "platform/posix/temp_tree.h"
+#include "tests/support/node_listing.h"
+#include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
 namespace {
@@ -72,7 +73,7 @@ protected:
             dup2(slave, 2);
             close(master);
             if (chdir(tree.Path("WC").c_str()) != 0) _exit(120);
-            setenv("PANELSET_DRIVE_C", tree.Root.c_str(), 1);
+            setenv("PANELSET_DRIVE_C", tree.Root().c_str(), 1);
             unsetenv("NO_COLOR");
             // A terminal that takes the screen live, read as UTF-8, unless a
             // test says otherwise.
@@ -147,7 +148,7 @@ protected:
         return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
     }
 
-    TempTree tree;
+    support::ScratchDir tree{"posix"};
 };
 
 constexpr char ResetSequence[] = "\x1b[0m\x1b[?7h";
@@ -177,8 +178,8 @@ TEST_F(TerminalRunTest, ListIsPlainLinesWithoutDrawing) {
     ASSERT_TRUE(WIFEXITED(run.Status));
     EXPECT_EQ(WEXITSTATUS(run.Status), 0);
     EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
-    EXPECT_EQ(run.Output.rfind("PANELSET Sample BBS\r\n\r\nNode Baud", 0), 0u) << run.Output;
-    EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\n* = on the host's node display\r\n")) << run.Output;
+    EXPECT_EQ(run.Output.rfind(support::NodeListingHead("PANELSET Sample BBS", "\r\n"), 0), 0u) << run.Output;
+    EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\n" + support::ListLegend + "\r\n")) << run.Output;
     EXPECT_TRUE(Cooked(run.ModesAfter));
 }
 
@@ -277,7 +278,7 @@ TEST_F(TerminalRunTest, TerminalThatCannotHoldTheScreenGetsThePage) {
         const TerminalRun run = Run(setup);
         EXPECT_EQ(WEXITSTATUS(run.Status), 0);
         EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
-        ExpectWholeScreen(PageLines(run.Output, "\r\n"), 24, Utf8Box, UpdateTexts);
+        ExpectWholeScreen(support::Page(run.Output, "\r\n").CellRows(), 24, Utf8Box, UpdateTexts);
     }
 }
 
@@ -329,7 +330,7 @@ TEST_F(TerminalRunTest, ResizeDuringAPauseKeepsTheScreenItStartedWith) {
             EXPECT_EQ(view.LastPositionRow, c.Rows);
         } else {
             EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
-            ExpectWholeScreen(PageLines(run.Output, "\r\n"), 24, Utf8Box, PauseTexts);
+            ExpectWholeScreen(support::Page(run.Output, "\r\n").CellRows(), 24, Utf8Box, PauseTexts);
             // After the resize only the program's line on standard error
             // comes, once the run is over.
             const std::string failureLine = "panelset: node 200 is not set up by the host";

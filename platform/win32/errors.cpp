@@ -52,6 +52,8 @@ uint16_t DosErrorFromWin32(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME: return DosPathNotFound;
     case ERROR_NOT_LOCKED: return DosLockViolation;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return DosBrokenPipe;  // a pipe whose reader has gone
     default: return DosAccessDenied;
     }
 }

@@ -2,10 +2,6 @@
 #include "platform/win32/backend.h"
 #include "platform/win32/table.h"
 
-namespace panelset {
-const PlatformOps* Platform = nullptr;
-}  // namespace panelset
-
 int main() {
     // A drive without a disk must fail the call, as the program's own
     // device trap fails it under DOS, not stop the run with a message box.

@@ -2,6 +2,10 @@
 
 #include "platform/win32/backend.h"
 
+// <windows.h> names its A/W pairs by macro; the table's entries are ours.
+#undef CreateFile
+#undef GetCurrentDirectory
+
 namespace panelset::win32 {
 namespace {
 
@@ -15,37 +19,37 @@ void GetDosVersion(uint8_t* major, uint8_t* minor) {
 }  // namespace
 
 const PlatformOps Win32Platform = {
-    GetDosVersion,
-    DosOpenFile,
-    DosCreateFile,
-    DosCloseFile,
-    DosReadFile,
-    DosWriteFile,
-    DosSeekFile,
-    LockRegion,
-    DosCurrentDrive,
-    DosCurrentDirectory,
-    SetTransferArea,
-    FindFirst,
-    FindNext,
-    EnvironmentByte,
-    InstallDeviceTrap,
-    RemoveDeviceTrap,
-    PendingDeviceError,
-    GetCommandTail,
-    ExitProcess,
-    PutCell,
-    ScrollUp,
-    SetCursor,
-    QueryVideo,
-    KeyPressed,
-    PauseIsWatched,
-    Idle,
-    GetTime,
-    GetDate,
-    WriteStandardOutput,
-    ExplainFailure,
-    FlushStandardOutput,
+    .GetDosVersion = GetDosVersion,
+    .OpenFile = DosOpenFile,
+    .CreateFile = DosCreateFile,
+    .CloseFile = DosCloseFile,
+    .ReadFile = DosReadFile,
+    .WriteFile = DosWriteFile,
+    .SeekFile = DosSeekFile,
+    .LockRegion = LockRegion,
+    .GetCurrentDrive = DosCurrentDrive,
+    .GetCurrentDirectory = DosCurrentDirectory,
+    .SetTransferArea = SetTransferArea,
+    .FindFirst = FindFirst,
+    .FindNext = FindNext,
+    .EnvironmentByte = EnvironmentByte,
+    .InstallDeviceTrap = InstallDeviceTrap,
+    .RemoveDeviceTrap = RemoveDeviceTrap,
+    .PendingDeviceError = PendingDeviceError,
+    .GetCommandTail = GetCommandTail,
+    .ExitProcess = ExitProcess,
+    .PutCell = PutCell,
+    .ScrollUp = ScrollUp,
+    .SetCursor = SetCursor,
+    .QueryVideo = QueryVideo,
+    .KeyPressed = KeyPressed,
+    .PauseIsWatched = PauseIsWatched,
+    .Idle = Idle,
+    .GetTime = GetTime,
+    .GetDate = GetDate,
+    .WriteStandardOutput = WriteStandardOutput,
+    .FlushStandardOutput = FlushStandardOutput,
+    .ExplainFailure = ExplainFailure,
 };
 
 }  // namespace panelset::win32

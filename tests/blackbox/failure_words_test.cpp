@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/line_pattern.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -37,20 +38,13 @@ struct WordsCase {
 
 void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.Name; }
 
-std::string Escaped(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
-}
+using support::Escaped;
 
 std::regex Pattern(const std::string& line, const std::string& root) {
-    std::string pattern = Escaped(line);
-    for (auto [placeholder, with] : {std::pair<std::string, std::string>{"<root>", Escaped(root)}, {"<n>", "[0-9.]+"}})
-        for (size_t at = pattern.find(placeholder); at != std::string::npos; at = pattern.find(placeholder, at + with.size()))
-            pattern.replace(at, placeholder.size(), with);
-    return std::regex(pattern + "\n");
+    return support::LinePattern(line, "\n", {{"<root>", Escaped(root)}});
 }
 
-const std::string DriveCAdvice = "drive C: is / unless mapped: set PANELSET_DRIVE_C=";
+const std::string DriveCAdvice = "drive C: is / unless mapped: export PANELSET_DRIVE_C=";
 
 const WordsCase WordsCases[] = {
     {"FileNotFound", {"/N=1", "/Q"}, 1,
@@ -71,7 +65,7 @@ const WordsCase WordsCases[] = {
      }},
     {"DriveNotMapped", {"/N=1", "/Q"}, 1,
      "panelset: cannot open D:\\WC\\NODEINFO.DAT (not on this host): path not found (tried 101 times); "
-     "drive D: is not mapped: set PANELSET_DRIVE_D=<root>",
+     "drive D: is not mapped: export PANELSET_DRIVE_D=<root>",
      NodeInfoIn("D:\\WC\\")},
     // C: left at "/": the name stands for /WC/NODEINFO.DAT, and the line
     // says how to map the drive: run in the BBS folder itself, with the
@@ -82,7 +76,7 @@ const WordsCase WordsCases[] = {
      {}, [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
     {"DriveCByDefaultAwayFromTheBbsFolder", {"/N=1", "/Q"}, 1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
-         DriveCAdvice + "<the folder that stands for C:\\>",
+         DriveCAdvice + "FOLDER, FOLDER being the folder that stands for C:\\",
      {}, [](Host& h) {
          h.Env.erase("PANELSET_DRIVE_C");
          h.Drive.MakeDir("DOOR");
@@ -204,6 +198,24 @@ TEST(FailureWordsStream, NodeListThatCannotBeWritten) {
     const std::string line = "panelset: cannot write the node list to standard output: disk full\n";
     ASSERT_GE(run.Stderr.size(), line.size()) << run.Stderr;
     EXPECT_EQ(run.Stderr.substr(run.Stderr.size() - line.size()), line) << "after the page";
+}
+
+// The advice is a command for sh: run as it stands before the same
+// command line, it makes the run succeed.
+TEST(FailureWordsStream, DriveAdviceRunsInSh) {
+    Host host;
+    host.Env.erase("PANELSET_DRIVE_C");
+    const RunResult failed = host.Run({"/N=1", "/U=MAPPED", "/Q"});
+    const std::string lead = "; drive C: is / unless mapped: ";
+    const size_t at = failed.Stderr.find(lead);
+    ASSERT_NE(at, std::string::npos) << failed.Stderr;
+    const std::string advice = failed.Stderr.substr(at + lead.size(), failed.Stderr.size() - at - lead.size() - 1);
+    const Bytes before = host.NodeInfo();
+    // sh -c SCRIPT PANELSET ARGS...: the program is $0 to the script.
+    RunOptions options{host.Drive.Path("WC"), host.Env, {"/bin/sh", "-c", advice + " && exec \"$0\" \"$@\""}, 30};
+    const RunResult run = RunProgram({"/N=1", "/U=MAPPED", "/Q"}, options);
+    EXPECT_EQ(run.ExitCode, 0) << advice << "\n" << run.Stderr;
+    EXPECT_EQ(host.NodeInfo(), WithChange(before, 1, {.Active = true, .User = "MAPPED"})) << advice;
 }
 
 // Another program holds the node's record for the whole run.

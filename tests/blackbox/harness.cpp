@@ -19,37 +19,6 @@ namespace panelset::blackbox {
 
 namespace fs = std::filesystem;
 
-ScratchDrive::ScratchDrive() {
-    std::string pattern = (fs::temp_directory_path() / "panelset-bb-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-}
-
-ScratchDrive::~ScratchDrive() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-}
-
-void ScratchDrive::MakeDir(const std::string& relative) const { fs::create_directories(Path(relative)); }
-
-void ScratchDrive::Write(const std::string& relative, const Bytes& bytes) const {
-    fs::create_directories(fs::path(Path(relative)).parent_path());
-    if (!fixtures::WriteWholeFile(Path(relative), bytes)) throw std::runtime_error("cannot write " + relative);
-}
-
-void ScratchDrive::WriteText(const std::string& relative, const std::string& text) const {
-    Write(relative, Bytes(text.begin(), text.end()));
-}
-
-Bytes ScratchDrive::Read(const std::string& relative) const { return fixtures::ReadWholeFile(Path(relative)); }
-
-std::string ScratchDrive::ReadText(const std::string& relative) const {
-    Bytes bytes = Read(relative);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool ScratchDrive::Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
-
 namespace {
 
 // Decodes UTF-8 to code points; a malformed byte becomes U+FFFD so that a
@@ -94,41 +63,6 @@ std::string EncodeUtf8(const std::u32string& points) {
 
 }  // namespace
 
-Page::Page(const std::string& utf8) {
-    std::u32string all = DecodeUtf8(utf8);
-    std::u32string row;
-    for (char32_t c : all) {
-        if (c == U'\n') { rows_.push_back(row); row.clear(); }
-        else row += c;
-    }
-    if (!row.empty()) rows_.push_back(row);
-}
-
-std::string Page::Row(int row) const {
-    if (row < 1 || row > RowCount()) return {};
-    return EncodeUtf8(rows_[row - 1]);
-}
-
-std::string Page::At(int row, int column, int length) const {
-    std::u32string line = row >= 1 && row <= RowCount() ? rows_[row - 1] : std::u32string{};
-    std::u32string cut;
-    for (int c = column; c < column + length; ++c)
-        cut += c >= 1 && c <= static_cast<int>(line.size()) ? line[c - 1] : U' ';
-    return EncodeUtf8(cut);
-}
-
-std::string Page::Inside(int row) const {
-    std::string inside = At(row, 2, 77);
-    inside.erase(inside.find_last_not_of(' ') + 1);
-    return inside;
-}
-
-std::string Page::Text() const {
-    std::string text;
-    for (int r = 1; r <= RowCount(); ++r) text += Row(r) + "\n";
-    return text;
-}
-
 // The suite runs another build of the program, an ARM one under qemu for
 // instance, when PANELSET_TEST_PROGRAM names it (and PANELSET_TEST_EMULATOR
 // the program that runs it).
@@ -145,7 +79,7 @@ std::string MkbbsBinary() { return MKBBS_BINARY; }
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
     RunResult result;
-    ScratchDrive capture;  // output files live outside the drive under test
+    ScratchDir capture;  // output files live outside the drive under test
     std::string outPath = capture.Path("stdout"), errPath = capture.Path("stderr");
 
     std::vector<std::string> argvStrings = options.Prefix;
@@ -174,7 +108,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
         if (closedPipe[0] >= 0) close(closedPipe[0]);
-        int out = closedPipe[1] >= 0              ? closedPipe[1]
+        int out = options.StdoutDescriptor >= 0   ? options.StdoutDescriptor
+                  : closedPipe[1] >= 0            ? closedPipe[1]
                   : !options.StdoutPath.empty() ? open(options.StdoutPath.c_str(), O_WRONLY)
                                                 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -187,6 +122,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     if (child < 0) throw std::runtime_error("fork failed");
     for (int end : closedPipe)
         if (end >= 0) close(end);
+    if (options.StdoutDescriptor >= 0) close(options.StdoutDescriptor);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
     int status = 0;
@@ -314,7 +250,7 @@ TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions
     }
     static int sessions = 0;
     const std::string socket = "panelset-bb-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    ScratchDrive scratch;
+    ScratchDir scratch;
     const std::string exitFile = scratch.Path("exit-code");
 
     // The environment is the run's own, but for the terminal's name, which

@@ -8,49 +8,18 @@
 #include <vector>
 
 #include "tests/ci_mode.h"
+#include "tests/support/page.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::blackbox {
 
 using fixtures::Bytes;
 
-// A fresh directory that stands for drive C; removed with everything in it.
-class ScratchDrive {
-public:
-    ScratchDrive();
-    ~ScratchDrive();
-    ScratchDrive(const ScratchDrive&) = delete;
-    ScratchDrive& operator=(const ScratchDrive&) = delete;
-
-    const std::string& Root() const { return root_; }
-    std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-    void MakeDir(const std::string& relative) const;
-    void Write(const std::string& relative, const Bytes& bytes) const;
-    void WriteText(const std::string& relative, const std::string& text) const;
-    Bytes Read(const std::string& relative) const;
-    std::string ReadText(const std::string& relative) const;
-    bool Exists(const std::string& relative) const;
-
-private:
-    std::string root_;
-};
-
-// The page as text rows of code points, so a column is an index.
-class Page {
-public:
-    explicit Page(const std::string& utf8);
-    int RowCount() const { return static_cast<int>(rows_.size()); }
-    // Row n (1-based) as UTF-8, "" past the last dumped row.
-    std::string Row(int row) const;
-    // `length` columns from `column` (1-based), blank-padded past the row's end.
-    std::string At(int row, int column, int length) const;
-    // Columns 2 to 78 (inside the banner's side bars), trailing blanks cut.
-    std::string Inside(int row) const;
-    std::string Text() const;
-
-private:
-    std::vector<std::u32string> rows_;
-};
+// A scratch directory stands for each drive; the page is read in UTF-8,
+// this locale's character set.
+using support::Page;
+using support::ScratchDir;
 
 struct RunResult {
     int ExitCode = -1;   // -1 when killed or not run
@@ -67,6 +36,7 @@ struct RunOptions {
     // Standard output is captured unless one of these says otherwise.
     std::string StdoutPath;                    // e.g. /dev/full
     bool StdoutToClosedPipe = false;           // a reader that has gone away
+    int StdoutDescriptor = -1;                 // the caller's end, e.g. of a pipe; closed once the child has it
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers

@@ -25,7 +25,7 @@ public:
 
     RunResult Run(const std::vector<std::string>& args) const;
 
-    ScratchDrive Drive;
+    ScratchDir Drive;
     std::string WorkDir = "WC";                   // relative to drive C
     std::map<std::string, std::string> Env;       // the child's whole environment
 

@@ -101,7 +101,7 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     nodes.Nodes.resize(251);
     nodes.Nodes[static_cast<std::size_t>(c.Node)].Active = c.StartsActive;
     Host host(config, nodes);
-    ScratchDrive traceDir;
+    ScratchDir traceDir;
     std::string tracePath = traceDir.Path("trace");
     RunOptions options{host.Drive.Path("WC"), host.Env,
                        {strace, "-f", "-qq", "-y", "-s", "0", "-o", tracePath, "-e",
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TracedRun, ::testing::ValuesIn(IoCases),
 
 // The system calls of a whole run, start-up included, as strace counts them.
 int CountedCalls(const std::string& strace, const Host& host, const std::vector<std::string>& args) {
-    ScratchDrive traceDir;
+    ScratchDir traceDir;
     const std::string tracePath = traceDir.Path("counts");
     RunOptions options;
     options.WorkDir = host.Drive.Path("WC");
@@ -185,7 +185,7 @@ TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
     const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
     if (first < 0 && !RunningInCi()) GTEST_SKIP() << "strace cannot count here";
     EXPECT_GT(first, 0);
-    EXPECT_LE(last, 45);
+    EXPECT_LE(last, 32);
     EXPECT_EQ(last, first);
 }
 

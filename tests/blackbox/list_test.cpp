@@ -13,32 +13,25 @@
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/node_listing.h"
 
 namespace panelset::blackbox {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string Header =
-    "Node Baud  User                      From                   Activity\n"
-    "---- ----- ------------------------- ---------------------- -------------------\n";
-const std::string Legend = "\n* = on the host's node display\n";
-
-std::string Listing(const std::string& heading, const std::string& nodeLines) {
-    return heading + "\n\n" + Header + nodeLines + Legend;
-}
+using support::NodeListing;
 
 // The lines of the standard nodes (tests/blackbox/host.cpp).
-const std::string StandardLines =
-    "*  0 38400 ALICE BAKE                OLD TOWN 1             In a Door\n"
-    "   1  2400 BOB                       RIVERSIDE              Waiting for Calls\n"
-    "*  2 LOCAL CAROL                     HILLTOP                Entering a Message\n"
-    "*  3  9600 DAVE                                             Logging on\n";
+const std::vector<std::string> StandardLines = {
+    "*  0 38400 ALICE BAKE                OLD TOWN 1             In a Door",
+    "   1  2400 BOB                       RIVERSIDE              Waiting for Calls",
+    "*  2 LOCAL CAROL                     HILLTOP                Entering a Message",
+    "*  3  9600 DAVE                                             Logging on",
+};
 
-std::string FirstLines(const std::string& text, int count) {
-    std::size_t end = 0;
-    for (int i = 0; i < count; ++i) end = text.find('\n', end) + 1;
-    return text.substr(0, end);
+std::vector<std::string> FirstLines(const std::vector<std::string>& lines, int count) {
+    return {lines.begin(), lines.begin() + count};
 }
 
 // Every column at its full width, every kind of activity, and bytes that
@@ -91,7 +84,7 @@ struct ListCase {
     const char* Name;
     NodeInfoPlan Nodes;
     std::vector<std::string> Args;
-    std::string NodeLines;
+    std::vector<std::string> NodeLines;
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
@@ -102,9 +95,9 @@ const ListCase ListCases[] = {
     {"OtherSwitchesIgnored", StandardNodes(), {"/LIST", "/Q", "/D", "/B=300", "/U=X", "/O=9"}, StandardLines},
     {"FileEndsInsideRecord", StandardCutTo(241 * 3 + 120), {"/L"}, FirstLines(StandardLines, 2)},
     {"FileEndsWithRecord", StandardCutTo(241 * 3), {"/L"}, FirstLines(StandardLines, 2)},
-    {"NoWholeRecord0", StandardCutTo(240), {"/L"}, ""},
-    {"EmptyFile", StandardCutTo(0), {"/L"}, ""},
-    {"OnlyRecord0", StandardCutTo(241), {"/L"}, ""},
+    {"NoWholeRecord0", StandardCutTo(240), {"/L"}, {}},
+    {"EmptyFile", StandardCutTo(0), {"/L"}, {}},
+    {"OnlyRecord0", StandardCutTo(241), {"/L"}, {}},
 };
 
 class ListRun : public ::testing::TestWithParam<ListCase> {};
@@ -118,7 +111,7 @@ TEST_P(ListRun, PrintsTheTableAndLeavesTheFile) {
     RunResult run = host.Run(c.Args);
 
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", c.NodeLines));
+    EXPECT_EQ(run.Stdout, NodeListing("Sample Wildcat! BBS", c.NodeLines));
     EXPECT_EQ(run.Stderr, "");
     EXPECT_TRUE(ImageOf(host) == before) << "NODEINFO.DAT changed";
     EXPECT_FALSE(host.HasErrorLog());
@@ -131,16 +124,17 @@ TEST(List, ColumnsAtFullWidthAndEveryActivity) {
     Host host(MakewildPlan{}, AssortedNodes());
     RunResult run = host.Run({"/L"});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
-    const std::string lines =
-        "*  0 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Door Chat\n"
-        "   1 LOCAL                                                  Node is Down\n"
-        "*  2   300 ONLINE, NO STATUS                                Online\n"
-        "*  3  1200 STATUS BEYOND NAMES                              Online\n"
-        "   4 14400 A?[2JB                    X?Y\u00fc                   Unknown\n"
-        "*  5 57600 FAX                                              Receiving a Fax\n"
-        "   6     1 LENGTH BYTE ABOVE 25 SHOW                        Event Running\n"
-        "*  7 LOCAL                                                  Repair Mode\n";
-    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", lines));
+    const std::vector<std::string> lines = {
+        "*  0 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Door Chat",
+        "   1 LOCAL                                                  Node is Down",
+        "*  2   300 ONLINE, NO STATUS                                Online",
+        "*  3  1200 STATUS BEYOND NAMES                              Online",
+        "   4 14400 A?[2JB                    X?Y\u00fc                   Unknown",
+        "*  5 57600 FAX                                              Receiving a Fax",
+        "   6     1 LENGTH BYTE ABOVE 25 SHOW                        Event Running",
+        "*  7 LOCAL                                                  Repair Mode",
+    };
+    EXPECT_EQ(run.Stdout, NodeListing("Sample Wildcat! BBS", lines));
     std::istringstream text(run.Stdout);
     for (std::string line; std::getline(text, line);) {
         std::size_t columns = 0;
@@ -156,14 +150,11 @@ TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
     Host host(config, WithNodes(260));
     RunResult run = host.Run({"/L"});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
-    std::string nodeLines;
-    for (int node = 0; node <= 250; ++node) {
-        std::string number = std::to_string(node);
-        bool shown = fixtures::NodeActive(host.NodeInfo(), node);
-        nodeLines += std::string(shown ? "*" : " ") + std::string(3 - number.size(), ' ') + number +
-                     " LOCAL                                                  Node is Down\n";
-    }
-    EXPECT_EQ(run.Stdout, Listing("  The \u00e4 Board ?[2J", nodeLines));
+    std::vector<std::string> nodeLines;
+    for (int node = 0; node <= 250; ++node)
+        nodeLines.push_back(support::NodeListLine(fixtures::NodeActive(host.NodeInfo(), node), node, "LOCAL", "", "",
+                                                  "Node is Down"));
+    EXPECT_EQ(run.Stdout, NodeListing("  The \u00e4 Board ?[2J", nodeLines));
 }
 
 // "/N=" always means an update, and a response file never asks for a list.
@@ -205,16 +196,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListSelection, ::testing::ValuesIn(SelectionCase
 // entry and exit code 1, with the page on standard error, not in the list.
 struct DeliveryCase {
     const char* Name;
+    std::vector<std::string> Args;
     std::string StdoutPath;
     bool ClosedPipe;
     int ECode;
+    std::string Words;  // the line on standard error, the last thing written
 };
 
 void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.Name; }
 
+const std::string DiskFullWords = "cannot write the node list to standard output: disk full";
+const std::string ReaderGoneWords = "cannot write the node list to standard output: the reader closed the pipe";
+
 const DeliveryCase DeliveryCases[] = {
-    {"DiskFull", "/dev/full", false, 256 + 39},
-    {"ReaderGone", "", true, 256 + 5},
+    {"DiskFull", {"/L"}, "/dev/full", false, 256 + 39, DiskFullWords},
+    {"ReaderGone", {"/L"}, "", true, 256 + 109, ReaderGoneWords},
+    {"JsonDiskFull", {"/L", "/J"}, "/dev/full", false, 256 + 39, DiskFullWords},
+    {"JsonReaderGone", {"/L", "/J"}, "", true, 256 + 109, ReaderGoneWords},
 };
 
 class ListDelivery : public ::testing::TestWithParam<DeliveryCase> {};
@@ -225,12 +223,90 @@ TEST_P(ListDelivery, FailedWriteEndsThroughTheFatalPath) {
     BackDate(host);
     FileImage before = ImageOf(host);
     RunOptions options{host.Drive.Path("WC"), host.Env, {}, 30, c.StdoutPath, c.ClosedPipe};
-    RunResult run = RunProgram({"/L"}, options);
+    RunResult run = RunProgram(c.Args, options);
     std::string ecode = std::to_string(c.ECode);
     EXPECT_EQ(run.ExitCode, 1) << "killed or ended otherwise; stderr: " << run.Stderr;
     EXPECT_NE(run.Stderr.find("ECode error: " + ecode + ", Element: 0"), std::string::npos) << run.Stderr;
     EXPECT_NE(host.ErrorLog().find(" ++ ECode:  " + ecode + "\r\n"), std::string::npos) << host.ErrorLog();
+    const std::string words = "\npanelset: " + c.Words + "\n";
+    ASSERT_GE(run.Stderr.size(), words.size()) << run.Stderr;
+    EXPECT_EQ(run.Stderr.substr(run.Stderr.size() - words.size()), words) << run.Stderr;
     EXPECT_TRUE(ImageOf(host) == before);
+}
+
+// The list and the failure line in the locale's character set, byte for
+// byte, as the screen is written: ü ¢ ╛ ╝ ═ α in a user text and in the
+// name of the folder searched.  In UTF-8 the box characters hold bytes
+// 0x9B, 0x9D and 0x90, which a terminal of an 8-bit set would obey as
+// control codes: outside UTF-8 no byte from 128 to 159 is written.
+TEST(List, LinesAndFailureLineInTheLocalesCharacterSet) {
+    const std::string user = "\x81\x9B\xBE\xBC\xCD\xE0";
+    struct Locale {
+        const char* Name;
+        std::map<std::string, std::string> Variables;
+        std::string Shown;   // the user text as written
+        std::string Folder;  // the host's folder Wü╛ as written
+    };
+    const std::string utf8 = "\xC3\xBC\xC2\xA2\xE2\x95\x9B\xE2\x95\x9D\xE2\x95\x90\xCE\xB1";
+    const std::string folder = "W\xC3\xBC\xE2\x95\x9B";
+    const Locale locales[] = {
+        {"UTF-8 from LANG", {{"LANG", "C.UTF-8"}}, utf8, folder},
+        {"UTF-8 from LC_ALL over LANG", {{"LC_ALL", "en_US.utf8"}, {"LANG", "C"}}, utf8, folder},
+        {"Latin-1 from LC_CTYPE over LANG", {{"LC_CTYPE", "en_US.ISO-8859-1"}, {"LANG", "C.UTF-8"}}, "\xFC\xA2++=?", "W\xFC?"},
+        {"ASCII from LC_ALL over LC_CTYPE", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, "??++=?", "W??"},
+        {"ASCII without a locale", {}, "??++=?", "W??"},
+    };
+    NodeInfoPlan nodes;
+    nodes.Nodes = {{true, 1, 0, user, -1, "", -1, 2400}};
+    for (const Locale& locale : locales) {
+        SCOPED_TRACE(locale.Name);
+        Host host(MakewildPlan{}, nodes);
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) host.Env.erase(name);
+        for (const auto& [name, value] : locale.Variables) host.Env[name] = value;
+        const RunResult list = host.Run({"/L"});
+        EXPECT_EQ(list.ExitCode, 0) << list.Stderr;
+        const std::string line = "*  0  2400 " + locale.Shown + std::string(19, ' ') + " " + std::string(22, ' ') +
+                                 " Waiting for Calls\n";
+        EXPECT_NE(list.Stdout.find(line), std::string::npos) << list.Stdout;
+
+        host.Drive.MakeDir(folder);
+        host.WorkDir = folder;
+        const RunResult lost = host.Run({"/N=0", "/Q"});
+        EXPECT_EQ(lost.ExitCode, 1);
+        EXPECT_EQ(lost.Stderr.rfind("panelset: cannot find MAKEWILD.DAT; searched /", 0), 0u) << lost.Stderr;
+        EXPECT_NE(lost.Stderr.find("/" + locale.Folder + "\n"), std::string::npos) << lost.Stderr;
+        if (locale.Shown == utf8) continue;
+        for (const std::string* written : {&list.Stdout, &lost.Stdout, &lost.Stderr})
+            for (char byte : *written) {
+                const auto value = static_cast<unsigned char>(byte);
+                ASSERT_FALSE(value >= 0x80 && value <= 0x9F) << int(value);
+            }
+    }
+}
+
+// A pipe that the caller left non-blocking, and that is full while its
+// reader is busy: the list waits for room, as a blocking write would, and
+// arrives whole.  It is never a "lock violation" of NODEINFO.DAT.
+TEST(List, NonBlockingPipeThatFillsUpIsWaitedFor) {
+    Host host(MakewildPlan{}, WithNodes(251));
+    const std::string whole = host.Run({"/L"}).Stdout;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    RunOptions options{host.Drive.Path("WC"), host.Env};
+    options.StdoutDescriptor = ends[1];
+    auto list = std::async(std::launch::async, [&] { return RunProgram({"/L"}, options); });
+    std::this_thread::sleep_for(300ms);  // the pipe fills meanwhile
+    std::string got;
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<size_t>(n));
+    close(ends[0]);
+    const RunResult run = list.get();
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(got, whole);
+    EXPECT_FALSE(host.HasErrorLog()) << host.ErrorLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListDelivery, ::testing::ValuesIn(DeliveryCases),
@@ -293,7 +369,7 @@ TEST(ListContention, AnotherReadersLockDoesNotHoldItUp) {
     RunResult run = host.Run({"/L"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "a shared lock waited for a reader";
-    EXPECT_EQ(run.Stdout, Listing("Sample Wildcat! BBS", StandardLines));
+    EXPECT_EQ(run.Stdout, NodeListing("Sample Wildcat! BBS", StandardLines));
 }
 
 TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
@@ -304,7 +380,9 @@ TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     // What was listed before the record stays a valid beginning of the list.
-    EXPECT_EQ(run.Stdout, "Sample Wildcat! BBS\n\n" + Header + FirstLines(StandardLines, 2));
+    std::string listed = support::NodeListingHead("Sample Wildcat! BBS");
+    for (const std::string& line : FirstLines(StandardLines, 2)) listed += line + "\n";
+    EXPECT_EQ(run.Stdout, listed);
 }
 
 }  // namespace
@@ -315,7 +393,7 @@ namespace {
 
 // The system calls of a run, one per line, each with its descriptor's path.
 std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::string>& args, const std::string& strace) {
-    ScratchDrive traceDir;
+    ScratchDir traceDir;
     RunOptions options{host.Drive.Path("WC"), host.Env, {strace, "-qq", "-y", "-s", "0", "-o", traceDir.Path("trace")}, 60};
     RunResult run = RunProgram(args, options);
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;

@@ -1,6 +1,7 @@
 // Finding the host: MAKEWILD.DAT in the current directory or along PATH,
 // names matched case-blind, and NODEINFO.DAT wherever MAKEWILD.DAT says,
 // through the drive table.
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,49 +12,86 @@ namespace {
 
 const NodeChange UserSet{{}, {}, {}, "FOUND", {}, {}};
 
-// Runs an update of node 2 and checks that the node file at `nodeinfo`
-// (relative to drive C) received it.
-void ExpectUpdateLands(const Host& host, const std::string& nodeinfo) {
-    Bytes before = host.Drive.Read(nodeinfo);
-    ASSERT_FALSE(before.empty()) << nodeinfo;
+// Where the host is found, and where the update of node 2 must land.
+struct FoundCase {
+    const char* Name;
+    std::string NodeInfoDir;   // as MAKEWILD.DAT names it
+    std::string NodeInfo;      // the file that gets the update, relative to drive C
+    // Moves the host's files and the run; `elsewhere` is a second folder
+    // that lives as long as the run.
+    std::function<void(Host&, const ScratchDir& elsewhere)> Setup;
+};
+
+void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.Name; }
+
+const FoundCase FoundCases[] = {
+    {"FoundInCurrentDirectory", "C:\\WC\\", "WC/NODEINFO.DAT", [](Host&, const ScratchDir&) {}},
+    // The current directory is named by the host without links: a drive
+    // mapped through a symbolic link still holds it.
+    {"DriveMappedThroughASymbolicLink", "C:\\WC\\", "WC/NODEINFO.DAT",
+     [](Host& host, const ScratchDir& elsewhere) {
+         ASSERT_EQ(symlink(host.Drive.Root().c_str(), elsewhere.Path("C").c_str()), 0);
+         host.Env["PANELSET_DRIVE_C"] = elsewhere.Path("C");
+     }},
+    {"FoundAlongPathWhenNotInCurrentDirectory", "C:\\WC\\", "WC/NODEINFO.DAT",
+     [](Host& host, const ScratchDir&) {
+         host.Drive.MakeDir("DOS");
+         host.Drive.MakeDir("WORK");
+         host.WorkDir = "WORK";
+         host.Env["PATH"] = host.Drive.Path("DOS") + ":" + host.Drive.Path("WC");
+     }},
+    {"PathEntryWithTrailingSeparator", "C:\\WC\\", "WC/NODEINFO.DAT",
+     [](Host& host, const ScratchDir&) {
+         host.Drive.MakeDir("WORK");
+         host.WorkDir = "WORK";
+         host.Env["PATH"] = host.Drive.Path("WC") + "/";
+     }},
+    {"RootOfDriveC", "C:\\", "NODEINFO.DAT",
+     [](Host& host, const ScratchDir&) {
+         host.Drive.Write("MAKEWILD.DAT", host.Drive.Read("WC/MAKEWILD.DAT"));
+         host.Drive.Write("NODEINFO.DAT", host.Drive.Read("WC/NODEINFO.DAT"));
+         host.WorkDir = ".";
+     }},
+    // An empty directory in MAKEWILD.DAT means NODEINFO.DAT in the current
+    // directory, even when MAKEWILD.DAT itself was found along PATH.
+    {"EmptyNodeInfoDirMeansCurrentDirectory", "", "WORK/NODEINFO.DAT",
+     [](Host& host, const ScratchDir&) {
+         host.Drive.Write("WORK/NODEINFO.DAT", host.NodeInfo());
+         host.WorkDir = "WORK";
+         host.Env["PATH"] = host.Drive.Path("WC");
+     }},
+};
+
+class Found : public ::testing::TestWithParam<FoundCase> {};
+
+// The update lands in the file found, any other copy of the host's files
+// stays as it was, and a successful run leaves no error log behind.
+TEST_P(Found, UpdateLandsInTheNodeFileFound) {
+    const FoundCase& c = GetParam();
+    MakewildPlan config;
+    config.NodeInfoDir = c.NodeInfoDir;
+    Host host(config);
+    ScratchDir elsewhere;
+    c.Setup(host, elsewhere);
+    if (::testing::Test::HasFatalFailure()) return;
+    const Bytes before = host.Drive.Read(c.NodeInfo);
+    ASSERT_FALSE(before.empty()) << c.NodeInfo;
+    const Bytes untouched = host.NodeInfo();
+
     RunResult run = host.Run({"/N=2", "/U=FOUND", "/Q"});
+
     EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr << host.ErrorLog();
-    EXPECT_EQ(fixtures::DifferingOffsets(WithChange(before, 2, UserSet), host.Drive.Read(nodeinfo)),
+    EXPECT_EQ(fixtures::DifferingOffsets(WithChange(before, 2, UserSet), host.Drive.Read(c.NodeInfo)),
               std::vector<std::size_t>{});
-}
-
-TEST(Locate, FoundInCurrentDirectory) {
-    Host host;
-    ExpectUpdateLands(host, "WC/NODEINFO.DAT");
-}
-
-// The current directory is named by the host without links: a drive mapped
-// through a symbolic link still holds it.
-TEST(Locate, DriveMappedThroughASymbolicLink) {
-    Host host;
-    ScratchDrive links;
-    ASSERT_EQ(symlink(host.Drive.Root().c_str(), links.Path("C").c_str()), 0);
-    host.Env["PANELSET_DRIVE_C"] = links.Path("C");
-    ExpectUpdateLands(host, "WC/NODEINFO.DAT");
-}
-
-TEST(Locate, FoundAlongPathWhenNotInCurrentDirectory) {
-    Host host;
-    host.Drive.MakeDir("DOS");
-    host.Drive.MakeDir("WORK");
-    host.WorkDir = "WORK";
-    host.Env["PATH"] = host.Drive.Path("DOS") + ":" + host.Drive.Path("WC");
-    ExpectUpdateLands(host, "WC/NODEINFO.DAT");
+    if (c.NodeInfo != "WC/NODEINFO.DAT") {
+        EXPECT_EQ(host.NodeInfo(), untouched) << "the update went to the other copy";
+    }
     EXPECT_FALSE(host.Drive.Exists("WC/PANELSET.ERR"));
+    EXPECT_FALSE(host.HasErrorLog());
 }
 
-TEST(Locate, PathEntryWithTrailingSeparator) {
-    Host host;
-    host.Drive.MakeDir("WORK");
-    host.WorkDir = "WORK";
-    host.Env["PATH"] = host.Drive.Path("WC") + "/";
-    ExpectUpdateLands(host, "WC/NODEINFO.DAT");
-}
+INSTANTIATE_TEST_SUITE_P(Locate, Found, ::testing::ValuesIn(FoundCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Locate, NotInCurrentDirectoryNorAlongPath) {
     Host host;
@@ -74,7 +112,7 @@ TEST(Locate, NotInCurrentDirectoryNorAlongPath) {
 // Host files copied from a DOS disk keep their upper-case names, but files
 // created on Linux are often lower case: both must be found.
 TEST(Locate, LowerCaseNamesOnDisk) {
-    ScratchDrive drive;
+    ScratchDir drive;
     drive.Write("wc/makewild.dat", fixtures::BuildMakewild({}));
     drive.Write("wc/nodeinfo.dat", fixtures::BuildNodeInfo(StandardNodes()));
     RunOptions options{drive.Path("wc"), {{"PANELSET_DRIVE_C", drive.Root()}, {"PATH", "/usr/bin:/bin"}}, {}, 30};
@@ -84,36 +122,12 @@ TEST(Locate, LowerCaseNamesOnDisk) {
     EXPECT_EQ(drive.Read("wc/nodeinfo.dat"), WithChange(before, 2, UserSet));
 }
 
-TEST(Locate, RootOfDriveC) {
-    MakewildPlan config;
-    config.NodeInfoDir = "C:\\";
-    Host host(config);
-    host.Drive.Write("MAKEWILD.DAT", host.Drive.Read("WC/MAKEWILD.DAT"));
-    host.Drive.Write("NODEINFO.DAT", host.Drive.Read("WC/NODEINFO.DAT"));
-    host.WorkDir = ".";
-    ExpectUpdateLands(host, "NODEINFO.DAT");
-}
-
-// An empty directory in MAKEWILD.DAT means NODEINFO.DAT in the current
-// directory, even when MAKEWILD.DAT itself was found along PATH.
-TEST(Locate, EmptyNodeInfoDirMeansCurrentDirectory) {
-    MakewildPlan config;
-    config.NodeInfoDir = "";
-    Host host(config);
-    host.Drive.Write("WORK/NODEINFO.DAT", host.NodeInfo());
-    host.WorkDir = "WORK";
-    host.Env["PATH"] = host.Drive.Path("WC");
-    Bytes untouched = host.NodeInfo();
-    ExpectUpdateLands(host, "WORK/NODEINFO.DAT");
-    EXPECT_EQ(host.NodeInfo(), untouched);
-}
-
 // NODEINFO.DAT on another drive, mapped through the drive table.
 TEST(Locate, NodeInfoOnDriveD) {
     MakewildPlan config;
     config.NodeInfoDir = "d:\\nodes\\";
     Host host(config);
-    ScratchDrive driveD;
+    ScratchDir driveD;
     driveD.Write("NODES/NODEINFO.DAT", fixtures::BuildNodeInfo(StandardNodes()));
     host.Env["PANELSET_DRIVE_D"] = driveD.Root();
     Bytes before = driveD.Read("NODES/NODEINFO.DAT");
@@ -136,7 +150,7 @@ TEST(Locate, UnmappedDriveFailsTheOpen) {
 
 // The sample that mkbbs writes works as its help text says.
 TEST(Locate, MkbbsSampleAsDocumented) {
-    ScratchDrive drive;
+    ScratchDir drive;
     std::string command = MkbbsBinary() + " " + drive.Path("WC");
     ASSERT_EQ(std::system(command.c_str()), 0);
     RunOptions options{drive.Path("WC"), {{"PANELSET_DRIVE_C", drive.Root()}, {"PATH", "/usr/bin:/bin"}}, {}, 30};
@@ -150,7 +164,7 @@ TEST(Locate, MkbbsSampleAsDocumented) {
 
 // The other mkbbs options, each seen through a run of panelset.
 TEST(Locate, MkbbsOptions) {
-    ScratchDrive drive;
+    ScratchDir drive;
     auto mkbbs = [&](const std::string& options) {
         return std::system((MkbbsBinary() + " " + drive.Root() + " " + options + " 2>/dev/null").c_str());
     };

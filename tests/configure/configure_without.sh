@@ -20,6 +20,8 @@ cases=(
   "wine32|PANELSET_WINE32_LOADER|wine32 (dpkg --add-architecture i386):"
   "strace|PANELSET_STRACE|strace:"
   "tmux|PANELSET_TMUX|tmux:"
+  "jq|PANELSET_JQ|jq:"
+  "python|PANELSET_PYTHON|python3:"
   "clang|PANELSET_CLANG|clang:"
   "clang-runtime|PANELSET_CLANG_FUZZER|libclang-rt-14-dev:"
   "man|PANELSET_MAN|man-db:"

@@ -46,38 +46,30 @@ std::string Screen::Picture() const {
 }
 
 Session::Session() {
-    char pattern[] = "/tmp/panelset-dosbox-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    root_ = made ? made : "";
+    if (std::getenv("PANELSET_KEEP_DOSBOX")) drive_.Keep();
 }
 
-Session::~Session() {
-    if (!root_.empty() && !std::getenv("PANELSET_KEEP_DOSBOX")) {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-}
+namespace {
 
-std::string Session::HostPath(const std::string& dosPath) const {
-    std::string path = root_;
-    std::string part;
-    for (char c : dosPath) {
-        if (c == '\\') {
-            if (!part.empty()) path += "/" + part;
-            part.clear();
-        } else {
+// "WC\\NODEINFO.DAT" -> "WC/NODEINFO.DAT", below the drive's root.
+std::string DriveRelative(const std::string& dosPath) {
+    std::string path, part;
+    for (char c : dosPath + "\\") {
+        if (c != '\\') {
             part += c;
+        } else if (!part.empty()) {
+            path += (path.empty() ? "" : "/") + part;
+            part.clear();
         }
     }
-    if (!part.empty()) path += "/" + part;
     return path;
 }
 
-void Session::Put(const std::string& dosPath, const Bytes& bytes) {
-    fs::path host = HostPath(dosPath);
-    fs::create_directories(host.parent_path());
-    panelset::fixtures::WriteWholeFile(host.string(), bytes);
-}
+}  // namespace
+
+std::string Session::HostPath(const std::string& dosPath) const { return drive_.Path(DriveRelative(dosPath)); }
+
+void Session::Put(const std::string& dosPath, const Bytes& bytes) { drive_.Write(DriveRelative(dosPath), bytes); }
 
 void Session::PutText(const std::string& dosPath, const std::string& text) {
     Put(dosPath, Bytes(text.begin(), text.end()));
@@ -123,18 +115,18 @@ bool Session::Run(int timeoutSeconds) {
         "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n"
         "[midi]\nmpu401=none\nmididevice=none\n"
         "[dos]\nkeyboardlayout=none\n"
-        "[autoexec]\nmount c \"" + root_ + "\"\nc:\ncall RUN.BAT\nexit\n";
-    std::string configPath = root_ + "/dosbox.conf";
+        "[autoexec]\nmount c \"" + Root() + "\"\nc:\ncall RUN.BAT\nexit\n";
+    std::string configPath = Root() + "/dosbox.conf";
     std::ofstream(configPath) << config;
 
     const std::string dosbox = FindDosbox();
-    const std::string logPath = root_ + "/dosbox.log";
+    const std::string logPath = Root() + "/dosbox.log";
     const auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("HOME", root_.c_str(), 1);  // DOSBox writes its own settings file there
+        setenv("HOME", Root().c_str(), 1);  // DOSBox writes its own settings file there
         FILE* log = std::fopen(logPath.c_str(), "w");
         if (log) {
             dup2(fileno(log), 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ci_mode.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
 namespace dosbox {
@@ -36,12 +37,10 @@ struct Screen {
 // One DOS session: a fresh drive C:, a batch file, one DOSBox run.
 class Session {
 public:
+    // PANELSET_KEEP_DOSBOX=1 keeps each drive after its test.
     Session();
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
-    const std::string& Root() const { return root_; }
+    const std::string& Root() const { return drive_.Root(); }
     std::string HostPath(const std::string& dosPath) const;  // "WC\\NODEINFO.DAT" -> root/WC/NODEINFO.DAT
     void Put(const std::string& dosPath, const Bytes& bytes);
     void PutText(const std::string& dosPath, const std::string& text);
@@ -68,7 +67,7 @@ public:
 
 private:
     std::string BatchFile() const;
-    std::string root_;
+    panelset::support::ScratchDir drive_{"dosbox"};
     std::vector<std::string> before_;
     std::string command_;
     bool pressKey_ = false;

@@ -15,6 +15,7 @@
 
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/release/zip_reader.h"
+#include "tests/support/node_listing.h"
 #include "tools/bbs_fixtures.h"
 
 namespace {
@@ -744,18 +745,13 @@ protected:
     }
 
     static std::vector<std::string> Lines() {
-        return {
-            Heading,
-            "",
-            "Node Baud  User                      From                   Activity",
-            "---- ----- ------------------------- ---------------------- -------------------",
-            "   0 LOCAL Jos\x82                      Caf\x82?Bar               Node is Down",
-            "*  1  9600 Red Fox                   Lake Town              In a Door",
-            "*  2  2400 Old Name                  Old Place              Waiting for Calls",
-            "*  3 57600 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Personal Chat",
-            "",
-            "* = on the host's node display",
-        };
+        return panelset::support::NodeListingLines(
+            Heading, {
+                         "   0 LOCAL Jos\x82                      Caf\x82?Bar               Node is Down",
+                         "*  1  9600 Red Fox                   Lake Town              In a Door",
+                         "*  2  2400 Old Name                  Old Place              Waiting for Calls",
+                         "*  3 57600 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 In Personal Chat",
+                     });
     }
 };
 

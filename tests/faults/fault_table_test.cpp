@@ -5,27 +5,21 @@
 // makes it, with record 0's bit never behind the node record.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "platform/faulty/faulty_platform.h"
 #include "state/program_state.h"
-#include "tools/bbs_fixtures.h"
+#include "tests/faults/fault_fixtures.h"
 
 namespace panelset {
 namespace {
 
+using namespace faults;
 using faulty::Op;
 using faulty::Outcome;
 
-constexpr const char* NodeInfoPath = "C:\\WC\\NODEINFO.DAT";
-constexpr const char* ErrorLogPath = "C:\\WC\\PANELSET.ERR";
 constexpr size_t Record = fixtures::nodeinfo::RecordSize;
-
-std::string AsString(const fixtures::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 struct FailureClass {
     const char* Name;
@@ -40,8 +34,6 @@ const FailureClass Classes[] = {
     {"CRC error after the transfer", faulty::DeviceErrorAfterSuccess(DeviceCrcError), DeviceCrcError},
     {"short transfer", faulty::ShortTransfer(100), 256 + 39},
 };
-
-bool IsShortTransfer(const FailureClass& failure) { return failure.Result.Kind == faulty::FaultKind::ShortTransfer; }
 
 struct Target {
     Op Operation;
@@ -89,16 +81,6 @@ const Scenario Scenarios[] = {
     {"field change", "/N=2 /F=Lake Town /Q", 2},
 };
 
-fixtures::NodeInfoPlan StartingNodes() {
-    fixtures::NodeInfoPlan nodes;
-    nodes.Nodes = {
-        {true, 3, 3, "ALICE", -1, "OLD TOWN", -1, 38400},
-        {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},
-        {true, 3, 2, "CAROL", -1, "HILLTOP", -1, 0},
-    };
-    return nodes;
-}
-
 struct RunOutcome {
     int ExitCode;
     std::string NodeInfo, ErrorLog, Row22;
@@ -109,19 +91,14 @@ struct RunOutcome {
     uint32_t RefusedUnlocks;
 };
 
-const std::string Before = AsString(fixtures::BuildNodeInfo(StartingNodes()));
+const std::string& Before = StartingNodeInfo();
 
 // One whole run over the fake with `fault` (or none) in the way, after
 // `underlying` (a failure that sends the run to the fatal path), if any.
 RunOutcome RunOnce(const Scenario& scenario, const faulty::Fault* fault, const faulty::Fault* underlying = nullptr,
                    const char* existingLog = nullptr) {
-    fake::ResetFake();
-    fake::SetCurrentDirectory("C:\\WC");
-    fake::PutFile("C:\\WC\\MAKEWILD.DAT", AsString(fixtures::BuildMakewild({})));
-    fake::PutFile(NodeInfoPath, Before);
+    SetUpHost(scenario.Tail);
     if (existingLog) fake::PutFile(ErrorLogPath, existingLog);
-    fake::SetCommandTail(scenario.Tail);
-    faulty::InstallOver(fake::FakeOps());
     if (underlying) faulty::AddFault(*underlying);
     if (fault) faulty::AddFault(*fault);
     RunOutcome out{};
@@ -194,7 +171,7 @@ struct Case {
 
     bool Retried() const { return Index <= Call.RetriedCalls; }
     // A short read is no error: it is how a file that ends early shows.
-    bool IsFailure() const { return !IsShortTransfer(Failure) || Call.Operation == Op::Write; }
+    bool IsFailure() const { return !IsShortTransfer(Failure.Result) || Call.Operation == Op::Write; }
     std::string Name() const {
         return std::string(Where.Name) + ": " + Call.Name + (Call.File[0] ? std::string(" of ") + Call.File : "") +
                " call " + std::to_string(Index) + ", " + Failure.Name + (Persistent ? " from then on" : " once");
@@ -244,27 +221,22 @@ TEST_P(FaultTable, EveryCallFailedEndsCleanlyAndTearsNoRecord) {
         ASSERT_EQ(clean.ExitCode, 0) << scenario.Name;
         ASSERT_NE(clean.NodeInfo, Before) << scenario.Name;
         for (const FailureClass& failure : Classes) {
-            if (IsShortTransfer(failure) && !target.Transfer) continue;
-            for (bool persistent : {false, true})
-                // Call by call until the injected failure no longer meets a call.
-                for (uint32_t index = 1;; ++index) {
-                    faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
-                    RunOutcome run = RunOnce(scenario, &fault);
-                    if (run.Injected == 0) break;
-                    ++cases;
-                    Case c{scenario, target, failure, persistent, index};
-                    for (const std::string& fault : CheckRun(c, clean.NodeInfo, run)) ADD_FAILURE() << c.Name() << ": " << fault;
-                }
+            if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
+            ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                RunOutcome run = RunOnce(scenario, &fault);
+                if (run.Injected == 0) return false;
+                ++cases;
+                Case c{scenario, target, failure, persistent, index};
+                for (const std::string& found : CheckRun(c, clean.NodeInfo, run)) ADD_FAILURE() << c.Name() << ": " << found;
+                return true;
+            });
         }
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";
 }
 
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
-    std::string name = std::string(info.param.Name) + "_" + info.param.File;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return TestNameOf(std::string(info.param.Name) + "_" + info.param.File);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FaultTable, ::testing::ValuesIn(Targets), TargetName);
@@ -288,32 +260,31 @@ TEST(ErrorLogFaults, EveryCallOfTheLogFailedStillEndsTheRunAndLeavesNodeInfo) {
     for (const char* existingLog : {static_cast<const char*>(nullptr), "\r\nearlier entry\r\n"})
         for (const Target& target : logCalls)
             for (const FailureClass& failure : Classes) {
-                if (IsShortTransfer(failure) && !target.Transfer) continue;
-                for (bool persistent : {false, true})
-                    for (uint32_t index = 1;; ++index) {
-                        faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
-                        RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
-                        if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
-                        if (run.Injected == 0) break;
-                        if (index > 40) {
-                            ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
-                                          << ": the run keeps making this call";
-                            break;
-                        }
-                        ++cases;
-                        Case c{scenario, target, failure, persistent, index};
-                        std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
-                        EXPECT_EQ(run.ExitCode, 1) << name;
-                        EXPECT_EQ(run.NodeInfo, Before) << name;
-                        EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
-                        if (!MayLeaveAFileOpen(c)) {
-                            EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
-                        }
-                        EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
-                        if (existingLog) {
-                            EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
-                        }
+                if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
+                ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                    RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
+                    if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
+                    if (run.Injected == 0) return false;
+                    if (index > 40) {
+                        ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
+                                      << ": the run keeps making this call";
+                        return false;
                     }
+                    ++cases;
+                    Case c{scenario, target, failure, persistent, index};
+                    std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
+                    EXPECT_EQ(run.ExitCode, 1) << name;
+                    EXPECT_EQ(run.NodeInfo, Before) << name;
+                    EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
+                    if (!MayLeaveAFileOpen(c)) {
+                        EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
+                    }
+                    EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
+                    if (existingLog) {
+                        EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
+                    }
+                    return true;
+                });
             }
     EXPECT_GT(cases, 20) << "the log's calls are no longer made";
 }

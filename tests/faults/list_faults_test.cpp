@@ -4,36 +4,19 @@
 // either with the whole list or through the fatal path.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "platform/faulty/faulty_platform.h"
-#include "tools/bbs_fixtures.h"
+#include "tests/faults/fault_fixtures.h"
 
 namespace panelset {
 namespace {
 
+using namespace faults;
 using faulty::Op;
 using faulty::Outcome;
 
-constexpr const char* NodeInfoPath = "C:\\WC\\NODEINFO.DAT";
-constexpr const char* ErrorLogPath = "C:\\WC\\PANELSET.ERR";
-
-std::string AsString(const fixtures::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
-
-fixtures::NodeInfoPlan ListedNodes() {
-    fixtures::NodeInfoPlan nodes;
-    nodes.Nodes = {
-        {true, 3, 3, "ALICE", -1, "OLD TOWN", -1, 38400},
-        {false, 1, 0, "BOB", -1, "RIVERSIDE", -1, 2400},
-        {true, 3, 2, "CAROL", -1, "HILLTOP", -1, 0},
-    };
-    return nodes;
-}
-
-const std::string Before = AsString(fixtures::BuildNodeInfo(ListedNodes()));
+const std::string& Before = StartingNodeInfo();
 
 struct ListOutcome {
     int ExitCode;
@@ -45,12 +28,7 @@ struct ListOutcome {
 };
 
 ListOutcome ListOnce(const faulty::Fault* fault) {
-    fake::ResetFake();
-    fake::SetCurrentDirectory("C:\\WC");
-    fake::PutFile("C:\\WC\\MAKEWILD.DAT", AsString(fixtures::BuildMakewild({})));
-    fake::PutFile(NodeInfoPath, Before);
-    fake::SetCommandTail("/L");
-    faulty::InstallOver(fake::FakeOps());
+    SetUpHost("/L");
     if (fault) faulty::AddFault(*fault);
     ListOutcome out{};
     out.ExitCode = fake::RunWithFake(faulty::Table());
@@ -96,8 +74,6 @@ const Target Targets[] = {
     {Op::FlushStandardOutput, "standard output flush", "", false, false},
 };
 
-bool IsShort(const FailureClass& failure) { return failure.Result.Kind == faulty::FaultKind::ShortTransfer; }
-
 bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
@@ -119,56 +95,50 @@ TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
     ASSERT_EQ(clean.Lines.size(), 4u + 3u + 2u);
     int cases = 0;
     for (const FailureClass& failure : Classes) {
-        if (IsShort(failure) && !target.Transfer) continue;
-        for (bool persistent : {false, true})
-            for (uint32_t index = 1;; ++index) {
-                faulty::Fault fault{target.Operation, failure.Result, index, persistent ? 0u : 1u, target.File};
-                ListOutcome run = ListOnce(&fault);
-                if (run.Injected == 0) break;
-                ++cases;
-                std::string name = std::string(target.Name) + " call " + std::to_string(index) + ", " + failure.Name +
-                                   (persistent ? " from then on" : " once");
-                EXPECT_EQ(run.NodeInfo, Before) << name;
-                // The last close is made without the trap, as for an update.
-                if (target.Operation != Op::Close) {
-                    EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
-                }
-                if (target.Operation != Op::Close) { EXPECT_EQ(run.OpenFiles, 0) << name; }
-                bool shortRead = IsShort(failure) && target.Operation == Op::Read;
-                // Lock calls alternate with the unlocks, whose refusal is of no consequence.
-                bool retried = target.Retried && !(target.Operation == Op::Lock && index % 2 == 0);
-                if (run.ExitCode == 0) {
-                    EXPECT_TRUE(run.ErrorLog.empty()) << name;
-                    if (shortRead) EXPECT_TRUE(IsListCutAtARecord(run.Lines, clean.Lines)) << name;
-                    else EXPECT_EQ(run.Lines, clean.Lines) << name;
-                } else {
-                    EXPECT_EQ(run.ExitCode, 1) << name;
-                    EXPECT_NE(run.ErrorLog.find("Error occurred at: "), std::string::npos) << name;
-                    EXPECT_TRUE(IsPrefix(run.Lines, clean.Lines)) << name << ": a line that is not the file's";
-                }
-                // The lines listed before a failure are delivered ahead of it,
-                // unless delivering is what fails.
-                if (target.Operation != Op::FlushStandardOutput) { EXPECT_EQ(run.HeldLines, 0u) << name; }
-                if (retried && !persistent && !shortRead) { EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away"; }
-                if (retried && persistent && !shortRead) {
-                    EXPECT_EQ(run.ExitCode, 1) << name;
-                    // 101 attempts; a lock that came with a device error is let go, which counts too.
-                    EXPECT_GE(run.Injected, 101u) << name;
-                }
-                if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput) {
-                    EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
-                }
+        if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
+        ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+            ListOutcome run = ListOnce(&fault);
+            if (run.Injected == 0) return false;
+            ++cases;
+            std::string name = std::string(target.Name) + " call " + std::to_string(index) + ", " + failure.Name +
+                               (persistent ? " from then on" : " once");
+            EXPECT_EQ(run.NodeInfo, Before) << name;
+            // The last close is made without the trap, as for an update.
+            if (target.Operation != Op::Close) {
+                EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
             }
+            if (target.Operation != Op::Close) { EXPECT_EQ(run.OpenFiles, 0) << name; }
+            bool shortRead = IsShortTransfer(failure.Result) && target.Operation == Op::Read;
+            // Lock calls alternate with the unlocks, whose refusal is of no consequence.
+            bool retried = target.Retried && !(target.Operation == Op::Lock && index % 2 == 0);
+            if (run.ExitCode == 0) {
+                EXPECT_TRUE(run.ErrorLog.empty()) << name;
+                if (shortRead) EXPECT_TRUE(IsListCutAtARecord(run.Lines, clean.Lines)) << name;
+                else EXPECT_EQ(run.Lines, clean.Lines) << name;
+            } else {
+                EXPECT_EQ(run.ExitCode, 1) << name;
+                EXPECT_NE(run.ErrorLog.find("Error occurred at: "), std::string::npos) << name;
+                EXPECT_TRUE(IsPrefix(run.Lines, clean.Lines)) << name << ": a line that is not the file's";
+            }
+            // The lines listed before a failure are delivered ahead of it,
+            // unless delivering is what fails.
+            if (target.Operation != Op::FlushStandardOutput) { EXPECT_EQ(run.HeldLines, 0u) << name; }
+            if (retried && !persistent && !shortRead) { EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away"; }
+            if (retried && persistent && !shortRead) {
+                EXPECT_EQ(run.ExitCode, 1) << name;
+                // 101 attempts; a lock that came with a device error is let go, which counts too.
+                EXPECT_GE(run.Injected, 101u) << name;
+            }
+            if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput) {
+                EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
+            }
+            return true;
+        });
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";
 }
 
-std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
-    std::string name = info.param.Name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) { return TestNameOf(info.param.Name); }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ListFaults, ::testing::ValuesIn(Targets), TargetName);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/command_line.h"
+#include "driver/number_text.h"
 #include "state/program_state.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -59,12 +59,12 @@ void CheckEncode(const RecordImage& record, std::string_view text, uint16_t baud
     ExpectOnlyFieldsChanged(record, copy);
     NodeFields fields{};
     DecodeNodeRecord(copy, fields);
-    Expect(fields.User.View() == text.substr(0, UserWriteLimit), "user text not read back as written");
-    Expect(fields.From.View() == text.substr(0, FromWriteLimit), "from text not read back as written");
+    Expect(fields.User.View() == text.substr(0, UserTextWidth), "user text not read back as written");
+    Expect(fields.From.View() == text.substr(0, FromTextWidth), "from text not read back as written");
     Expect(fields.Baud == baud, "baud not read back as written");
     Expect(fields.Operation == static_cast<uint8_t>(baud) && fields.Status == static_cast<uint8_t>(baud >> 8),
            "codes not read back as written");
-    size_t userEnd = UserTextOffset + text.substr(0, UserWriteLimit).size();
+    size_t userEnd = UserTextOffset + text.substr(0, UserTextWidth).size();
     for (size_t i = userEnd; i < UserTextOffset + TextSlotSize; ++i)
         Expect(copy[i] == record[i], "the user slot past the new text changed");
 }

@@ -18,6 +18,8 @@
 
 #include "tests/ci_mode.h"
 #include "tests/release/zip_reader.h"
+#include "tests/support/node_listing.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -57,18 +59,7 @@ CommandResult Shell(const std::string& command) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        char name[] = "/tmp/panelset-release-XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using panelset::support::ScratchDir;
 
 // Texts run over line ends in the manuals: compare words, not lines.
 std::string Words(const std::string& text) {
@@ -110,8 +101,8 @@ struct UsageVocabulary {
 };
 
 UsageVocabulary ReadUsageScreen() {
-    TemporaryFolder folder;
-    const CommandResult run = Shell("cd " + Quoted(folder.Path()) + " && " + Quoted(PANELSET_BINARY) + " </dev/null");
+    ScratchDir folder("release");
+    const CommandResult run = Shell("cd " + Quoted(folder.Root()) + " && " + Quoted(PANELSET_BINARY) + " </dev/null");
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     UsageVocabulary vocabulary;
     std::istringstream lines(run.Output);
@@ -130,8 +121,8 @@ UsageVocabulary ReadUsageScreen() {
 }
 
 // The node list's heading rows, which scripts cut fields by.
-const std::string ListHeading = "Node Baud  User                      From                   Activity";
-const std::string ListRule = "---- ----- ------------------------- ---------------------- -------------------";
+using panelset::support::ListColumnHeading;
+using panelset::support::ListColumnRule;
 
 // ---------------------------------------------------------------------------
 // The archives
@@ -289,8 +280,8 @@ TEST_P(FullManual, DescribesEverySwitchNameAndTheListColumns) {
     for (const std::string& item : usage.Switches) EXPECT_NE(text.find(item), std::string::npos) << item;
     EXPECT_NE(text.find("/L"), std::string::npos);
     for (const std::string& name : usage.Names) EXPECT_NE(words.find(name), std::string::npos) << name;
-    EXPECT_NE(text.find("\n" + ListHeading + "\n"), std::string::npos) << "the list heading from column 1";
-    EXPECT_NE(text.find("\n" + ListRule + "\n"), std::string::npos) << "the list rule from column 1";
+    EXPECT_NE(text.find("\n" + ListColumnHeading + "\n"), std::string::npos) << "the list heading from column 1";
+    EXPECT_NE(text.find("\n" + ListColumnRule + "\n"), std::string::npos) << "the list rule from column 1";
     for (const char* columns : {"2-4", "6-10", "12-36", "38-59", "61-79"})
         EXPECT_NE(text.find(columns), std::string::npos) << "columns " << columns;
     for (const char* file : {"MAKEWILD.DAT", "NODEINFO.DAT", "PANELSET.ERR"})
@@ -395,19 +386,19 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     if (std::string(PANELSET_MAN).empty() || std::string(PANELSET_GROFF).empty()) {
         SKIP_OUTSIDE_CI("man or groff is not installed (Debian package man-db): the install test is skipped");
     }
-    TemporaryFolder prefix;
+    ScratchDir prefix("release");
     const CommandResult install =
-        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Path()));
+        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Root()));
     ASSERT_EQ(install.ExitCode, 0) << install.Output;
 
-    const fs::path program = prefix.Path() / "bin/panelset";
-    const fs::path page = prefix.Path() / "share/man/man1/panelset.1.gz";
+    const fs::path program = prefix.Path("bin/panelset");
+    const fs::path page = prefix.Path("share/man/man1/panelset.1.gz");
     ASSERT_TRUE(fs::exists(program)) << install.Output;
     EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
-    EXPECT_EQ(Shell("cd " + Quoted(prefix.Path()) + " && " + Quoted(program) + " </dev/null").ExitCode, 0);
+    EXPECT_EQ(Shell("cd " + Quoted(prefix.Root()) + " && " + Quoted(program) + " </dev/null").ExitCode, 0);
     ASSERT_TRUE(fs::exists(page)) << install.Output;
 
-    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path() / "share/man") + " " + Quoted(PANELSET_MAN) + " -w panelset");
+    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path("share/man")) + " " + Quoted(PANELSET_MAN) + " -w panelset");
     ASSERT_EQ(where.ExitCode, 0) << where.Output;
     EXPECT_EQ(where.Output, page.string() + "\n");
 
@@ -430,8 +421,8 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     EXPECT_NE(text.find("/L"), std::string::npos);
     for (const std::string& name : usage.Names) EXPECT_NE(words.find(name), std::string::npos) << name;
     // As man shows them, byte for byte, so that a script author can copy them.
-    EXPECT_NE(text.find("       " + ListHeading + "\n"), std::string::npos);
-    EXPECT_NE(text.find("       " + ListRule + "\n"), std::string::npos);
+    EXPECT_NE(text.find("       " + ListColumnHeading + "\n"), std::string::npos);
+    EXPECT_NE(text.find("       " + ListColumnRule + "\n"), std::string::npos);
     for (const char* code : {"\n       0 ", "\n       1 ", "\n       2 ", "\n       3 "})
         EXPECT_NE(text.find(code), std::string::npos) << "exit status" << code;
 }
@@ -497,10 +488,10 @@ class ArchiveWriter : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ArchiveWriter, RefusesAndWritesNothing) {
     const RefusalCase& refusal = GetParam();
-    TemporaryFolder folder;
-    const fs::path source = folder.Path() / "member";
+    ScratchDir folder("release");
+    const fs::path source = folder.Path("member");
     std::ofstream(source, std::ios::binary) << refusal.Content;
-    const fs::path output = folder.Path() / "OUT.ZIP";
+    const fs::path output = folder.Path("OUT.ZIP");
     const CommandResult run = Shell(Quoted(MKZIP) + " " + Quoted(output) + " " + refusal.Options + " " +
                                     Quoted(std::string(refusal.MemberName) + "=" + source.string()));
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
@@ -521,10 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The same sources give the same archive byte for byte under
 // SOURCE_DATE_EPOCH, stamped with that moment.
 TEST(ArchiveWriterStamp, FollowsSourceDateEpoch) {
-    TemporaryFolder folder;
-    const fs::path source = folder.Path() / "member";
+    ScratchDir folder("release");
+    const fs::path source = folder.Path("member");
     std::ofstream(source, std::ios::binary) << "line\n";
-    const fs::path output = folder.Path() / "OUT.ZIP";
+    const fs::path output = folder.Path("OUT.ZIP");
     // 1994-06-21 14:03:27 UTC: the seconds go down to an even number.
     const CommandResult run = Shell("SOURCE_DATE_EPOCH=772207407 " + Quoted(MKZIP) + " " + Quoted(output) +
                                     " --dos-names --text " + Quoted("A.TXT=" + source.string()));

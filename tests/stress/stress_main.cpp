@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/stress/stand_in_host.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::stress {
@@ -245,14 +246,11 @@ void CheckHostBytes(const Bytes& before, const Bytes& after, const HostReport& h
     }
 }
 
-std::string MakeHostTree(const Options& options, Bytes& nodeInfo) {
-    std::string root = (fs::temp_directory_path() / "panelset-stress-XXXXXX").string();
-    if (!mkdtemp(root.data())) return {};
-    fs::create_directories(root + "/WC");
+// The host's two files in WC on a fresh drive C.
+void MakeHostTree(const Options& options, const support::ScratchDir& drive, Bytes& nodeInfo) {
     nodeInfo = fixtures::BuildNodeInfo(StartingNodes(options.Seed));
-    bool written = fixtures::WriteWholeFile(root + "/WC/MAKEWILD.DAT", fixtures::BuildMakewild({})) &&
-                   fixtures::WriteWholeFile(root + "/WC/NODEINFO.DAT", nodeInfo);
-    return written ? root : std::string();
+    drive.Write("WC/MAKEWILD.DAT", fixtures::BuildMakewild({}));
+    drive.Write("WC/NODEINFO.DAT", nodeInfo);
 }
 
 Findings RunStress(const Workload& work) {
@@ -317,17 +315,12 @@ int Main(int argc, char** argv) {
                              "       [--report-only | --expect-losses]\n");
         return 2;
     }
-    Workload work{options, {}, {}};
-    work.DriveRoot = MakeHostTree(options, work.Start);
-    if (work.DriveRoot.empty()) {
-        std::fprintf(stderr, "panelset_stress: cannot make the host's files\n");
-        return 2;
-    }
+    const support::ScratchDir drive("stress");
+    Workload work{options, drive.Root(), {}};
+    MakeHostTree(options, drive, work.Start);
     auto start = std::chrono::steady_clock::now();
     Findings f = RunStress(work);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::error_code ignored;
-    fs::remove_all(work.DriveRoot, ignored);
 
     long lostUpdates = f.Nodes.LostBits + f.Nodes.LostFields + static_cast<long>(f.LostHostWrites);
     std::printf("%s: %d processes, %d runs, %d failed runs, %ld lost updates "

@@ -3,6 +3,7 @@
 #include "driver/command_line.h"
 
 #include "driver/main_sequence.h"
+#include "driver/number_text.h"
 #include "dos/text_file.h"
 #include "errors/fatal_error.h"
 #include "platform/faulty/faulty_platform.h"

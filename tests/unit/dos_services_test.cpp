@@ -150,6 +150,18 @@ TEST_F(HandleServiceTest, StartUpTakesTheSharingModeFromTheDosVersion) {
     }
 }
 
+// Every text fits a file name with its NUL; a longer name is never cut to
+// another file's name but is out of text space, as a text would be.
+TEST_F(HandleServiceTest, AFileNameIsATextAndItsNulAndNothingLonger) {
+    StartUp();
+    ZName name;
+    MakeZName(std::string(TextCapacity, 'A'), name);
+    EXPECT_EQ(name.View(), std::string(TextCapacity, 'A') + '\0');
+    const std::string longer(TextCapacity + 1, 'A');
+    EXPECT_EQ(ExitCodeOf([&] { MakeZName(longer, name); }), ExitFatalError);
+    EXPECT_NE(FileBytes("C:\\PANELSET.ERR").value_or("").find(" ++ TRACEBACK: 14\r\n"), std::string::npos);
+}
+
 class LocationServiceTest : public CoreTest {
 protected:
     Text Directory{};

@@ -26,7 +26,7 @@ protected:
         UseColours(15, 0);  // the colours of the main sequence's messages
         FillScreen('.', 0);
     }
-    // Enters the handler the way a Part does: directly, or through the trap.
+    // Enters the handler as the core does: directly, or through the trap.
     int EnterDirectly() { return ExitCodeOf([] { HandleFatalError(); }).value_or(-1); }
     int EnterTrapped(int16_t failure) { return ExitCodeOf([&] { RaiseFailure(failure); }).value_or(-1); }
     std::string Log() { return FileBytes("C:\\PANELSET.ERR").value_or("<no log>"); }

@@ -2,7 +2,8 @@
 // that its two lists show.
 #include "driver/command_line.h"
 #include "driver/main_sequence.h"
-#include "driver/name_tables.h"
+#include "driver/usage_screen.h"
+#include "nodefile/name_tables.h"
 #include "unit_support.h"
 
 namespace panelset {

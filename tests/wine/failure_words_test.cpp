@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/line_pattern.h"
 #include "tests/wine/wine_harness.h"
 
 namespace panelset::wine {
@@ -29,27 +30,16 @@ struct Scene {
     std::string WorkDir;  // relative to the root
     std::map<std::string, std::string> Env;
 
-    Scene() { Config.NodeInfoDir = Dir.WindowsPath("", true); }
+    Scene() { Config.NodeInfoDir = WindowsPath(Dir, "", true); }
     void Write() const {
         Dir.Write("MAKEWILD.DAT", BuildMakewild(Config));
         Dir.Write("NODEINFO.DAT", BuildNodeInfo(SampleNodes(8)));
     }
-    std::string Win(const std::string& relative) const { return Dir.WindowsPath(relative, false); }
+    std::string Win(const std::string& relative) const { return WindowsPath(Dir, relative, false); }
 };
 
-std::string Escaped(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
-}
-
 // The expected line with "<n>" for a number and "<any>" for the rest of it.
-std::regex Pattern(const std::string& line) {
-    std::string pattern = Escaped(line);
-    for (auto [placeholder, with] : {std::pair<std::string, std::string>{"<n>", "[0-9.]+"}, {"<any>", ".*"}})
-        for (size_t at = pattern.find(placeholder); at != std::string::npos; at = pattern.find(placeholder, at + with.size()))
-            pattern.replace(at, placeholder.size(), with);
-    return std::regex(pattern + "\r\n");
-}
+std::regex Pattern(const std::string& line) { return support::LinePattern(line, "\r\n"); }
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -75,7 +65,7 @@ const WordsCase WordsCases[] = {
      [](const Scene& s) { return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times)"; }},
     {"PathNotFound", {"/N=1", "/Q"}, 1,
      [](Scene& s) {
-         s.Config.NodeInfoDir = s.Dir.WindowsPath("NOWHERE", true);
+         s.Config.NodeInfoDir = WindowsPath(s.Dir, "NOWHERE", true);
          s.Write();
      },
      [](const Scene& s) { return "panelset: cannot open " + s.Win("NOWHERE\\NODEINFO.DAT") + ": path not found (tried 101 times)"; }},

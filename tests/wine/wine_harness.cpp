@@ -39,54 +39,11 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-    char pattern[] = "/tmp/panelset-wine-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+std::string WindowsPath(const ScratchDir& dir, const std::string& relative, bool closing) {
+    return support::DosName('Z', relative.empty() ? dir.Root() : dir.Path(relative), closing);
 }
 
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::string ScratchDir::WindowsPath(const std::string& relative, bool closing) const {
-    std::string path = "Z:" + (relative.empty() ? root_ : Path(relative));
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    if (closing) path += '\\';
-    return path;
-}
-
-void ScratchDir::MakeDir(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
-
-void ScratchDir::Write(const std::string& relative, const Bytes& bytes) const {
-    if (!fixtures::WriteWholeFile(Path(relative), bytes)) throw std::runtime_error("cannot write " + relative);
-}
-
-void ScratchDir::WriteText(const std::string& relative, const std::string& text) const {
-    Write(relative, Bytes(text.begin(), text.end()));
-}
-
-Bytes ScratchDir::Read(const std::string& relative) const { return fixtures::ReadWholeFile(Path(relative)); }
-
-bool ScratchDir::Exists(const std::string& relative) const { return access(Path(relative).c_str(), F_OK) == 0; }
-
-std::vector<std::string> PageRows(const std::string& output) {
-    std::vector<std::string> rows;
-    std::string row;
-    for (size_t i = 0; i < output.size(); ++i) {
-        if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n') continue;
-        if (output[i] == '\n') {
-            rows.push_back(row);
-            row.clear();
-        } else {
-            row += output[i];
-        }
-    }
-    if (!row.empty()) rows.push_back(row);
-    return rows;
-}
+std::vector<std::string> PageRows(const std::string& output) { return Page(output, "\r\n").Rows(); }
 
 std::map<std::string, std::string> WineEnvironment() {
     std::map<std::string, std::string> env;
@@ -235,14 +192,15 @@ void TerminalSession::Start(const std::string& workDir, const std::vector<std::s
     Tmux({"new-session", "-d", "-x", std::to_string(columns_), "-y", std::to_string(rows_), line});
 }
 
-std::vector<std::string> TerminalSession::Screen() const { return PageRows(Tmux({"capture-pane", "-p"}).Stdout); }
+// tmux ends the rows it captures with LF.
+std::vector<std::string> TerminalSession::Screen() const { return Page(Tmux({"capture-pane", "-p"}).Stdout).Rows(); }
 
 std::vector<std::string> TerminalSession::ScreenAndHistory() const {
-    return PageRows(Tmux({"capture-pane", "-p", "-S", "-"}).Stdout);
+    return Page(Tmux({"capture-pane", "-p", "-S", "-"}).Stdout).Rows();
 }
 
 std::vector<std::string> TerminalSession::ScreenInColour() const {
-    return PageRows(Tmux({"capture-pane", "-e", "-p"}).Stdout);
+    return Page(Tmux({"capture-pane", "-e", "-p"}).Stdout).Rows();
 }
 
 bool TerminalSession::WaitForText(const std::string& text, std::chrono::milliseconds limit) const {

@@ -11,34 +11,18 @@
 #include <vector>
 
 #include "tests/ci_mode.h"
+#include "tests/support/page.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::wine {
 
 using fixtures::Bytes;
 
-// A fresh directory under /tmp, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& Root() const { return root_; }
-    std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-    // The Windows name of a path below the root, through wine's drive Z:
-    // (Z:\ is /), with a closing backslash when `closing`.
-    std::string WindowsPath(const std::string& relative, bool closing) const;
-    void MakeDir(const std::string& relative) const;
-    void Write(const std::string& relative, const Bytes& bytes) const;
-    void WriteText(const std::string& relative, const std::string& text) const;
-    Bytes Read(const std::string& relative) const;
-    bool Exists(const std::string& relative) const;
-
-private:
-    std::string root_;
-};
+// A scratch directory holds each test's host; wine shows it through its
+// drive Z:, which is "/".
+using support::ScratchDir;
+std::string WindowsPath(const ScratchDir& dir, const std::string& relative, bool closing);
 
 struct RunResult {
     int ExitCode = -1;  // -1 when killed or not started
@@ -47,7 +31,8 @@ struct RunResult {
     std::chrono::steady_clock::time_point Started, Ended;
 };
 
-// Page text with CR LF line ends made LF, split in rows.
+// The rows of a page that a Windows program wrote with CR LF line ends.
+using support::Page;
 std::vector<std::string> PageRows(const std::string& output);
 
 struct Launch {

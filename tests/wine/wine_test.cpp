@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "tests/support/node_listing.h"
 #include "tests/wine/wine_harness.h"
 
 namespace panelset::wine {
@@ -36,7 +37,7 @@ struct Host {
 
     void WriteMakewild(const std::string& where, const std::string& nodeInfoDir) const {
         MakewildPlan plan;
-        plan.NodeInfoDir = Dir.WindowsPath(nodeInfoDir, true);
+        plan.NodeInfoDir = WindowsPath(Dir, nodeInfoDir, true);
         Dir.Write(where.empty() ? "MAKEWILD.DAT" : where + "/MAKEWILD.DAT", BuildMakewild(plan));
     }
     void WriteNodeInfo(const std::string& where = "") const {
@@ -96,7 +97,7 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     c.Setup(onLinux);
     const RunResult reference = RunOnLinux(c.Args, onLinux.Dir.Root());
     EXPECT_EQ(run.ExitCode, reference.ExitCode);
-    EXPECT_EQ(page, PageRows(reference.Stdout));
+    EXPECT_EQ(page, Page(reference.Stdout).Rows()) << "the Linux page ends its lines with LF";
     EXPECT_EQ(windows.Dir.Read("NODEINFO.DAT"), onLinux.Dir.Read("NODEINFO.DAT"));
     EXPECT_EQ(windows.Dir.Exists("PANELSET.ERR"), onLinux.Dir.Exists("PANELSET.ERR"));
 }
@@ -191,7 +192,7 @@ TEST(Update, NodeInfoDirectoryWithACodePage437Name) {
     Host host;
     host.Dir.MakeDir("BBS\xC3\x89");
     MakewildPlan plan;
-    plan.NodeInfoDir = host.Dir.WindowsPath("BBS", false) + "\x90\\";
+    plan.NodeInfoDir = WindowsPath(host.Dir, "BBS", false) + "\x90\\";
     host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
     host.WriteNodeInfo("BBS\xC3\x89");
     const RunResult run = RunPanelset({"/N=2", "/U=ACCENTED", "/Q"}, host.Dir.Root());
@@ -214,8 +215,7 @@ TEST(Update, ResponseFileUsesItsLastNodeLine) {
 // From the Windows command shell the program name comes unquoted, and the
 // exit code is what the script sees.
 TEST(Update, FromTheWindowsCommandShell) {
-    std::string exe = "Z:" + PanelsetExe();
-    std::replace(exe.begin(), exe.end(), '/', '\\');
+    const std::string exe = support::DosName('Z', PanelsetExe());
     struct ShellCase {
         std::string Tail;
         int ExitCode;
@@ -255,7 +255,7 @@ TEST(Locate, MakewildFoundAlongPath) {
     host.WriteMakewild("WC", "WC");
     host.WriteNodeInfo("WC");
     const RunResult run = RunPanelset({"/N=1", "/U=ON", "PATH", "/Q"}, host.Dir.Path("WORK"),
-                                      {{"WINEPATH", "A:\\;Q:\\WC;C:\\NOWHERE;" + host.Dir.WindowsPath("WC", false)}});
+                                      {{"WINEPATH", "A:\\;Q:\\WC;C:\\NOWHERE;" + WindowsPath(host.Dir, "WC", false)}});
     EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     EXPECT_EQ(DecodeNode(host.Dir.Read("WC/NODEINFO.DAT"), 1).User, "ON PATH");
     EXPECT_FALSE(host.Dir.Exists("WORK/PANELSET.ERR"));
@@ -374,16 +374,14 @@ NodeInfoPlan ListedNodes() {
     return plan;
 }
 
-const std::string ListedText =
-    "Sample Wildcat! BBS\r\n"
-    "\r\n"
-    "Node Baud  User                      From                   Activity\r\n"
-    "---- ----- ------------------------- ---------------------- -------------------\r\n"
-    "*  0 14400 Jos\x82                      Caf\x82?Bar               Transferring a File\r\n"
-    "   1 LOCAL                                                  Waiting for Calls\r\n"
-    "*  2 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 Online\r\n"
-    "\r\n"
-    "* = on the host's node display\r\n";
+const std::string ListedText = support::NodeListing(
+    "Sample Wildcat! BBS",
+    {
+        "*  0 14400 Jos\x82                      Caf\x82?Bar               Transferring a File",
+        "   1 LOCAL                                                  Waiting for Calls",
+        "*  2 65535 ABCDEFGHIJKLMNOPQRSTUVWXY 0123456789012345678901 Online",
+    },
+    "\r\n");
 
 TEST(List, IntoAPipeIsCodePage437WithCrLfAndTheFileStays) {
     Host host;
@@ -398,8 +396,7 @@ TEST(List, IntoAPipeIsCodePage437WithCrLfAndTheFileStays) {
 }
 
 TEST(List, IntoAFileFromTheWindowsCommandShell) {
-    std::string exe = "Z:" + PanelsetExe();
-    std::replace(exe.begin(), exe.end(), '/', '\\');
+    const std::string exe = support::DosName('Z', PanelsetExe());
     Host host;
     host.Nodes = ListedNodes();
     host.WriteBoth();
@@ -419,15 +416,11 @@ TEST(List, EveryNodeUpTo250IntoAPipe) {
     host.WriteBoth();
     const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-    std::string expected = ListedText.substr(0, ListedText.find("*  0"));
     const Bytes nodeInfo = host.Dir.Read("NODEINFO.DAT");
-    for (int node = 0; node <= 250; ++node) {
-        const std::string number = std::to_string(node);
-        expected += std::string(fixtures::NodeActive(nodeInfo, node) ? "*" : " ") + std::string(3 - number.size(), ' ') +
-                    number + " LOCAL                                                  Node is Down\r\n";
-    }
-    expected += "\r\n* = on the host's node display\r\n";
-    EXPECT_EQ(run.Stdout, expected);
+    std::vector<std::string> lines;
+    for (int node = 0; node <= 250; ++node)
+        lines.push_back(support::NodeListLine(fixtures::NodeActive(nodeInfo, node), node, "LOCAL", "", "", "Node is Down"));
+    EXPECT_EQ(run.Stdout, support::NodeListing("Sample Wildcat! BBS", lines, "\r\n"));
 }
 
 // The lines are written at the end: a full disk then still fails the run.
@@ -547,8 +540,7 @@ TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
     Host host;
     host.Nodes = ListedNodes();
     host.WriteBoth();
-    std::string exe = "Z:" + PanelsetExe();
-    std::replace(exe.begin(), exe.end(), '/', '\\');
+    const std::string exe = support::DosName('Z', PanelsetExe());
     TerminalSession terminal(25, 80);
     // A console code page other than 437: bytes would be misread, text is not.
     terminal.Start(host.Dir.Root(), {WineProgram(), "cmd.exe", "/c", "chcp 65001 >NUL & " + exe + " /L"});
@@ -556,7 +548,7 @@ TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
     const std::vector<std::string> screen = terminal.Screen();
     EXPECT_TRUE(Contains(screen, "*  0 14400 Jos\u00e9                      Caf\u00e9?Bar               Transferring a File"))
         << testing::PrintToString(screen);
-    EXPECT_TRUE(Contains(screen, "* = on the host's node display")) << testing::PrintToString(screen);
+    EXPECT_TRUE(Contains(screen, support::ListLegend)) << testing::PrintToString(screen);
     EXPECT_FALSE(Contains(screen, "\u2550")) << "a banner was drawn: " << testing::PrintToString(screen);
 }
 

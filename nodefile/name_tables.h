@@ -1,5 +1,5 @@
-// The two vocabularies of node state, indexed by code 0 to 6, and the usage
-// screen that answers an unusable command line.
+// The two vocabularies of node state, the names of the operation and the
+// status codes 0 to 6, as the screen, the usage screen and the list show them.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,5 @@ void LoadNameTables();
 // "Unknown" so that a host's newer codes are shown, not misread.
 std::string_view OperationName(int16_t code);
 std::string_view StatusName(int16_t code);
-
-// Draws the usage screen and ends the process with State.ExitCode.
-[[noreturn]] void ShowUsage();
 
 }  // namespace panelset

@@ -1,4 +1,4 @@
-#include "driver/name_tables.h"
+#include "nodefile/name_tables.h"
 
 #include "state/program_state.h"
 
