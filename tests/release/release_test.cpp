@@ -434,19 +434,20 @@ TEST(Install, ExamplesOfTheManualPageGoFromNothingToAnUpdateAndAList) {
     if (std::string(PANELSET_MAN).empty() || std::string(PANELSET_GROFF).empty()) {
         SKIP_OUTSIDE_CI("man or groff is not installed (Debian package man-db): the install test is skipped");
     }
-    TemporaryFolder prefix;
+    ScratchDir prefixFolder("release");
+    const fs::path prefix = prefixFolder.Root();
     const CommandResult install =
-        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Path()));
+        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix));
     ASSERT_EQ(install.ExitCode, 0) << install.Output;
-    const fs::path maker = prefix.Path() / "bin/panelset-sample-host";
+    const fs::path maker = prefix / "bin/panelset-sample-host";
     ASSERT_TRUE(fs::exists(maker)) << install.Output;
     EXPECT_NE(fs::status(maker).permissions() & fs::perms::others_exec, fs::perms::none);
-    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path() / "share/man") + " " + Quoted(PANELSET_MAN) +
+    const CommandResult where = Shell("MANPATH=" + Quoted(prefix / "share/man") + " " + Quoted(PANELSET_MAN) +
                                       " -w panelset-sample-host");
-    EXPECT_EQ(where.Output, (prefix.Path() / "share/man/man1/panelset-sample-host.1.gz").string() + "\n");
+    EXPECT_EQ(where.Output, (prefix / "share/man/man1/panelset-sample-host.1.gz").string() + "\n");
 
     const CommandResult shown = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 " + Quoted(PANELSET_MAN) + " -l " +
-                                      Quoted(prefix.Path() / "share/man/man1/panelset.1.gz"));
+                                      Quoted(prefix / "share/man/man1/panelset.1.gz"));
     ASSERT_EQ(shown.ExitCode, 0) << shown.Output;
     const std::size_t examples = shown.Output.find("\nEXAMPLES\n");
     ASSERT_NE(examples, std::string::npos);
@@ -462,10 +463,10 @@ TEST(Install, ExamplesOfTheManualPageGoFromNothingToAnUpdateAndAList) {
     EXPECT_EQ(commands[0].rfind("panelset-sample-host ", 0), 0u) << commands[0];
 
     // The page's /tmp/bbs, moved into a folder of this test's own.
-    TemporaryFolder host;
-    std::string script = "set -e\nexport PATH=" + Quoted((prefix.Path() / "bin").string()) + ":/usr/bin:/bin\n";
+    ScratchDir host("release");
+    std::string script = "set -e\nexport PATH=" + Quoted((prefix / "bin").string()) + ":/usr/bin:/bin\n";
     for (const std::string& command : commands)
-        script += std::regex_replace(command, std::regex("/tmp/bbs"), (host.Path() / "bbs").string()) + "\n";
+        script += std::regex_replace(command, std::regex("/tmp/bbs"), host.Path("bbs")) + "\n";
     const CommandResult run = Shell("sh -c " + Quoted(script) + " </dev/null");
     ASSERT_EQ(run.ExitCode, 0) << script << run.Output;
     EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos) << run.Output;
