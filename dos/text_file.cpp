@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "state/failure.h"
 #include "state/program_state.h"
+#include "state/time_of_day.h"
 
 namespace panelset {
 
@@ -14,6 +15,7 @@ constexpr uint16_t TextBufferSize = 128;
 struct TextFile {
     bool Open;
     bool EndSeen;
+    bool AppendsUnderLock;  // DOS: each entry goes past the end under a lock of its own
     uint16_t Handle;
     uint16_t Filled;
     uint16_t Next;
@@ -56,6 +58,7 @@ bool Fill(TextFile& file) {
 void OpenHandle(TextFile& file, uint16_t handle) {
     file.Open = true;
     file.EndSeen = false;
+    file.AppendsUnderLock = false;
     file.Handle = handle;
     file.Filled = 0;
     file.Next = 0;
@@ -123,7 +126,17 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
     MakeZName(name, zname);
     uint16_t handle = 0;
     Platform->InstallDeviceTrap();
-    uint16_t dosError = Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), &handle);
+    uint16_t dosError = Platform->OpenForAppending(zname.Bytes, &handle);
+    if (dosError == DosSuccess) {
+        Platform->RemoveDeviceTrap();
+        OpenHandle(Files[slot], handle);
+        return;
+    }
+    if (dosError == DosInvalidFunction) {
+        Platform->RemoveDeviceTrap();
+        Platform->InstallDeviceTrap();
+        dosError = Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), &handle);
+    }
     if (dosError == DosFileNotFound) {
         Platform->RemoveDeviceTrap();
         Platform->InstallDeviceTrap();
@@ -131,23 +144,83 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
     }
     if (!EndTrappedCall(dosError)) return;
     OpenHandle(Files[slot], handle);
-    uint32_t end = 0;
-    Platform->InstallDeviceTrap();
-    EndTrappedCall(Platform->SeekFile(handle, SeekFromEnd, 0, &end));
+    Files[slot].AppendsUnderLock = true;
 }
 
-void WriteTextLine(TextFileSlot slot, std::string_view line) {
+namespace {
+
+constexpr uint16_t AppendAttempts = 100;
+constexpr uint32_t AppendWaitHundredths = 2;
+
+void WaitForAppender() {
+    uint32_t start = HundredthsNow();
+    while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < AppendWaitHundredths) Platform->Idle();
+}
+
+// One DOS call under the critical-error trap, its outcome kept rather than
+// raised: a failure met while the end is locked is raised once the lock is
+// let go.
+struct CallOutcome {
+    uint16_t DosError;
+    uint8_t DeviceError;
+    bool Ok() const { return DosError == DosSuccess && DeviceError == 0; }
+};
+
+template <typename Call>
+CallOutcome Trapped(Call call) {
+    Platform->InstallDeviceTrap();
+    uint16_t dosError = call();
+    CallOutcome outcome{dosError, Platform->PendingDeviceError()};
+    Platform->RemoveDeviceTrap();
+    return outcome;
+}
+
+// Where SHARE is loaded, another PANELSET may be appending at the same
+// moment: the bytes past the end are locked first, and the end is asked
+// again under the lock, so that two entries never share a place.  An end
+// that stays locked for all the attempts gets the entry anyway, unlocked,
+// rather than losing it; without SHARE there is nothing to lock.
+CallOutcome WriteUnderLock(uint16_t handle, const uint8_t* bytes, uint16_t length, uint16_t& done) {
+    auto write = [&] { return Platform->WriteFile(handle, bytes, length, &done); };
+    for (uint16_t attempt = 0; attempt < AppendAttempts; ++attempt) {
+        uint32_t end = 0, endNow = 0;
+        CallOutcome seek = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &end); });
+        if (!seek.Ok()) return seek;
+        auto unlock = [&] { return Platform->LockRegion(handle, end, length, false); };
+        CallOutcome lock = Trapped([&] { return Platform->LockRegion(handle, end, length, true); });
+        if (lock.DosError == DosInvalidFunction) break;
+        if (!lock.Ok()) {
+            if (lock.DosError == DosSuccess) Trapped(unlock);  // granted, but a device error came with it
+            WaitForAppender();
+            continue;
+        }
+        CallOutcome again = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &endNow); });
+        bool sameEnd = again.Ok() && endNow == end;
+        CallOutcome written = sameEnd ? Trapped(write) : CallOutcome{};
+        Trapped(unlock);
+        if (!again.Ok()) return again;
+        if (sameEnd) return written;
+    }
+    return Trapped(write);
+}
+
+}  // namespace
+
+void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
     TextFile& file = Files[slot];
     if (!file.Open) return;
-    uint8_t buffer[TextCapacity + 2];
-    uint16_t length = 0;
-    for (char c : line) if (length < TextCapacity) buffer[length++] = static_cast<uint8_t>(c);
-    buffer[length++] = '\r';
-    buffer[length++] = '\n';
     uint16_t done = 0;
-    Platform->InstallDeviceTrap();
-    if (EndTrappedCall(Platform->WriteFile(file.Handle, buffer, length, &done)) && done < length)
-        RaiseFailure(FailureDiskFull);
+    if (file.AppendsUnderLock) {
+        CallOutcome outcome = WriteUnderLock(file.Handle, bytes, length, done);
+        if (!outcome.Ok()) {
+            RaiseFailure(FailureForDosError(outcome.DosError, outcome.DeviceError));
+            return;
+        }
+    } else {
+        Platform->InstallDeviceTrap();
+        if (!EndTrappedCall(Platform->WriteFile(file.Handle, bytes, length, &done))) return;
+    }
+    if (done < length) RaiseFailure(FailureDiskFull);
 }
 
 void CloseTextFile(TextFileSlot slot) {

@@ -22,8 +22,10 @@ bool ReadLinePiece(TextFileSlot slot, Text& piece);
 
 // Opens for appending, creating the file when it does not exist.
 void OpenTextForAppending(TextFileSlot slot, std::string_view name);
-// Writes `line` and CR LF.
-void WriteTextLine(TextFileSlot slot, std::string_view line);
+// Writes a whole entry of lines (each ended by CR LF) at the end of the
+// file in one piece, so that entries that other programs append at the
+// same moment never split or interleave with it.
+void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length);
 
 void CloseTextFile(TextFileSlot slot);
 void CloseAllTextFiles();

@@ -65,27 +65,43 @@ void FormatTimeLine(Text& line) {
     AppendTwoDigits(line, date.Year % 100);
 }
 
+// One entry of the log, its lines ended by CR LF, gathered so that it is
+// written in one piece.
+struct LogEntry {
+    static constexpr uint16_t Capacity = 6 * 48 + TextCapacity;
+    uint8_t Bytes[Capacity];
+    uint16_t Length;
+    void Line(std::string_view text) {
+        for (char c : text) if (Length < Capacity - 2) Bytes[Length++] = static_cast<uint8_t>(c);
+        Bytes[Length++] = '\r';
+        Bytes[Length++] = '\n';
+    }
+};
+
 void WriteLogEntry() {
     State.WritingErrorLog = True;
     CloseAllTextFiles();
     OpenTextForAppending(ErrorLogSlot, State.ErrorLogName.View());
+    static LogEntry entry;
+    entry.Length = 0;
     Text line;
-    WriteTextLine(ErrorLogSlot, {});
-    WriteTextLine(ErrorLogSlot, LogRule);
+    entry.Line({});
+    entry.Line(LogRule);
     FormatTimeLine(line);
-    WriteTextLine(ErrorLogSlot, line.View());
+    entry.Line(line.View());
     if (State.FailureNumber > 0) {
         line.Assign(" ++ TRACEBACK:"sv);
         line.AppendNumber(State.FailureNumber);
-        WriteTextLine(ErrorLogSlot, line.View());
+        entry.Line(line.View());
     }
     if (State.ECode > 0) {
         line.Assign(" ++ ECode: "sv);
         line.AppendNumber(State.ECode);
-        WriteTextLine(ErrorLogSlot, line.View());
+        entry.Line(line.View());
     }
-    if (!State.ErrorText.Empty()) WriteTextLine(ErrorLogSlot, State.ErrorText.View());
-    WriteTextLine(ErrorLogSlot, LogRule);
+    if (!State.ErrorText.Empty()) entry.Line(State.ErrorText.View());
+    entry.Line(LogRule);
+    WriteTextEntry(ErrorLogSlot, entry.Bytes, entry.Length);
     CloseTextFile(ErrorLogSlot);
     State.WritingErrorLog = False;
 }

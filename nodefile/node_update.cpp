@@ -26,25 +26,32 @@ bool ReadBothRecords() {
     return TransferRecord(FileOpRead, RecordOffset(State.Request.NodeNumber), Work().Node) >= RecordSize;
 }
 
-void ShowField(int16_t row, int16_t column, std::string_view label, std::string_view value) {
+// The blanks up to the banner's right side, when a column is drawn again
+// over longer texts of its own.
+constexpr int16_t RightOfColumn = 79;
+
+void ShowField(int16_t row, int16_t column, std::string_view label, std::string_view value, bool clearTail = false) {
     MoveTo(row, column);
     Print(label);
     Print(value);
+    if (clearTail) AdvanceToColumn(RightOfColumn);
 }
 
-void ShowNumberField(int16_t row, int16_t column, std::string_view label, int32_t value) {
+void ShowNumberField(int16_t row, int16_t column, std::string_view label, int32_t value, bool clearTail) {
     MoveTo(row, column);
     Print(label);
     PrintNumber(value);
+    if (clearTail) AdvanceToColumn(RightOfColumn);
 }
 
-void ShowColumn(int16_t column, int32_t baud, std::string_view user, std::string_view from, int16_t operation, int16_t status) {
-    ShowNumberField(11, column, "Node:"sv, State.Request.NodeNumber);
-    ShowNumberField(13, column, "Baud:"sv, baud);
-    ShowField(15, column, "User: "sv, user);
-    ShowField(17, column, "From: "sv, from);
-    ShowField(19, column, "NoOp: "sv, OperationName(operation));
-    ShowField(21, column, "Stat: "sv, StatusName(status));
+void ShowColumn(int16_t column, int32_t baud, std::string_view user, std::string_view from, int16_t operation,
+                int16_t status, bool clearTails = false) {
+    ShowNumberField(11, column, "Node:"sv, State.Request.NodeNumber, clearTails);
+    ShowNumberField(13, column, "Baud:"sv, baud, clearTails);
+    ShowField(15, column, "User: "sv, user, clearTails);
+    ShowField(17, column, "From: "sv, from, clearTails);
+    ShowField(19, column, "NoOp: "sv, OperationName(operation), clearTails);
+    ShowField(21, column, "Stat: "sv, StatusName(status), clearTails);
 }
 
 void ShowExisting() {
@@ -54,17 +61,21 @@ void ShowExisting() {
     ShowColumn(ExistingColumn, existing.Baud, existing.User.View(), existing.From.View(), existing.Operation, existing.Status);
 }
 
-void ShowRevised() {
+void ShowRevised(bool again) {
     const NodeRequest& request = State.Request;
-    ShowColumn(RevisedColumn, request.BaudRate, request.UserText.View(), request.FromText.View(), request.OperationCode, request.StatusCode);
+    ShowColumn(RevisedColumn, request.BaudRate, request.UserText.View(), request.FromText.View(), request.OperationCode,
+               request.StatusCode, again);
 }
 
-// Completes the request from the existing record: what is not given keeps
-// its value, a deactivation empties everything, and only an online node
-// keeps a user status.
-void ResolveRequest() {
+// Completes the request from a reading of the record: what is not given
+// keeps its value, a deactivation empties everything, and only an online
+// node keeps a user status.
+void ResolveRequest(const NodeFields& existing) {
     NodeRequest& request = State.Request;
-    const NodeFields& existing = Work().Existing;
+    // A status forced to 0 by one reading of the record must not count as
+    // given when the request is resolved again against a later one.
+    request.StatusGiven = Work().StatusAsGiven;
+    request.StatusCode = Work().StatusCodeAsGiven;
     if (request.Deactivate == True) {
         request.BaudRate = 0;
         request.BaudWord = 0;
@@ -88,18 +99,15 @@ void ResolveRequest() {
     if (request.StatusGiven != True) request.StatusCode = existing.Status;
 }
 
-// Sets or clears the node's bit in record 0; true when record 0 must be written.
+// Sets or clears the node's bit in record 0; true when its map byte changed.
 bool ApplyToHeader() {
     uint8_t* map = Work().Header + ActiveNodeMapOffset;
     uint16_t index = MapByteIndex(State.Request.NodeNumber);
     uint8_t mask = static_cast<uint8_t>(State.BitMasks[State.Request.NodeNumber % 8]);
-    if (State.Request.Deactivate == True) {
-        map[index] = static_cast<uint8_t>(map[index] & ~mask);
-        return true;  // written even when the bit was already clear
-    }
-    if (map[index] & mask) return false;
-    map[index] = static_cast<uint8_t>(map[index] | mask);
-    return true;
+    uint8_t was = map[index];
+    if (State.Request.Deactivate == True) map[index] = static_cast<uint8_t>(was & ~mask);
+    else map[index] = static_cast<uint8_t>(was | mask);
+    return map[index] != was;
 }
 
 // Writes into the node image only the fields the request gives or forces,
@@ -114,16 +122,70 @@ void ApplyToNode() {
     if (request.StatusGiven == True) EncodeStatus(node, static_cast<uint8_t>(request.StatusCode));
 }
 
-// Applies the request to the images in hand and writes them, record 0 first.
+// The stretches of a node record that hold PANELSET's fields; the bytes
+// between them are the host's.  A host node without locks (a DOS node
+// under DOSBox, say) may write its bytes at any moment, so a run writes
+// no byte but those it changes: per stretch, from the first changed byte
+// to the last.
+struct Stretch { uint16_t First, Last; };
+constexpr Stretch NodeStretches[] = {
+    {OperationOffset, StatusOffset},
+    {UserLengthOffset, FromTextOffset + TextSlotSize - 1},
+    {BaudOffset, BaudOffset + 1},
+};
+
+void WriteChangedBytes(uint32_t recordOffset, const RecordImage& before, RecordImage& after, Stretch stretch) {
+    uint16_t first = stretch.First, last = stretch.Last;
+    while (first <= last && before[first] == after[first]) ++first;
+    while (last > first && before[last] == after[last]) --last;
+    if (first > last) return;
+    TransferBytes(FileOpWrite, recordOffset + first, after + first, static_cast<uint16_t>(last - first + 1));
+}
+
+// Applies the request to the images in hand and writes what it changed,
+// record 0 first.
 void ApplyAndWrite(uint32_t nodeOffset) {
+    RecordImage& node = Work().Node;
+    RecordImage before;
+    for (uint16_t i = 0; i < RecordSize; ++i) before[i] = node[i];
     Work().HeaderChanged = ApplyToHeader();
     ApplyToNode();
+#ifdef PANELSET_UNLOCKED_UPDATE
+    // The old single pass wrote both records whole.
     if (Work().HeaderChanged) TransferRecord(FileOpWrite, 0, Work().Header);
-    TransferRecord(FileOpWrite, nodeOffset, Work().Node);
+    TransferRecord(FileOpWrite, nodeOffset, node);
+    return;
+#endif
+    if (Work().HeaderChanged) {
+        uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(State.Request.NodeNumber));
+        TransferBytes(FileOpWrite, mapByte, Work().Header + mapByte, 1);
+    }
+    for (const Stretch& stretch : NodeStretches) WriteChangedBytes(nodeOffset, before, node, stretch);
+}
+
+// Whether the REVISED column on the screen still says what the record
+// now gets.
+struct ShownRevision {
+    int32_t Baud;
+    Text User, From;
+    int16_t Operation, Status;
+};
+
+void NoteShown(ShownRevision& shown) {
+    const NodeRequest& request = State.Request;
+    shown = {request.BaudRate, request.UserText, request.FromText, request.OperationCode, request.StatusCode};
+}
+
+bool SameAsShown(const ShownRevision& shown) {
+    const NodeRequest& request = State.Request;
+    return shown.Baud == request.BaudRate && shown.User.View() == request.UserText.View() &&
+           shown.From.View() == request.FromText.View() && shown.Operation == request.OperationCode &&
+           shown.Status == request.StatusCode;
 }
 
 // The short critical section: record 0 and the node's record are locked,
-// read again, changed by exactly this request and written back.  Where the
+// read again, and the request is decided against what was read there (the
+// first reading may be stale by now), applied and written back.  Where the
 // file cannot be locked it is the same without the locks.
 void WriteBack() {
     uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
@@ -135,8 +197,13 @@ void WriteBack() {
 #endif
     LockRecord(0);
     LockRecord(nodeOffset);
-    if (ReadBothRecords()) ApplyAndWrite(nodeOffset);
-    else State.NodeNotInitialised = True;  // the host shortened the file meanwhile
+    if (ReadBothRecords()) {
+        DecodeNodeRecord(Work().Node, Work().Current);
+        ResolveRequest(Work().Current);
+        ApplyAndWrite(nodeOffset);
+    } else {
+        State.NodeNotInitialised = True;  // the host shortened the file meanwhile
+    }
     ReleaseHeldLocks();
 }
 
@@ -157,9 +224,18 @@ void ReadNodeRecord() {
 }
 
 void UpdateNodeRecord() {
-    ResolveRequest();
-    if (State.Request.Quiet != True) ShowRevised();
+    Work().StatusAsGiven = State.Request.StatusGiven;
+    Work().StatusCodeAsGiven = State.Request.StatusCode;
+    ResolveRequest(Work().Existing);
+    bool showing = State.Request.Quiet != True;
+    if (showing) ShowRevised(false);
+    ShownRevision shown;
+    NoteShown(shown);
     WriteBack();
+    // Another program changed the record between the two readings: the
+    // column is shown again as the record was decided, once the locks are
+    // let go.
+    if (showing && State.NodeNotInitialised != True && !SameAsShown(shown)) ShowRevised(true);
 }
 
 }  // namespace panelset

@@ -81,7 +81,7 @@ void OpenNodeInfo(uint16_t access) {
 // reached by a rewind first, in every attempt: an attempt that failed after
 // moving the file must not send the retry to the wrong record.  For the
 // same reason only a first attempt trusts `fileStandsThere`.
-uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere) {
+uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_t count, bool fileStandsThere) {
     bool firstAttempt = true;
     WithRetries([&] {
         bool inPlace = fileStandsThere && firstAttempt;
@@ -92,11 +92,15 @@ uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool f
         }
         State.FileOp = fileOp;
         State.TransferOffset = inPlace ? 0 : offset;
-        State.BufferAddress = image;
-        State.TransferCount = RecordSize;
+        State.BufferAddress = bytes;
+        State.TransferCount = count;
         TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount, State.ECode);
     });
     return State.TransferCount;
+}
+
+uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere) {
+    return TransferBytes(fileOp, offset, image, RecordSize, fileStandsThere);
 }
 
 void LockRecord(uint32_t offset) {

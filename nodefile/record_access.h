@@ -1,4 +1,4 @@
-// NODEINFO.DAT one whole record at a time, under the retry rule: each file
+// NODEINFO.DAT a record (or a part of one) at a time, under the retry rule: each file
 // call is repeated until it succeeds, and the 101st failure in a row hands
 // its ECode to the fatal path.  Shared by the update and the node list,
 // and the keeper of the book of the record locks they hold.
@@ -19,6 +19,8 @@ void OpenNodeInfo(uint16_t access);
 // `fileStandsThere`: the file is known to stand at `offset` already, so the
 // first attempt moves nothing.
 uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere = false);
+// The same for `count` bytes from `offset`, a part of a record.
+uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_t count, bool fileStandsThere = false);
 // Locks one record; a file that cannot be locked at all is used unlocked.
 // The record goes into the book before the first attempt, so that the
 // release lets it go whatever became of the attempts: a platform can tell

@@ -139,6 +139,11 @@ struct PlatformOps {
     void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
     uint16_t (*OpenFile)(const char* nameZ, uint8_t mode, uint16_t* handle);             // 3Dh
     uint16_t (*CreateFile)(const char* nameZ, uint16_t* handle);                         // 3Ch, normal file
+    // Opens a file for writing at its end, creating it when it does not
+    // exist, so that each write lands whole at the end even while other
+    // programs append to it (the error log).  DOS has no such open and
+    // returns DosInvalidFunction: the core appends under a lock instead.
+    uint16_t (*OpenForAppending)(const char* nameZ, uint16_t* handle);
     uint16_t (*CloseFile)(uint16_t handle);                                              // 3Eh
     uint16_t (*ReadFile)(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);         // 3Fh
     uint16_t (*WriteFile)(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);  // 40h

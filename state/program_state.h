@@ -63,7 +63,10 @@ constexpr int BannerLineCount = 3;
 struct NodeFileWork {
     RecordImage Header;
     RecordImage Node;
-    NodeFields Existing;
+    NodeFields Existing;   // as first read, for the EXISTING column
+    NodeFields Current;    // as read again under the locks, where the request is decided
+    Flag StatusAsGiven;    // the request's status flag before any reading forced it
+    int16_t StatusCodeAsGiven;
     bool HeaderChanged;
 };
 

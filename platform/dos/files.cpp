@@ -41,6 +41,8 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
     return Outcome(carry, r);
 }
 
+uint16_t OpenForAppending(const char*, uint16_t*) { return DosInvalidFunction; }
+
 uint16_t CloseFile(uint16_t handle) {
     Registers r{};
     r.ax = 0x3E00;

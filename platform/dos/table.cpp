@@ -13,6 +13,7 @@ const PlatformOps DosPlatform = {
     .GetDosVersion = dos::GetDosVersion,
     .OpenFile = dos::OpenFile,
     .CreateFile = dos::CreateFile,
+    .OpenForAppending = dos::OpenForAppending,
     .CloseFile = dos::CloseFile,
     .ReadFile = dos::ReadFile,
     .WriteFile = dos::WriteFile,

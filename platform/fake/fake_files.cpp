@@ -225,6 +225,9 @@ uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     return NewHandle(entry->Data, path.DriveLetter, access, handle);
 }
 
+// The fake is a DOS machine: the core appends under its locks.
+uint16_t FakeOpenForAppending(const char*, uint16_t*) { return DosInvalidFunction; }
+
 uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
     ++M().CreateCalls;
     M().OpenedNames.push_back(nameZ);

@@ -141,7 +141,10 @@ uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     return OpenHost(entry.HostPath, flags, flags != O_RDONLY, handle);
 }
 
-uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
+namespace {
+
+// Creates the file or opens the one there is with `flags`.
+uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
     if (where.Error != 0 || where.Final.empty()) return DosPathNotFound;
@@ -153,7 +156,20 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
     if (existing && existing->Info.Kind == EntryKind::Directory) return DosAccessDenied;
     const std::string name = existing ? existing->Name : Cp437NameToUtf8(where.Final);
     const std::string path = JoinHostPath(where.HostDirectory, name);
-    return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC, true, handle);
+    return OpenHost(path, flags | O_CREAT, true, handle);
+}
+
+}  // namespace
+
+uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_TRUNC, handle); }
+
+// O_APPEND: the host puts each write at the end as one piece, whoever else
+// writes there meanwhile.
+uint16_t OpenForAppending(const char* nameZ, uint16_t* handle) {
+    const uint16_t error = CreateOrOpen(nameZ, O_WRONLY | O_APPEND, handle);
+    // The end moves under the program's feet: the descriptor's own position is the one to use.
+    if (error == DosSuccess) Handles[*handle].KeepsPosition = false;
+    return error;
 }
 
 uint16_t CloseFile(uint16_t handle) {

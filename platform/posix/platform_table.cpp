@@ -43,7 +43,7 @@ bool KeyPressedNow() {
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    FinishScreen();
+    FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);
@@ -55,6 +55,7 @@ const PlatformOps PosixPlatform = {
     .GetDosVersion = GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
+    .OpenForAppending = OpenForAppending,
     .CloseFile = CloseFile,
     .ReadFile = ReadFile,
     .WriteFile = WriteFile,

@@ -25,6 +25,7 @@ HANDLE HostHandleOf(uint16_t handle);
 bool HandleIsWritable(uint16_t handle);
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);
+uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle);
 uint16_t DosCloseFile(uint16_t handle);
 uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
@@ -62,8 +63,10 @@ void FlushScreen();
 // user must see what the key answers, so a page in a console is printed as
 // it stands.
 void ShowScreenForKey();
-// The last output of a run: the page printed, or the console put back.
-void FinishScreen();
+// The last output of a run: the page printed, or the console put back.  The
+// page of a run that failed goes to standard error unless a console shows
+// standard output, so that a script capturing it gets nothing on a failure.
+void FinishScreen(bool runFailed);
 // Standard output carries other lines: the page is printed to standard error.
 void SendPageToStandardError();
 // Puts the console's colours and cursor back; safe from the control handler.

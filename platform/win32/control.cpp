@@ -60,7 +60,7 @@ void EndProcess(uint8_t code, void (*lastWords)()) {
     // Held across the end, so that a control event in the meantime cannot
     // print over the last output or change the exit code.
     EnterCriticalSection(&Guard);
-    FinishScreen();
+    FinishScreen(code != 0);
     if (lastWords) lastWords();
     ::ExitProcess(code);
 }

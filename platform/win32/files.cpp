@@ -108,6 +108,12 @@ uint16_t DosCreateFile(const char* nameZ, uint16_t* handle) {
                     CREATE_ALWAYS, handle);
 }
 
+// Append access without write access: Windows puts each write at the end
+// of the file as one piece, whoever else appends meanwhile.
+uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {
+    return OpenHost(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, handle);
+}
+
 uint16_t DosCloseFile(uint16_t handle) {
     const HANDLE file = HostHandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;

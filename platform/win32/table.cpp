@@ -22,6 +22,7 @@ const PlatformOps Win32Platform = {
     .GetDosVersion = GetDosVersion,
     .OpenFile = DosOpenFile,
     .CreateFile = DosCreateFile,
+    .OpenForAppending = DosOpenForAppending,
     .CloseFile = DosCloseFile,
     .ReadFile = DosReadFile,
     .WriteFile = DosWriteFile,

@@ -138,7 +138,7 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     const Bytes before = host.NodeInfo();
     const RunResult run = host.Run(c.Args);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
-    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(c.Line, Root(host))))
+    EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(c.Line, Root(host))))
         << "stderr: " << run.Stderr << "\nwanted: " << c.Line;
     EXPECT_EQ(host.NodeInfo(), before);
 }
@@ -177,15 +177,15 @@ TEST(FailureWordsStream, ControlBytesInANameStayOnePlainLine) {
     Host host(NodeInfoIn("C:\\W\x1b[2J\nX\\"));
     const RunResult run = host.Run({"/N=1", "/Q"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Stderr.find('\x1b'), std::string::npos) << run.Stderr;
-    EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << run.Stderr;
-    EXPECT_NE(run.Stderr.find("C:\\W\u2190[2J\u25D9X\\NODEINFO.DAT"), std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.FailureLine.find('\x1b'), std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.FailureLine.find('\n'), run.FailureLine.size() - 1) << run.Stderr;
+    EXPECT_NE(run.FailureLine.find("C:\\W\u2190[2J\u25D9X\\NODEINFO.DAT"), std::string::npos) << run.Stderr;
 
     // A reader in plain ASCII gets stand-ins, as on the screen.
     host.Env["LC_ALL"] = "C";
     const RunResult ascii = host.Run({"/N=1", "/Q"});
-    EXPECT_NE(ascii.Stderr.find("C:\\W?[2J?X\\NODEINFO.DAT"), std::string::npos) << ascii.Stderr;
-    for (char c : ascii.Stderr) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << ascii.Stderr;
+    EXPECT_NE(ascii.FailureLine.find("C:\\W?[2J?X\\NODEINFO.DAT"), std::string::npos) << ascii.Stderr;
+    for (char c : ascii.FailureLine) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << ascii.Stderr;
 }
 
 // The node list that cannot be delivered names standard output, not the
@@ -235,7 +235,7 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
                           Escaped(Root(host)) + "/WC/NODEINFO\\.DAT on this host\\) \\(lock violation\\); "
                           "gave up after 101 attempts over ([0-9]+)\\.([0-9][0-9]) seconds\n");
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(run.Stderr, m, line)) << run.Stderr;
+    ASSERT_TRUE(std::regex_match(run.FailureLine, m, line)) << run.Stderr;
     const double seconds = std::stoi(m[1]) + std::stoi(m[2]) / 100.0;
     EXPECT_GT(seconds, 1.0) << "the retries wait about two seconds in all";
     EXPECT_LT(seconds, 15.0);
@@ -255,7 +255,7 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     if (run.Stderr.find("panelset:") == std::string::npos && run.ExitCode != 1)
         SKIP_OUTSIDE_CI("strace cannot inject faults here: " << run.Stderr);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Stderr, "panelset: cannot read C:\\WC\\NODEINFO.DAT (" + Root(host) +
+    EXPECT_EQ(run.FailureLine, "panelset: cannot read C:\\WC\\NODEINFO.DAT (" + Root(host) +
                               "/WC/NODEINFO.DAT on this host): device error: read fault (tried 101 times)\n");
 }
 

@@ -140,7 +140,11 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     if (!result.TimedOut && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
     result.Stdout = capture.ReadText("stdout");
     result.Stderr = capture.ReadText("stderr");
-    result.Screen = Page(result.Stdout);
+    const std::size_t words = result.Stderr.rfind("panelset: ");
+    const bool startsLine = words != std::string::npos && (words == 0 || result.Stderr[words - 1] == '\n');
+    result.FailureLine = startsLine ? result.Stderr.substr(words) : "";
+    const bool pageOnStderr = result.ExitCode > 0 && result.Stdout.empty();
+    result.Screen = Page(pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos) : result.Stdout);
     return result;
 }
 

@@ -25,7 +25,10 @@ struct RunResult {
     int ExitCode = -1;   // -1 when killed or not run
     bool TimedOut = false;
     std::string Stdout, Stderr;
+    // The page: on standard output, or on standard error ahead of the
+    // failure line when a run without a terminal fails.
     Page Screen{""};
+    std::string FailureLine;  // standard error from the host's words on, "" when none
 };
 
 struct RunOptions {

@@ -70,23 +70,30 @@ std::vector<Span> Merged(const std::vector<Span>& spans) {
     return merged;
 }
 
+// The node's byte of the active-node map in record 0, and bytes of its record.
+Span MapByte(int node) { return {6u + static_cast<uint64_t>(node / 8), 1}; }
+Span InRecord(int node, uint64_t first, uint64_t length) { return {241u * static_cast<uint64_t>(node + 1) + first, length}; }
+
 struct IoCase {
     const char* Name;
     int Node;
     bool StartsActive;
     std::vector<std::string> Args;
-    bool WritesRecord0;
+    // Only the bytes the run changes, record 0's first: here the user
+    // text's length byte and its six letters.
+    std::vector<Span> Writes;
 };
 
 void PrintTo(const IoCase& c, std::ostream* os) { *os << c.Name; }
 
 const IoCase IoCases[] = {
-    {"ActiveNodeQuiet", 200, true, {"/N=200", "/U=TRACED", "/Q"}, false},
-    {"InactiveNodeQuiet", 200, false, {"/N=200", "/U=TRACED", "/Q"}, true},
-    {"ActiveNodeShown", 17, true, {"/N=17", "/U=TRACED"}, false},
-    {"InactiveNodeShown", 17, false, {"/N=17", "/U=TRACED"}, true},
-    {"DeactivateActiveNode", 200, true, {"/N=200", "/D", "/Q"}, true},
-    {"DeactivateInactiveNodeStillWritesRecord0", 200, false, {"/N=200", "/D", "/Q"}, true},
+    {"ActiveNodeQuiet", 200, true, {"/N=200", "/U=TRACED", "/Q"}, {InRecord(200, 14, 7)}},
+    {"InactiveNodeQuiet", 200, false, {"/N=200", "/U=TRACED", "/Q"}, {MapByte(200), InRecord(200, 14, 7)}},
+    {"ActiveNodeShown", 17, true, {"/N=17", "/U=TRACED"}, {InRecord(17, 14, 7)}},
+    {"InactiveNodeShown", 17, false, {"/N=17", "/U=TRACED"}, {MapByte(17), InRecord(17, 14, 7)}},
+    // The node's fields are empty already: only its bit changes.
+    {"DeactivateActiveNode", 200, true, {"/N=200", "/D", "/Q"}, {MapByte(200)}},
+    {"DeactivateInactiveNodeWritesNothing", 200, false, {"/N=200", "/D", "/Q"}, {}},
 };
 
 class TracedRun : public ::testing::TestWithParam<IoCase> {};
@@ -135,9 +142,7 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     EXPECT_EQ(reads[1], (Span{record, 241}));
     for (const Span& read : reads)
         EXPECT_TRUE(read == (Span{0, 241}) || read == (Span{record, 241})) << read.Offset << "+" << read.Length;
-    std::vector<Span> expectedWrites = {{record, 241}};
-    if (c.WritesRecord0) expectedWrites.insert(expectedWrites.begin(), Span{0, 241});
-    EXPECT_EQ(Merged(traffic[nodeinfo].Writes), expectedWrites) << "record 0 first, and only when its bit changed";
+    EXPECT_EQ(traffic[nodeinfo].Writes, c.Writes) << "record 0 first, and only the bytes that change";
     std::string root = std::filesystem::canonical(host.Drive.Root()).string() + "/";
     for (const auto& [path, io] : traffic) {
         if (path == nodeinfo || path.rfind(root, 0) != 0) continue;

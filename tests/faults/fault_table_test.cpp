@@ -32,7 +32,8 @@ const FailureClass Classes[] = {
     {"sharing violation", faulty::DosError(DosSharingViolation), 256 + DosSharingViolation},
     {"drive not ready", faulty::DeviceError(DeviceNotReady), 256 + DosFailedByTrap},
     {"CRC error after the transfer", faulty::DeviceErrorAfterSuccess(DeviceCrcError), DeviceCrcError},
-    {"short transfer", faulty::ShortTransfer(100), 256 + 39},
+    // Writes are of the changed bytes only, a few at a time.
+    {"short transfer", faulty::ShortTransfer(1), 256 + 39},
 };
 
 struct Target {
@@ -119,16 +120,46 @@ std::string RecordOf(const std::string& file, size_t index) { return file.substr
 
 using Faults = std::vector<std::string>;
 
-// Each record old or new; the node record never new while record 0 is old.
-void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, Faults& faults) {
+// The stretches of a node record that hold PANELSET's fields: the run
+// writes each one's changed bytes in a write of its own.
+struct Stretch { size_t First, Last; };
+const Stretch NodeStretches[] = {{11, 12}, {14, 65}, {126, 127}};
+
+// Whether `part` is the new bytes up to some point and the old ones after.
+bool NewUpToSomePoint(const std::string& part, const std::string& before, const std::string& updated) {
+    size_t newBytes = 0;
+    while (newBytes < part.size() && part[newBytes] == updated[newBytes]) ++newBytes;
+    return part.compare(newBytes, std::string::npos, before, newBytes, std::string::npos) == 0;
+}
+
+// The node's record: each stretch of fields old or new, the host's bytes
+// between them untouched.  A disk that takes only part of every write for
+// good leaves the stretch it was writing new only up to where it stopped:
+// no write in place can do better.
+bool NodeRecordWhole(const std::string& now, const std::string& before, const std::string& updated, bool shortForGood) {
+    std::string expected = before;
+    for (const Stretch& s : NodeStretches) {
+        const size_t length = s.Last - s.First + 1;
+        const std::string part = now.substr(s.First, length), old = before.substr(s.First, length),
+                          fresh = updated.substr(s.First, length);
+        if (part != old && part != fresh && !(shortForGood && NewUpToSomePoint(part, old, fresh))) return false;
+        expected.replace(s.First, length, part);
+    }
+    return now == expected;
+}
+
+// Record 0 and every other record old or new, the node's record old or new
+// stretch by stretch; the node record never new while record 0 is old.
+void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, bool shortForGood, Faults& faults) {
     if (run.NodeInfo.size() != Before.size()) {
         faults.push_back("NODEINFO.DAT changed its length");
         return;
     }
     for (size_t index = 0; index * Record < Before.size(); ++index) {
-        std::string now = RecordOf(run.NodeInfo, index);
-        if (now != RecordOf(Before, index) && now != RecordOf(updated, index))
-            faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
+        std::string now = RecordOf(run.NodeInfo, index), before = RecordOf(Before, index), after = RecordOf(updated, index);
+        bool whole = index == static_cast<size_t>(node + 1) ? NodeRecordWhole(now, before, after, shortForGood)
+                                                             : now == before || now == after;
+        if (!whole) faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
     }
     bool nodeNew = RecordOf(run.NodeInfo, node + 1) != RecordOf(Before, node + 1);
     bool headerOld = RecordOf(run.NodeInfo, 0) == RecordOf(Before, 0);
@@ -191,7 +222,8 @@ bool MayLeaveAFileOpen(const Case& c) {
 
 Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run) {
     Faults faults;
-    CheckNodeInfo(updated, run, c.Where.Node, faults);
+    const bool shortForGood = IsShortTransfer(c.Failure.Result) && c.Persistent && c.Call.Operation == Op::Write;
+    CheckNodeInfo(updated, run, c.Where.Node, shortForGood, faults);
     if (run.ExitCode != 0 && run.ExitCode != 1 && run.ExitCode != 3)
         faults.push_back("exit code " + std::to_string(run.ExitCode));
     if (run.ExitCode == 0 && !run.ErrorLog.empty()) faults.push_back("exit 0 with an error log entry");

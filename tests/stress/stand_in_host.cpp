@@ -38,6 +38,15 @@ bool StampedCounter(const uint8_t* record, int recordIndex, uint32_t& counter) {
     return true;
 }
 
+uint32_t BytesNotStamped(const uint8_t* bytes, int record, uint32_t counter) {
+    uint8_t stamped[RecordSize];
+    StampRecord(stamped, record, counter);
+    uint32_t changed = 0;
+    for (const ByteRange& range : HostRanges(record))
+        for (int i = range.First; i <= range.Last; ++i) changed += bytes[i] != stamped[i];
+    return changed;
+}
+
 namespace {
 
 bool LockRecord(int fd, int record, short type) {
@@ -52,11 +61,15 @@ bool LockRecord(int fd, int record, short type) {
 }
 
 struct HostTally {
-    std::vector<uint32_t> Words;  // the last write of each record, then lost and torn
+    // The last write of each record, then lost, torn and overwritten bytes.
+    std::vector<uint32_t> Words;
     uint32_t& Last(int record) { return Words[record]; }
-    uint32_t& Lost() { return Words[Words.size() - 2]; }
-    uint32_t& Torn() { return Words[Words.size() - 1]; }
+    uint32_t& Lost() { return Words[Words.size() - 3]; }
+    uint32_t& Torn() { return Words[Words.size() - 2]; }
+    uint32_t& Overwritten() { return Words[Words.size() - 1]; }
 };
+constexpr size_t TallyExtraWords = 3;
+
 
 void CheckPreviousStamp(const uint8_t* bytes, int record, HostTally& tally) {
     if (tally.Last(record) == 0) return;  // the builder's bytes are checked at the end
@@ -83,6 +96,26 @@ bool RewriteRecord(int fd, int record, const struct timespec& hold, HostTally& t
     return ok;
 }
 
+// The same without any lock, one pwrite per range of the host's, so that
+// PANELSET's bytes are never written by the host.
+bool StampRangesUnlocked(int fd, int record, HostTally& tally) {
+    uint8_t bytes[RecordSize];
+    off_t offset = static_cast<off_t>(record) * RecordSize;
+    if (pread(fd, bytes, RecordSize, offset) != RecordSize) return false;
+    if (tally.Last(record) != 0) {
+        uint32_t changed = BytesNotStamped(bytes, record, tally.Last(record));
+        tally.Overwritten() += changed;
+        if (changed > 0) ++tally.Lost();
+    }
+    StampRecord(bytes, record, tally.Last(record) + 1);
+    for (const ByteRange& range : HostRanges(record)) {
+        const size_t length = static_cast<size_t>(range.Last - range.First + 1);
+        if (pwrite(fd, bytes + range.First, length, offset + range.First) != static_cast<ssize_t>(length)) return false;
+    }
+    ++tally.Last(record);
+    return true;
+}
+
 bool StopAsked(int stopRead) {
     struct pollfd poller {stopRead, POLLIN, 0};
     return poll(&poller, 1, 0) > 0;
@@ -97,13 +130,14 @@ int PickRecord(std::mt19937& random, int recordCount) {
 
 [[noreturn]] void HostMain(const HostOptions& options, int stopRead, int resultWrite) {
     int fd = open(options.NodeInfoPath.c_str(), O_RDWR | O_CLOEXEC);
-    HostTally tally{std::vector<uint32_t>(options.RecordCount + 2, 0)};
+    HostTally tally{std::vector<uint32_t>(options.RecordCount + TallyExtraWords, 0)};
     std::mt19937 random(options.Seed);
     struct timespec pause {0, options.PauseMicroseconds * 1000L};
     struct timespec hold {0, options.HoldMicroseconds * 1000L};
     bool failed = fd < 0;
     while (!failed && !StopAsked(stopRead)) {
-        failed = !RewriteRecord(fd, PickRecord(random, options.RecordCount), hold, tally);
+        const int record = PickRecord(random, options.RecordCount);
+        failed = options.Unlocked ? !StampRangesUnlocked(fd, record, tally) : !RewriteRecord(fd, record, hold, tally);
         nanosleep(&pause, nullptr);
     }
     if (failed) _exit(1);
@@ -140,7 +174,7 @@ StandInHost::~StandInHost() {
 
 HostReport StandInHost::Stop() {
     HostReport report;
-    std::vector<uint32_t> words(recordCount_ + 2, 0);
+    std::vector<uint32_t> words(recordCount_ + TallyExtraWords, 0);
     if (write(stopWrite_, "x", 1) != 1) return report;
     size_t want = words.size() * sizeof(uint32_t), got = 0;
     auto* bytes = reinterpret_cast<char*>(words.data());
@@ -156,6 +190,7 @@ HostReport StandInHost::Stop() {
     report.LastWrite.assign(words.begin(), words.begin() + recordCount_);
     report.LostWrites = words[recordCount_];
     report.TornRecords = words[recordCount_ + 1];
+    report.OverwrittenBytes = words[recordCount_ + 2];
     return report;
 }
 

@@ -26,12 +26,19 @@ void StampRecord(uint8_t* record, int recordIndex, uint32_t counter);
 // bytes match no single stamp (a torn record, or bytes never stamped).
 bool StampedCounter(const uint8_t* record, int recordIndex, uint32_t& counter);
 
+// How many of the host's bytes of a record do not hold this stamp.
+uint32_t BytesNotStamped(const uint8_t* record, int recordIndex, uint32_t counter);
+
 struct HostOptions {
     std::string NodeInfoPath;
     int RecordCount = 0;        // record 0 and the node records
     int PauseMicroseconds = 200;  // between two rewrites
     int HoldMicroseconds = 0;     // how long a rewrite keeps its record locked
     uint32_t Seed = 1;
+    // A host node that takes no locks, as a DOS node under DOSBox: it
+    // writes each of its byte ranges on its own, never PANELSET's bytes,
+    // so that any of its bytes found changed was overwritten by someone else.
+    bool Unlocked = false;
 };
 
 // What the host saw.  Each rewrite first checks that the record still holds
@@ -41,6 +48,7 @@ struct HostReport {
     bool Ok = false;                 // the host ran and reported
     std::vector<uint32_t> LastWrite; // per record; 0: never written by the host
     uint32_t LostWrites = 0, TornRecords = 0;
+    uint32_t OverwrittenBytes = 0;   // host bytes found changed before its next write (unlocked host)
 };
 
 class StandInHost {

@@ -5,13 +5,22 @@
 // fields) and every record must carry the host's last write.
 //
 //   panelset_stress --binary PATH [--processes 32] [--runs 12] [--seed N]
-//                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--label TEXT]
-//                   [--report-only | --expect-losses]
+//                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]
+//                   [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]
+//   panelset_stress --binary PATH --log-failures [--processes 32] [--runs 12] [--report-only]
 //
 // Prints one summary line; exits 1 when anything was lost or torn or a run
 // failed.  --report-only always exits 0 (the benchmark); --expect-losses
 // exits 0 only when every run went through and updates were lost, which is
 // what a build without the record locks must show under this load.
+// --host-unlocked makes the host a node that takes no locks and writes only
+// its own bytes (a DOS node under DOSBox); every one of them that someone
+// else overwrote is counted.  --expect-host-losses exits 0 only when some
+// were: what a build that writes whole records must show.
+//
+// --log-failures: every run fails instead (no MAKEWILD.DAT anywhere), all
+// at once into one PANELSET.ERR, which must then hold one whole entry per
+// run and no line of any other shape.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +60,9 @@ struct Options {
     std::string Label = "stress";
     bool ReportOnly = false;
     bool ExpectLosses = false;  // the build under test is known to lose updates
+    bool HostUnlocked = false;
+    bool LogFailures = false;
+    bool ExpectHostLosses = false;  // the build under test overwrites the host's bytes
 };
 
 struct Request {
@@ -220,6 +232,7 @@ fixtures::NodeInfoPlan StartingNodes(uint32_t seed) {
 struct Findings {
     Tally Nodes;
     uint32_t LostHostWrites = 0, TornRecords = 0;
+    uint32_t OverwrittenHostBytes = 0;
     int OtherDamage = 0;
 };
 
@@ -228,17 +241,21 @@ struct Findings {
 void CheckHostBytes(const Bytes& before, const Bytes& after, const HostReport& host, Findings& findings) {
     findings.LostHostWrites += host.LostWrites;
     findings.TornRecords += host.TornRecords;
+    findings.OverwrittenHostBytes += host.OverwrittenBytes;
     for (int record = 0; record < RecordCount; ++record) {
         const uint8_t* now = after.data() + record * RecordSize;
         const uint8_t* then = before.data() + record * RecordSize;
         uint32_t counter = 0;
         if (host.LastWrite[record] == 0) {
+            uint32_t changed = 0;
             for (const ByteRange& range : HostRanges(record))
-                if (std::memcmp(now + range.First, then + range.First, range.Last - range.First + 1) != 0) {
-                    ++findings.LostHostWrites;
-                    break;
-                }
-        } else if (!StampedCounter(now, record, counter)) {
+                for (int i = range.First; i <= range.Last; ++i) changed += now[i] != then[i];
+            findings.OverwrittenHostBytes += changed;
+            if (changed > 0) ++findings.LostHostWrites;
+            continue;
+        }
+        findings.OverwrittenHostBytes += BytesNotStamped(now, record, host.LastWrite[record]);
+        if (!StampedCounter(now, record, counter)) {
             ++findings.TornRecords;
         } else if (counter != host.LastWrite[record]) {
             ++findings.LostHostWrites;
@@ -256,7 +273,7 @@ void MakeHostTree(const Options& options, const support::ScratchDir& drive, Byte
 Findings RunStress(const Workload& work) {
     const Options& options = work.Settings;
     StandInHost host({work.NodeInfoPath(), RecordCount, options.HostPauseMicroseconds, options.HostHoldMicroseconds,
-                      options.Seed});
+                      options.Seed, options.HostUnlocked});
     std::vector<NodeHistory> history(NodeCount);
     std::vector<Tally> tallies(options.Processes);
     std::vector<std::thread> workers;
@@ -287,6 +304,70 @@ Findings RunStress(const Workload& work) {
     return findings;
 }
 
+// What a PANELSET.ERR holds: whole entries (an empty line, the rule, the
+// time line, what failed, the rule) and lines that fit no entry.
+struct LogTally {
+    int Entries = 0, MalformedLines = 0;
+};
+
+LogTally CheckLogLines(const std::string& log) {
+    static const std::string rule = "-----------------------";
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(log.substr(start, end - start));
+    LogTally tally;
+    if (start != log.size()) ++tally.MalformedLines;  // a last line without its CR LF
+    auto isTimeLine = [](const std::string& line) {
+        static const std::string head = "Error occurred at: ";
+        return line.size() == head.size() + 22 && line.compare(0, head.size(), head) == 0 &&
+               line[head.size() + 2] == ':' && line.compare(head.size() + 8, 4, " on ") == 0;
+    };
+    size_t i = 0;
+    while (i < lines.size()) {
+        bool head = i + 3 < lines.size() && lines[i].empty() && lines[i + 1] == rule && isTimeLine(lines[i + 2]);
+        size_t end = i + 3;
+        while (head && end < lines.size() && end < i + 7 && lines[end] != rule && !lines[end].empty() &&
+               !isTimeLine(lines[end]))
+            ++end;
+        if (head && end < lines.size() && lines[end] == rule) {
+            ++tally.Entries;
+            i = end + 1;
+        } else {
+            ++tally.MalformedLines;
+            ++i;
+        }
+    }
+    return tally;
+}
+
+// 32 processes failing at once, each run appending its entry.
+int RunLogFailures(const Options& options) {
+    const support::ScratchDir drive("stress-log");
+    drive.MakeDir("WC");
+    std::vector<int> failures(options.Processes, 0);
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int w = 0; w < options.Processes; ++w)
+        workers.emplace_back([&, w] {
+            for (int run = 0; run < options.RunsPerProcess; ++run)
+                if (RunPanelset(options, drive.Root(), {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1) ++failures[w];
+        });
+    for (std::thread& worker : workers) worker.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string log = drive.ReadText("WC/PANELSET.ERR");
+    int failed = 0;
+    for (int f : failures) failed += f;
+    const int runs = options.Processes * options.RunsPerProcess;
+    LogTally tally = CheckLogLines(log);
+    std::printf("%s: %d processes, %d runs, %d failed as meant, %d whole log entries, %d malformed lines, %d entries "
+                "missing, %.1f s\n",
+                options.Label.c_str(), options.Processes, runs, failed, tally.Entries, tally.MalformedLines,
+                runs - tally.Entries, seconds);
+    if (options.ReportOnly) return 0;
+    return failed == runs && tally.Entries == runs && tally.MalformedLines == 0 ? 0 : 1;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -300,6 +381,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--label") options.Label = value();
         else if (arg == "--report-only") options.ReportOnly = true;
         else if (arg == "--expect-losses") options.ExpectLosses = true;
+        else if (arg == "--host-unlocked") options.HostUnlocked = true;
+        else if (arg == "--log-failures") options.LogFailures = true;
+        else if (arg == "--expect-host-losses") options.ExpectHostLosses = true;
         else return false;
     }
     // The child changes directory before the program is looked up.
@@ -311,10 +395,12 @@ int Main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
-                             "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--label TEXT]\n"
-                             "       [--report-only | --expect-losses]\n");
+                             "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]\n"
+                             "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n"
+                             "       panelset_stress --binary PATH --log-failures [--processes N] [--runs N]\n");
         return 2;
     }
+    if (options.LogFailures) return RunLogFailures(options);
     const support::ScratchDir drive("stress");
     Workload work{options, drive.Root(), {}};
     MakeHostTree(options, drive, work.Start);
@@ -324,13 +410,15 @@ int Main(int argc, char** argv) {
 
     long lostUpdates = f.Nodes.LostBits + f.Nodes.LostFields + static_cast<long>(f.LostHostWrites);
     std::printf("%s: %d processes, %d runs, %d failed runs, %ld lost updates "
-                "(node bits %d, node fields %d, host writes %u), %u torn records, %d other damage, %.1f s\n",
+                "(node bits %d, node fields %d, host writes %u), %u host bytes overwritten, %u torn records, "
+                "%d other damage, %.1f s\n",
                 options.Label.c_str(), options.Processes, f.Nodes.Runs, f.Nodes.Failed, lostUpdates, f.Nodes.LostBits,
-                f.Nodes.LostFields, f.LostHostWrites, f.TornRecords, f.OtherDamage, seconds);
+                f.Nodes.LostFields, f.LostHostWrites, f.OverwrittenHostBytes, f.TornRecords, f.OtherDamage, seconds);
     bool ranAll = f.Nodes.Failed == 0 && f.OtherDamage == 0;
     if (options.ReportOnly) return 0;
     if (options.ExpectLosses) return ranAll && lostUpdates > 0 ? 0 : 1;
-    return ranAll && lostUpdates == 0 && f.TornRecords == 0 ? 0 : 1;
+    if (options.ExpectHostLosses) return ranAll && f.OverwrittenHostBytes > 0 ? 0 : 1;
+    return ranAll && lostUpdates == 0 && f.OverwrittenHostBytes == 0 && f.TornRecords == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "errors/fatal_error.h"
 
 #include "driver/main_sequence.h"
+#include "platform/faulty/faulty_platform.h"
 #include "screen/screen_helpers.h"
 #include "unit_support.h"
 
@@ -148,6 +149,43 @@ TEST_F(FatalErrorTest, TheEntryIsAppendedToAnExistingLogInTheCurrentDirectory) {
     EXPECT_EQ(FileBytes("C:\\WC\\PANELSET.ERR"), "earlier\r\n" + Entry({" ++ ECode:  258"}));
     EXPECT_FALSE(FileExists("C:\\PANELSET.ERR"));
     EXPECT_EQ(OpenFileCount(), 0);
+}
+
+// Another PANELSET may be appending to the same log at the same moment.
+// DOS has no append of its own: where SHARE is loaded the entry's bytes past
+// the end are locked, and the end asked again under the lock, before the
+// entry is written in one piece.  Whatever the other appender does, the
+// entry lands whole after everything else.
+TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
+    struct Case {
+        const char* Name;
+        uint32_t LockRefusals;  // the other appender holds the end for this many attempts
+        bool OtherEntryBeforeTheLock;
+        bool Share;
+    };
+    const Case cases[] = {
+        {"another entry lands between finding the end and locking it", 0, true, true},
+        {"the end is held for a few attempts", 5, false, true},
+        {"the end is held for every attempt: written anyway", 1000, false, true},
+        {"no SHARE: nothing to lock", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        SetShareLoaded(c.Share);
+        PutFile("C:\\PANELSET.ERR", "earlier\r\n");
+        faulty::InstallOver(FakeOps());
+        if (c.OtherEntryBeforeTheLock)
+            faulty::OnCall(faulty::Op::Lock, 1, [] { PutFile("C:\\PANELSET.ERR", "earlier\r\nother\r\n"); }, "PANELSET.ERR");
+        if (c.LockRefusals > 0)
+            faulty::FailNextCalls(faulty::Op::Lock, c.LockRefusals, faulty::DosError(DosLockViolation), "PANELSET.ERR");
+        State.ECode = 258;
+        EXPECT_EQ(EnterDirectly(), ExitFatalError);
+        const std::string before = c.OtherEntryBeforeTheLock ? "earlier\r\nother\r\n" : "earlier\r\n";
+        EXPECT_EQ(Log(), before + Entry({" ++ ECode:  258"}));
+        EXPECT_EQ(faulty::Calls(faulty::Op::Write), 1u) << "one write for the whole entry";
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
 }
 
 TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst) {

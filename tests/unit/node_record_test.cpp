@@ -1,5 +1,8 @@
 // NODEINFO.DAT: the record codecs, the change rules, the EXISTING and
 // REVISED columns, what is written (and what is not), and the retry rule.
+#include <map>
+#include <vector>
+
 #include "driver/command_line.h"
 #include "driver/main_sequence.h"
 #include "errors/fatal_error.h"
@@ -88,6 +91,56 @@ TEST(NodeLayoutTest, EncodingCutsTheTextsAndLeavesTheRestOfTheSlot) {
 
 std::string ToString(const fixtures::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 fixtures::Bytes ToBytes(const std::string& text) { return fixtures::Bytes(text.begin(), text.end()); }
+
+// The byte ranges written into NODEINFO.DAT, in order, as "M" for the
+// node's map byte in record 0 and "first-last" (or one offset) within the
+// node's record: a layer over the table in force that follows each handle's
+// position.
+class WriteLog {
+public:
+    static void Install(int node) {
+        Inner() = Platform;
+        Node() = node;
+        Spans().clear();
+        static PlatformOps table;
+        table = *Platform;
+        table.SeekFile = [](uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
+            uint16_t error = Inner()->SeekFile(handle, method, offset, position);
+            if (error == DosSuccess) At()[handle] = *position;
+            return error;
+        };
+        table.ReadFile = [](uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+            uint16_t error = Inner()->ReadFile(handle, buffer, count, done);
+            if (error == DosSuccess) At()[handle] += *done;
+            return error;
+        };
+        table.WriteFile = [](uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+            uint16_t error = Inner()->WriteFile(handle, buffer, count, done);
+            if (error == DosSuccess && *done > 0) Note(At()[handle], *done);
+            if (error == DosSuccess) At()[handle] += *done;
+            return error;
+        };
+        Platform = &table;
+    }
+    static std::string Written() {
+        std::string all;
+        for (const std::string& span : Spans()) all += (all.empty() ? "" : " ") + span;
+        return all;
+    }
+
+private:
+    static void Note(uint32_t position, uint16_t count) {
+        const uint32_t record = fixtures::NodeRecordOffset(Node());
+        if (position == fixtures::MapByteOffset(Node()) && count == 1) return Spans().push_back("M");
+        if (position < record) return Spans().push_back("record 0 at " + std::to_string(position) + "+" + std::to_string(count));
+        const uint32_t first = position - record, last = first + count - 1;
+        Spans().push_back(first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last));
+    }
+    static const PlatformOps*& Inner() { static const PlatformOps* inner; return inner; }
+    static int& Node() { static int node; return node; }
+    static std::map<uint16_t, uint32_t>& At() { static std::map<uint16_t, uint32_t> at; return at; }
+    static std::vector<std::string>& Spans() { static std::vector<std::string> spans; return spans; }
+};
 
 class NodeRecordTest : public CoreTest {
 protected:
@@ -182,31 +235,37 @@ TEST_F(NodeRecordTest, ChangeRules) {
         const char* From;
         uint16_t Baud;
         bool Active;
-        uint32_t Writes;  // 1: the node record only, 2: record 0 too
+        // What is written: the map byte ("M") when the bit changes, and in
+        // the node's record, per stretch of PANELSET's fields, the bytes
+        // from the first changed one to the last: nothing the run does not
+        // change, so that a host node writing meanwhile without locks
+        // loses nothing.
+        const char* Written;
     };
     const Case cases[] = {
-        {"/N=3", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /O=3", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /S=5", 3, 3, 5, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /O=3 /S=2", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /O=1 /S=2", 3, 1, 0, "OLD USER", 8, "OLDTOWN", 9600, true, 1},
-        {"/N=5", 5, 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
-        {"/N=5 /O=3", 5, 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, 2},
-        {"/N=3 /D", 3, 0, 0, "", 0, "", 0, false, 2},
-        {"/N=5 /D", 5, 0, 0, "", 0, "", 0, false, 2},
-        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 3, 0, 0, "", 0, "", 0, false, 2},
-        {"/N=3 /U=", 3, 3, 2, "", 0, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /U=AB", 3, 3, 2, "AB", 2, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600, true, 1},
-        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true, 1},
-        {"/N=3 /B=57600", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
-        {"/N=3 /B=0", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 0, true, 1},
-        {"/N=3 /B=115200", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, 1},
+        {"/N=3", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, ""},
+        {"/N=3 /O=3", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, ""},
+        {"/N=3 /S=5", 3, 3, 5, "OLD USER", 8, "OLDTOWN", 9600, true, "12"},
+        {"/N=3 /O=3 /S=2", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, ""},
+        {"/N=3 /O=1 /S=2", 3, 1, 0, "OLD USER", 8, "OLDTOWN", 9600, true, "11-12"},
+        {"/N=5", 5, 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, "M 12"},
+        {"/N=5 /O=3", 5, 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, "M 11"},
+        {"/N=3 /D", 3, 0, 0, "", 0, "", 0, false, "M 11-12 14-40 126-127"},
+        {"/N=5 /D", 5, 0, 0, "", 0, "", 0, false, "11-12 14-40 127"},
+        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 3, 0, 0, "", 0, "", 0, false, "M 11-12 14-40 126-127"},
+        {"/N=3 /U=", 3, 3, 2, "", 0, "OLDTOWN", 9600, true, "14"},
+        {"/N=3 /U=AB", 3, 3, 2, "AB", 2, "OLDTOWN", 9600, true, "14-16"},
+        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600, true, "14-39"},
+        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true, "40-62"},
+        {"/N=3 /B=57600", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, "126-127"},
+        {"/N=3 /B=0", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 0, true, "126-127"},
+        {"/N=3 /B=115200", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, "126-127"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);
         SetUp();
         WriteNodeInfo();
+        WriteLog::Install(c.Node);
         ASSERT_EQ(Update(c.Tail), -1);
         fixtures::Bytes after = After();
         const int node = c.Node;
@@ -218,7 +277,7 @@ TEST_F(NodeRecordTest, ChangeRules) {
         EXPECT_EQ(decoded.From, c.From);
         EXPECT_EQ(decoded.Baud, c.Baud);
         EXPECT_EQ(fixtures::NodeActive(after, node), c.Active);
-        EXPECT_EQ(Writes(), c.Writes);
+        EXPECT_EQ(WriteLog::Written(), c.Written);
         // Nothing outside the node's bit and the node's five fields moves.
         size_t record = fixtures::NodeRecordOffset(node);
         for (size_t offset : fixtures::DifferingOffsets(Before, after)) {
@@ -226,7 +285,7 @@ TEST_F(NodeRecordTest, ChangeRules) {
             bool field = offset >= record && offset < record + 241 && fixtures::IsNodeFieldOffset(offset - record);
             EXPECT_TRUE(mapBit || field) << "byte " << offset << " changed";
         }
-        if (c.Writes == 2 && fixtures::NodeActive(Before, node) != c.Active) {
+        if (fixtures::NodeActive(Before, node) != c.Active) {
             EXPECT_EQ(after[fixtures::MapByteOffset(node)] ^ Before[fixtures::MapByteOffset(node)], fixtures::MapMask(node));
         }
     }
@@ -274,7 +333,7 @@ TEST_F(NodeRecordTest, ANodeWhoseRecordIsNotWhollyInTheFileIsNotInitialised) {
         FillScreen('.', 0);
         ASSERT_EQ(Update(c.Tail), -1);
         EXPECT_EQ(State.NodeNotInitialised, c.Initialised ? False : True);
-        EXPECT_EQ(Writes(), c.Initialised ? 1u + 1u : 0u);  // an inactive node's bit is set
+        EXPECT_EQ(Writes(), c.Initialised ? 1u : 0u);  // the bit of an inactive node with nothing else to change
         if (!c.Initialised) {
             EXPECT_EQ(After(), Before);
             EXPECT_EQ(RowText(8), Repeat('.', 80));
@@ -344,18 +403,19 @@ TEST_F(NodeRecordTest, TheRetryCountStartsAgainForEachCall) {
     EXPECT_LT(TimeInHundredths(), 30 * 100u);
 }
 
-// A disk that takes only part of a record has not stored it: the write is
-// repeated like any refused call, never taken for done.
+// A disk that takes only part of the bytes has not stored them: the write
+// is repeated like any refused call, never taken for done.  (Node 3's one
+// write is its user text's six bytes.)
 TEST_F(NodeRecordTest, AShortWriteIsRetriedAndNeverTakenForSuccess) {
     struct Case { uint32_t Shortfalls; int Exit; };
     for (const Case& c : {Case{1, -1}, Case{101, ExitFatalError}}) {
         SCOPED_TRACE(c.Shortfalls);
         SetUp();
         WriteNodeInfo();
-        faulty::AddFault({faulty::Op::Write, faulty::ShortTransfer(100), 2, c.Shortfalls, "NODEINFO.DAT"});
-        ASSERT_EQ(Update("/N=5 /U=Whole"), c.Exit);
+        faulty::AddFault({faulty::Op::Write, faulty::ShortTransfer(3), 1, c.Shortfalls, "NODEINFO.DAT"});
+        ASSERT_EQ(Update("/N=3 /U=Whole"), c.Exit);
         if (c.Exit == -1) {
-            EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "WHOLE");
+            EXPECT_EQ(fixtures::DecodeNode(After(), 3).User, "WHOLE");
         } else {
             EXPECT_NE(State.ECode, 0);
         }
@@ -381,6 +441,47 @@ TEST_F(NodeRecordTest, WhatTheHostWritesMeanwhileIsKept) {
     EXPECT_TRUE(fixtures::NodeActive(after, 2));
     EXPECT_EQ(fixtures::DecodeNode(after, 3).User, "NEW");
     EXPECT_EQ(fixtures::DecodeNode(after, 3).From, "HOSTTOWN");
+}
+
+// Another run (or a host node) changes the node's operation and status
+// after PANELSET's first reading, while PANELSET waits for the locks.  The
+// rule that only an Online node keeps a status is decided on what was read
+// under the locks, in both directions; the REVISED column is drawn again
+// to say what the record got.
+TEST_F(NodeRecordTest, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
+    struct Case {
+        const char* Name;
+        int Node;
+        const char* Tail;
+        uint8_t OperationMeanwhile, StatusMeanwhile;
+        uint8_t Operation, Status;  // what the record must hold afterwards
+        const char* RevisedStatus;  // row 21 from column 45, up to column 78
+    };
+    const Case cases[] = {
+        // Node 5 is Waiting for Calls when first read; it goes Online in a Door.
+        {"a user text keeps a status set meanwhile", 5, "/N=5 /U=Kept", 3, 3, 3, 3, "Stat: In a Door"},
+        // Node 3 is Online when first read; it goes back to Waiting for Calls.
+        {"a status is not stored on a node no longer online", 3, "/N=3 /S=5", 1, 0, 1, 0, "Stat: None"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        WriteNodeInfo();
+        FillScreen('.', 0);
+        faulty::OnCall(faulty::Op::Lock, 1, [&] {
+            std::string bytes = FileBytes(NodeInfoName).value();
+            const size_t record = fixtures::NodeRecordOffset(c.Node);
+            bytes[record + 11] = static_cast<char>(c.OperationMeanwhile);
+            bytes[record + 12] = static_cast<char>(c.StatusMeanwhile);
+            PutFile(NodeInfoName, bytes);
+        }, "NODEINFO.DAT");
+        ASSERT_EQ(Update(c.Tail), -1);
+        const fixtures::DecodedNode after = fixtures::DecodeNode(After(), c.Node);
+        EXPECT_EQ(after.Operation, c.Operation);
+        EXPECT_EQ(after.Status, c.Status);
+        std::string revised = c.RevisedStatus;
+        EXPECT_EQ(RowText(21, 45, 78), revised + std::string(34 - revised.size(), ' '));
+    }
 }
 
 TEST_F(NodeRecordTest, ARecordTheHostRemovedMeanwhileIsNotWritten) {
