@@ -132,7 +132,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
+    const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile() : std::string_view{};
+    const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
+                                                 : "it is " + std::string(notAFile) + ", not a file";
+    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + meaning;
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
@@ -154,6 +157,8 @@ std::string TrappedLine(const FailureFacts& facts, const HostNaming& naming) {
     // The one text file a run reads is the response file; the error log
     // is written only once the run's failure has been told.
     if (facts.DosName.empty()) return meaning;
+    const std::string_view notAFile = naming.NotAFile ? naming.NotAFile() : std::string_view{};
+    if (!notAFile.empty()) meaning = "it is " + std::string(notAFile) + ", not a file";
     return "cannot read the response file " + Named(facts.DosName, naming) + ": " + meaning;
 }
 

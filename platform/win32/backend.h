@@ -91,6 +91,10 @@ void InstallControlHandler();
 // the run.
 void BeginRecordUpdate();
 void EndRecordUpdate();
+// From a failure being told or a pause on, the run goes on to its own end:
+// Ctrl-C and Ctrl-Break are noted as a key instead of ending it.
+void KeepRunToItsEnd();
+bool TakeNotedControlKey();
 // `lastWords`, when given, writes after the screen's last output.
 [[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 
