@@ -7,17 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/handle_table.h"
 #include "platform/platform.h"
 #include "platform/posix/cp437.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/names.h"
 
 namespace panelset::posix {
 namespace {
 
-// DOS gives a process 20 handles unless it asks for more.
-constexpr int HandleCount = 20;
-constexpr int FirstFileHandle = 5;
 constexpr int NoDescriptor = -1;
 // A descriptor that was only read from, and never locked, has nothing to
 // report or let go at its close, and the exit closes it anyway: the first
@@ -32,20 +30,20 @@ int LeftToExit = 0;
 // one.  The standard handles, and a file that turns out not to be
 // seekable, use the host's own position alone.
 struct HandleSlot {
-    int Descriptor;
-    bool OwnsDescriptor;
-    bool Writable;
-    bool KeepsPosition;
-    off_t Position;      // where the program stands in the file
-    off_t HostPosition;  // where the descriptor stands
-    bool Locked = false; // a lock was asked for through it
+    int Descriptor = NoDescriptor;
+    bool OwnsDescriptor = false;
+    bool Writable = false;
+    bool KeepsPosition = false;
+    off_t Position = 0;      // where the program stands in the file
+    off_t HostPosition = 0;  // where the descriptor stands
+    bool Locked = false;     // a lock was asked for through it
+    bool InUse() const { return Descriptor != NoDescriptor; }
 };
 
-std::array<HandleSlot, HandleCount> Handles = [] {
-    std::array<HandleSlot, HandleCount> slots;
-    slots.fill({NoDescriptor, false, false, false, 0, 0});
-    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0, false, 0, 0};
-    return slots;
+host::HandleTable<HandleSlot> Handles = [] {
+    host::HandleTable<HandleSlot> table;
+    for (int standard = 0; standard <= 2; ++standard) table.Slots[standard] = {standard, false, standard > 0};
+    return table;
 }();
 
 // One transfer at the slot's position; a descriptor that cannot be read
@@ -66,20 +64,12 @@ ssize_t Transfer(HandleSlot& slot, uint8_t* readInto, const uint8_t* writeFrom, 
     return moved;
 }
 
-HandleSlot* SlotOf(uint16_t handle) {
-    if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
-    return &Handles[handle];
-}
+HandleSlot* SlotOf(uint16_t handle) { return Handles.Find(handle); }
 
 uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
-    for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
-        if (Handles[slot].Descriptor != NoDescriptor) continue;
-        Handles[slot] = {descriptor, true, writable, true, 0, 0};
-        *handle = static_cast<uint16_t>(slot);
-        return DosSuccess;
-    }
-    close(descriptor);
-    return DosTooManyOpenFiles;
+    const uint16_t result = Handles.Store({descriptor, true, writable, true}, handle);
+    if (result != DosSuccess) close(descriptor);
+    return result;
 }
 
 std::string_view NotAFile;
@@ -210,15 +200,14 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(n
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle) {
     const uint16_t error = CreateOrOpen(nameZ, O_WRONLY | O_APPEND, handle);
     // The end moves under the program's feet: the descriptor's own position is the one to use.
-    if (error == DosSuccess) Handles[*handle].KeepsPosition = false;
+    if (error == DosSuccess) Handles.Slots[*handle].KeepsPosition = false;
     return error;
 }
 
 uint16_t CloseFile(uint16_t handle) {
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
-    const HandleSlot closing = *slot;
-    *slot = {NoDescriptor, false, false, false, 0, 0};
+    const HandleSlot closing = Handles.Release(handle);
     TakeLastSeen();
     if (!closing.OwnsDescriptor) return DosSuccess;
     if (!closing.Writable && !closing.Locked && LeftToExit < LeftToExitMost) {
