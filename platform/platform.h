@@ -215,6 +215,12 @@ struct PlatformOps {
     // with an update (a fatal error, a node the host has not set up, an
     // unusable non-empty command line).  DOS says nothing beyond its screen.
     void (*ExplainFailure)(const FailureFacts* facts);
+
+    // ---- memory ----
+    // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where
+    // the host has the memory; null where it has not (DOS, or no entry at
+    // all), and the node list then reads it a node at a time.
+    uint8_t* (*NodeFileArea)(uint32_t size);
 };
 
 // The table in force, defined by the core.  A backend sets it before

@@ -39,6 +39,7 @@ void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
+uint8_t* FakeNodeFileArea(uint32_t size);
 uint16_t FakeFlushStandardOutput();
 
 Machine& M() {
@@ -89,6 +90,7 @@ const PlatformOps Table = {
     .WriteStandardOutput = FakeWriteStandardOutput,
     .FlushStandardOutput = FakeFlushStandardOutput,
     .ExplainFailure = FakeExplainFailure,
+    .NodeFileArea = FakeNodeFileArea,
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/host/node_file_area.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
@@ -87,6 +88,7 @@ const PlatformOps PosixPlatform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::posix

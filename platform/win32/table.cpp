@@ -1,5 +1,6 @@
 #include "platform/win32/table.h"
 
+#include "platform/host/node_file_area.h"
 #include "platform/win32/backend.h"
 
 // <windows.h> names its A/W pairs by macro; the table's entries are ours.
@@ -51,6 +52,7 @@ const PlatformOps Win32Platform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::win32
