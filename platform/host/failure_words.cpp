@@ -132,7 +132,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
+    // A text beside a refused call says what led to the call: the file was
+    // replaced, and the one there now cannot be used.
+    std::string line = facts.Text.empty() ? std::string() : DosText(facts.Text, naming) + "; ";
+    line += std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
