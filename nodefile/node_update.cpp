@@ -23,8 +23,9 @@ NodeFileWork& Work() { return State.NodeWork; }
 
 // Record 0 and the node's record, fresh from the file; false when either is
 // not wholly there.
-bool ReadBothRecords() {
-    if (TransferRecord(FileOpRead, 0, Work().Header) < RecordSize) return false;
+// `justOpened`: the file stands at its start, so record 0 needs no rewind.
+bool ReadBothRecords(bool justOpened = false) {
+    if (TransferRecord(FileOpRead, 0, Work().Header, justOpened) < RecordSize) return false;
     return TransferRecord(FileOpRead, RecordOffset(State.Request.NodeNumber), Work().Node) >= RecordSize;
 }
 
@@ -236,7 +237,8 @@ bool OpenReplacement() {
     State.FileHandle = 0;
     OpenNodeInfo(FileOpOpenReadWrite);
     State.ErrorText.Clear();
-    if (ReadBothRecords()) return true;
+    if (ReadBothRecords(true)) return true;
+    MeasureNodeInfo();
     State.NodeNotInitialised = True;
     return false;
 }
@@ -249,7 +251,8 @@ void ReadNodeRecord() {
     Work().HeaderChanged = false;
     StartRecordAccess();
     OpenNodeInfo(FileOpOpenReadWrite);
-    if (!ReadBothRecords()) {
+    if (!ReadBothRecords(true)) {
+        MeasureNodeInfo();  // how many records it holds, for the host's words
         State.NodeNotInitialised = True;
         return;
     }

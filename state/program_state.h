@@ -58,8 +58,9 @@ struct ConsoleState {
 };
 constexpr int BannerLineCount = 3;
 
-// Record 0 and a node's record between their read and their write, and
-// the existing fields decoded from the node's.
+// Record 0 and a node's record as last read, by the update (which keeps
+// them until its write) or by the list, and the existing fields decoded
+// from the node's.
 struct NodeFileWork {
     RecordImage Header;
     RecordImage Node;

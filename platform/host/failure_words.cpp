@@ -132,10 +132,13 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
+    const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile() : std::string_view{};
+    const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
+                                                 : "it is " + std::string(notAFile) + ", not a file";
     // A text beside a refused call says what led to the call: the file was
     // replaced, and the one there now cannot be used.
     std::string line = facts.Text.empty() ? std::string() : DosText(facts.Text, naming) + "; ";
-    line += std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
+    line += std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + meaning;
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
@@ -157,6 +160,8 @@ std::string TrappedLine(const FailureFacts& facts, const HostNaming& naming) {
     // The one text file a run reads is the response file; the error log
     // is written only once the run's failure has been told.
     if (facts.DosName.empty()) return meaning;
+    const std::string_view notAFile = naming.NotAFile ? naming.NotAFile() : std::string_view{};
+    if (!notAFile.empty()) meaning = "it is " + std::string(notAFile) + ", not a file";
     return "cannot read the response file " + Named(facts.DosName, naming) + ": " + meaning;
 }
 

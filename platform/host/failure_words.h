@@ -31,6 +31,10 @@ struct HostNaming {
     uint8_t (*PendingDeviceError)();
     // The reader's character set, in which DOS names and texts are shown.
     Charset DosCharset;
+    // What the name of the last open that was refused for it stands for
+    // when that is no file ("a FIFO (named pipe)"); "" otherwise.  Null
+    // where a host never refuses an open for it.
+    std::string_view (*NotAFile)() = nullptr;
 };
 
 // "panelset: ..." without a line end; host names as the host spells them.

@@ -9,6 +9,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/files.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
@@ -115,9 +116,12 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
 }
 
 void ExplainFailure(const FailureFacts* facts) {
+    // From here the run is ending: a signal must not cost it its line.
+    KeepRunThroughSignals();
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset};
+    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
+                                     RefusedNotAFile};
     Line = host::FailureLine(*facts, naming) + "\n";
 }
 

@@ -22,11 +22,13 @@ struct PageRun {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-// `environment` is more for env(1): "-u NAME" or "NAME=value" words.
+// `environment` is more for env(1): "-u NAME" or "NAME=value" words.  The
+// output is standard output and standard error together: a failed run
+// prints its page on standard error.
 PageRun RunIn(const std::string& directory, const std::string& driveC, const std::string& arguments,
               const std::string& environment = "") {
     const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR " + environment + " PANELSET_DRIVE_C=" +
-                                Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments + " < /dev/null";
+                                Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments + " < /dev/null 2>&1";
     PageRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];

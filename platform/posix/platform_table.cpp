@@ -11,6 +11,7 @@
 #include "platform/posix/keyboard.h"
 #include "platform/posix/screen.h"
 #include "platform/posix/standard_output.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -37,13 +38,15 @@ uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
     return DosSuccess;
 }
 
+// Only a run that is ending pauses: a signal meanwhile is the key.
 bool KeyPressedNow() {
+    KeepRunThroughSignals();
     ShowScreenForKey();
-    return KeyPressed();
+    return TakeNotedSignal() || KeyPressed();
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    FinishScreen();
+    FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);

@@ -81,9 +81,10 @@ void Touch(ScreenState& screen) {
     NoteDisplayTouched();
 }
 
-void PrintPage(ScreenState& screen) {
+void PrintPage(ScreenState& screen, bool runFailed = false) {
     // Standard output that carries the list must carry nothing else.
-    WriteAll(host::PageText(screen.Memory, "\n", screen.Charset), StandardOutputCarriesLines() ? ErrorFd : OutputFd);
+    const bool toError = StandardOutputCarriesLines() || (runFailed && !screen.Watched);
+    WriteAll(host::PageText(screen.Memory, "\n", screen.Charset), toError ? ErrorFd : OutputFd);
     screen.PageShown = true;
 }
 
@@ -144,10 +145,10 @@ void FlushScreen() {
     screen.Terminal.Pending.clear();
 }
 
-void FinishScreen() {
+void FinishScreen(bool runFailed) {
     ScreenState& screen = Screen();
     if (!screen.Live) {
-        if (!screen.PageShown) PrintPage(screen);
+        if (!screen.PageShown) PrintPage(screen, runFailed);
         return;
     }
     WriteAll(TerminalFinish(screen.Terminal));

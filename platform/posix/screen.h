@@ -20,8 +20,10 @@ void FlushScreen();
 // user must see what the key answers, so a page on a terminal is printed
 // as it stands.
 void ShowScreenForKey();
-// The last output: the page, or the terminal's own state put back.
-void FinishScreen();
+// The last output: the page, or the terminal's own state put back.  The
+// page of a run that failed goes to standard error unless a terminal shows
+// standard output, so that a script capturing it gets nothing on a failure.
+void FinishScreen(bool runFailed);
 
 // True when the NO_COLOR convention asks for no colour (set and not empty).
 bool ColourSuppressed();

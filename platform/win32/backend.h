@@ -64,8 +64,10 @@ void FlushScreen();
 // user must see what the key answers, so a page in a console is printed as
 // it stands.
 void ShowScreenForKey();
-// The last output of a run: the page printed, or the console put back.
-void FinishScreen();
+// The last output of a run: the page printed, or the console put back.  The
+// page of a run that failed goes to standard error unless a console shows
+// standard output, so that a script capturing it gets nothing on a failure.
+void FinishScreen(bool runFailed);
 // Standard output carries other lines: the page is printed to standard error.
 void SendPageToStandardError();
 // Puts the console's colours and cursor back; safe from the control handler.
@@ -90,6 +92,10 @@ void InstallControlHandler();
 // the run.
 void BeginRecordUpdate();
 void EndRecordUpdate();
+// From a failure being told or a pause on, the run goes on to its own end:
+// Ctrl-C and Ctrl-Break are noted as a key instead of ending it.
+void KeepRunToItsEnd();
+bool TakeNotedControlKey();
 // `lastWords`, when given, writes after the screen's last output.
 [[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 

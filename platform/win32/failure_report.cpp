@@ -48,7 +48,10 @@ const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, Enviro
 
 }  // namespace
 
-void ExplainFailure(const FailureFacts* facts) { Line = host::FailureLine(*facts, Naming); }
+void ExplainFailure(const FailureFacts* facts) {
+    KeepRunToItsEnd();
+    Line = host::FailureLine(*facts, Naming);
+}
 
 void WriteFailureLine() {
     if (Line.empty()) return;

@@ -63,11 +63,11 @@ void WriteToConsole(HANDLE output, const std::string& utf8) {
 
 // In a pipe or a file the page is UTF-8, as it always was here: Windows
 // has no locale variables to tell a reader's character set by.
-void PrintPage(ScreenState& screen) {
+void PrintPage(ScreenState& screen, bool runFailed = false) {
     const std::string text = host::PageText(screen.Memory, "\r\n", host::Charset::Utf8);
     if (screen.Watched) WriteToConsole(screen.Output, text);
     // A file or a pipe that carries the list must carry nothing else.
-    else WriteAll(screen.PageToStandardError ? GetStdHandle(STD_ERROR_HANDLE) : screen.Output, text);
+    else WriteAll(screen.PageToStandardError || runFailed ? GetStdHandle(STD_ERROR_HANDLE) : screen.Output, text);
     screen.PageShown = true;
 }
 
@@ -114,10 +114,10 @@ void FlushScreen() {
     if (screen.Live) ConsoleFlush(screen.Console);
 }
 
-void FinishScreen() {
+void FinishScreen(bool runFailed) {
     ScreenState& screen = Screen();
     if (!screen.Live) {
-        if (!screen.PageShown) PrintPage(screen);
+        if (!screen.PageShown) PrintPage(screen, runFailed);
         return;
     }
     ConsoleFlush(screen.Console);

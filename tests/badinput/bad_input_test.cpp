@@ -215,7 +215,8 @@ TEST_P(BadInput, GetsAClearAnswerAndChangesOnlyWhatItMay) {
     ASSERT_FALSE(run.TimedOut) << run.Stdout;
     EXPECT_EQ(run.ExitCode, ExitCodeOf(c.Expected)) << run.Stdout << run.Stderr;
     if (!c.Shown.empty()) {
-        EXPECT_NE(run.Stdout.find(c.Shown), std::string::npos) << run.Stdout;
+        // A failed run shows its page on standard error.
+        EXPECT_NE((run.ExitCode == 0 ? run.Stdout : run.Stderr).find(c.Shown), std::string::npos) << run.Stdout << run.Stderr;
     }
     EXPECT_EQ(host.Drive.Read("WC/MAKEWILD.DAT"), makewildBefore);
     Bytes expectedNodeInfo = c.Change ? WithChange(nodeInfoBefore, c.Node, *c.Change) : nodeInfoBefore;

@@ -25,7 +25,10 @@ struct RunResult {
     int ExitCode = -1;   // -1 when killed or not run
     bool TimedOut = false;
     std::string Stdout, Stderr;
+    // The page: on standard output, or on standard error ahead of the
+    // failure line when a run without a terminal fails.
     Page Screen{""};
+    std::string FailureLine;  // standard error from the host's words on, "" when none
 };
 
 struct RunOptions {
@@ -37,6 +40,8 @@ struct RunOptions {
     std::string StdoutPath;                    // e.g. /dev/full
     bool StdoutToClosedPipe = false;           // a reader that has gone away
     int StdoutDescriptor = -1;                 // the caller's end, e.g. of a pipe; closed once the child has it
+    int Signal = 0;                            // sent to the program SignalAfterMs after it started
+    int SignalAfterMs = 0;
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers

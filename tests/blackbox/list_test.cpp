@@ -273,8 +273,8 @@ TEST(List, LinesAndFailureLineInTheLocalesCharacterSet) {
         host.WorkDir = folder;
         const RunResult lost = host.Run({"/N=0", "/Q"});
         EXPECT_EQ(lost.ExitCode, 1);
-        EXPECT_EQ(lost.Stderr.rfind("panelset: cannot find MAKEWILD.DAT; searched /", 0), 0u) << lost.Stderr;
-        EXPECT_NE(lost.Stderr.find("/" + locale.Folder + "\n"), std::string::npos) << lost.Stderr;
+        EXPECT_EQ(lost.FailureLine.rfind("panelset: cannot find MAKEWILD.DAT; searched /", 0), 0u) << lost.Stderr;
+        EXPECT_NE(lost.FailureLine.find("/" + locale.Folder + "\n"), std::string::npos) << lost.Stderr;
         if (locale.Shown == utf8) continue;
         for (const std::string* written : {&list.Stdout, &lost.Stdout, &lost.Stderr})
             for (char byte : *written) {

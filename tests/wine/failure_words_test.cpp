@@ -122,7 +122,7 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     const RunResult run = RunPanelset(c.Args, scene.Dir.Path(scene.WorkDir), scene.Env);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
     const std::string line = c.Line(scene);
-    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << "stderr: " << run.Stderr << "\nwanted: " << line;
+    EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(line))) << "stderr: " << run.Stderr << "\nwanted: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, testing::ValuesIn(WordsCases),
@@ -157,7 +157,7 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     EXPECT_EQ(run.ExitCode, 1);
     const std::string line = "panelset: another program holds the records of " + scene.Win("NODEINFO.DAT") +
                              " (lock violation); gave up after 101 attempts over <n> seconds";
-    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << run.Stderr;
+    EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(line))) << run.Stderr;
 }
 
 // In a console the line comes after the program's last screen output, on
@@ -207,7 +207,7 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     const RunResult run = wine::Run(launch);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     const std::string line = "panelset: cannot read " + scene.Win("NODEINFO.DAT") + ": device error: <any> (tried 101 times)";
-    EXPECT_TRUE(std::regex_match(run.Stderr, Pattern(line))) << run.Stderr;
+    EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(line))) << run.Stderr;
 }
 
 }  // namespace

@@ -137,6 +137,11 @@ RunResult Wait(Running& running, int timeoutSeconds) {
     close(running.ErrorFd);
     result.Ended = std::chrono::steady_clock::now();
     if (status != -1 && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+    const std::size_t words = result.Stderr.rfind("panelset: ");
+    const bool startsLine = words != std::string::npos && (words == 0 || result.Stderr[words - 1] == '\n');
+    result.FailureLine = startsLine ? result.Stderr.substr(words) : "";
+    const bool pageOnStderr = result.ExitCode > 0 && result.Stdout.empty();
+    result.PageText = pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos) : result.Stdout;
     return result;
 }
 

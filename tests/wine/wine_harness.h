@@ -28,6 +28,10 @@ struct RunResult {
     int ExitCode = -1;  // -1 when killed or not started
     std::string Stdout;  // as written
     std::string Stderr;  // wine's own complaints, for the failure message
+    // The page: on standard output, or on standard error ahead of the
+    // failure line when a run without a console fails.
+    std::string PageText;
+    std::string FailureLine;  // standard error from the program's words on, "" when none
     std::chrono::steady_clock::time_point Started, Ended;
 };
 
@@ -61,7 +65,7 @@ std::string WineProgram();      // "" when wine is not installed
 std::string PanelsetExe();      // the program under test
 std::string LockerExe();        // the test's own lock holder
 std::string ControlProbeExe();  // the backend's Ctrl-C handling without the core
-std::string LinuxPanelset();    // the Linux build of the same core, "" when not built
+std::string LinuxPanelset();    // the Linux build of the same core
 
 // panelset.exe under wine with these arguments, in `workDir`.
 RunResult RunPanelset(const std::vector<std::string>& args, const std::string& workDir,

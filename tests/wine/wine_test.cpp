@@ -86,18 +86,20 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     c.Setup(windows);
     const Bytes before = windows.Dir.Read("NODEINFO.DAT");
     const RunResult run = RunPanelset(c.Args, windows.Dir.Root());
-    const std::vector<std::string> page = PageRows(run.Stdout);
+    const std::vector<std::string> page = PageRows(run.PageText);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stderr;
-    if (c.PageHolds.empty()) EXPECT_EQ(run.Stdout, "");
-    else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout;
+    if (c.PageHolds.empty()) EXPECT_EQ(run.PageText, "");
+    else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout << run.Stderr;
+    // A script that captures standard output gets nothing from a failed run.
+    if (c.ExitCode != 0) EXPECT_EQ(run.Stdout, "");
     EXPECT_EQ(c.Writes, windows.Dir.Read("NODEINFO.DAT") != before);
 
-    if (LinuxPanelset().empty()) SKIP_OUTSIDE_CI("the Linux panelset is not built; compared with nothing");
     Host onLinux;
     c.Setup(onLinux);
     const RunResult reference = RunOnLinux(c.Args, onLinux.Dir.Root());
     EXPECT_EQ(run.ExitCode, reference.ExitCode);
-    EXPECT_EQ(page, Page(reference.Stdout).Rows()) << "the Linux page ends its lines with LF";
+    EXPECT_EQ(page, Page(reference.PageText).Rows()) << "the Linux page ends its lines with LF";
+    EXPECT_EQ(run.Stdout.empty(), reference.Stdout.empty());
     EXPECT_EQ(windows.Dir.Read("NODEINFO.DAT"), onLinux.Dir.Read("NODEINFO.DAT"));
     EXPECT_EQ(windows.Dir.Exists("PANELSET.ERR"), onLinux.Dir.Exists("PANELSET.ERR"));
 }
@@ -282,7 +284,7 @@ TEST(Locate, MakewildNowhereIsLoggedWithCrLf) {
     host.WriteNodeInfo("WC");
     const RunResult run = RunPanelset({"/N=1", "/U=NEVER"}, host.Dir.Path("WORK"));
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    EXPECT_TRUE(Contains(PageRows(run.Stdout), "Unable to locate MAKEWILD.DAT in the DOS path.")) << run.Stdout;
+    EXPECT_TRUE(Contains(PageRows(run.PageText), "Unable to locate MAKEWILD.DAT in the DOS path.")) << run.Stderr;
     const Bytes log = host.Dir.Read("WORK/PANELSET.ERR");
     const std::string text(log.begin(), log.end());
     EXPECT_NE(text.find("Unable to locate MAKEWILD.DAT in the DOS path.\r\n"), std::string::npos) << text;
@@ -293,9 +295,9 @@ TEST(Fatal, NodeInfoMissingGivesECode258) {
     host.WriteMakewild("", "");
     const RunResult run = RunPanelset({"/N=1", "/U=NEVER"}, host.Dir.Root());
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    const std::vector<std::string> page = PageRows(run.Stdout);
-    ASSERT_GE(page.size(), 22u) << run.Stdout;
-    EXPECT_NE(page[21].find("ECode error: 258, Element: 0"), std::string::npos) << run.Stdout;
+    const std::vector<std::string> page = PageRows(run.PageText);
+    ASSERT_GE(page.size(), 22u) << run.Stderr;
+    EXPECT_NE(page[21].find("ECode error: 258, Element: 0"), std::string::npos) << run.Stderr;
     const std::string log = LogText(host);
     EXPECT_NE(log.find(" ++ ECode:  258\r\n"), std::string::npos) << log;
     // Every line of the log ends in CR LF.
@@ -589,22 +591,28 @@ TEST(ConsoleWindow, NarrowConsoleGetsThePage) {
 }
 
 // The closing pause of a fatal error waits for the person at the console,
-// and a key cuts it short.
+// and a key cuts it short; Ctrl-C is such a key, as at a DOS prompt, and
+// the run still ends with its line and its code.
 TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
     if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
-    Host host;
-    MakewildPlan plan;
-    plan.VersionText = "3";
-    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
-    TerminalSession terminal(25, 80);
-    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
-    ASSERT_TRUE(terminal.WaitForText("or strike any key", 20s)) << testing::PrintToString(terminal.Screen());
-    EXPECT_EQ(terminal.WaitForExit(1s), -1) << "the pause did not wait";
-    const auto sent = std::chrono::steady_clock::now();
-    terminal.SendKeys("x");
-    EXPECT_EQ(terminal.WaitForExit(10s), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);  // the pause is 5 seconds
-    EXPECT_TRUE(host.Dir.Exists("PANELSET.ERR"));
+    for (const char* key : {"x", "C-c"}) {
+        SCOPED_TRACE(key);
+        Host host;
+        MakewildPlan plan;
+        plan.VersionText = "3";
+        host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
+        TerminalSession terminal(25, 80);
+        terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
+        ASSERT_TRUE(terminal.WaitForText("or strike any key", 20s)) << testing::PrintToString(terminal.Screen());
+        EXPECT_EQ(terminal.WaitForExit(1s), -1) << "the pause did not wait";
+        const auto sent = std::chrono::steady_clock::now();
+        terminal.SendKeys(key);
+        EXPECT_EQ(terminal.WaitForExit(10s), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);  // the pause is 5 seconds
+        EXPECT_TRUE(host.Dir.Exists("PANELSET.ERR"));
+        EXPECT_TRUE(Contains(terminal.ScreenAndHistory(), "panelset: "))
+            << testing::PrintToString(terminal.ScreenAndHistory());
+    }
 }
 
 TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
