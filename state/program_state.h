@@ -40,7 +40,8 @@ struct WildcatConfig {
 
 // Exit codes.  A script must be able to tell an update from a refusal.
 enum ExitCode : uint8_t {
-    ExitUpdated = 0,         // also the usage screen asked for with an empty command line
+    ExitUpdated = 0,
+    ExitHelpGiven = 0,       // the usage screen for an empty command line or "/?", help, the version
     ExitFatalError = 1,
     ExitUnusableRequest = 2, // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,

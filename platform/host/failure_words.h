@@ -40,6 +40,10 @@ struct HostNaming {
 // "panelset: ..." without a line end; host names as the host spells them.
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
 
+// "panelset: ..." for a text of the host's command line that lost
+// characters to code page 437.
+std::string ReplacedCharactersLine(std::string_view option, uint16_t count);
+
 // The entries of the DOS PATH as a search walks them: up to the first empty
 // one, which ends the walk.
 std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset));

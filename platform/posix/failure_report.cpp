@@ -15,6 +15,7 @@
 namespace panelset::posix {
 namespace {
 
+std::string Notes;
 std::string Line;
 
 std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
@@ -125,7 +126,13 @@ void ExplainFailure(const FailureFacts* facts) {
     Line = host::FailureLine(*facts, naming) + "\n";
 }
 
+void NoteReplacedCharacters(std::string_view option, uint16_t count) {
+    Notes += host::ReplacedCharactersLine(option, count) + "\n";
+}
+
 void WriteFailureLine() {
+    Line.insert(0, Notes);
+    Notes.clear();
     if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;
     while (written < Line.size()) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/host/help_text.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
@@ -88,6 +89,9 @@ const PlatformOps PosixPlatform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .GetArgument = GetArgument,
+    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
+    .NoteReplacedCharacters = NoteReplacedCharacters,
 };
 
 }  // namespace panelset::posix

@@ -301,7 +301,11 @@ TEST(FailureWordsStream, SignalThroughALockWaitThatGivesUp) {
         const RunResult run = RunProgram({"/N=2", "/U=BLOCKED", "/Q"}, options);
         close(fd);
         EXPECT_EQ(run.ExitCode, 1) << "ended by the signal or otherwise";
-        EXPECT_EQ(run.Stderr.rfind("panelset: another program holds the records of C:\\WC\\NODEINFO.DAT", 0), 0u) << run.Stderr;
+        // The line comes last, after whatever the page put there.
+        const size_t line = run.Stderr.rfind("panelset: ");
+        ASSERT_NE(line, std::string::npos) << run.Stderr;
+        EXPECT_EQ(run.Stderr.find("another program holds the records of C:\\WC\\NODEINFO.DAT", line), line + 10) << run.Stderr;
+        EXPECT_EQ(run.Stderr.back(), '\n');
         EXPECT_NE(host.ErrorLog().find(" ++ ECode:  289\r\n"), std::string::npos) << host.ErrorLog();
         EXPECT_EQ(host.NodeInfo(), before);
     }
