@@ -66,6 +66,7 @@ const PlatformOps PosixPlatform = {
     .WriteFile = WriteFile,
     .SeekFile = SeekFile,
     .LockRegion = LockRegion,
+    .NamesOpenFile = NamesOpenFile,
     .GetCurrentDrive = GetCurrentDrive,
     .GetCurrentDirectory = GetCurrentDirectory,
     .SetTransferArea = SetTransferArea,

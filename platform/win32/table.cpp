@@ -31,6 +31,7 @@ const PlatformOps Win32Platform = {
     .WriteFile = DosWriteFile,
     .SeekFile = DosSeekFile,
     .LockRegion = LockRegion,
+    .NamesOpenFile = DosNamesOpenFile,
     .GetCurrentDrive = DosCurrentDrive,
     .GetCurrentDirectory = DosCurrentDirectory,
     .SetTransferArea = SetTransferArea,
