@@ -5,6 +5,7 @@
 #include "platform/host/help_text.h"
 #include "platform/host/device_trap.h"
 #include "platform/host/dos_services.h"
+#include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
@@ -62,6 +63,7 @@ const PlatformOps PosixPlatform = {
     .WriteFile = WriteFile,
     .SeekFile = SeekFile,
     .LockRegion = LockRegion,
+    .NamesOpenFile = NamesOpenFile,
     .GetCurrentDrive = GetCurrentDrive,
     .GetCurrentDirectory = GetCurrentDirectory,
     .SetTransferArea = SetTransferArea,
@@ -88,6 +90,7 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::posix

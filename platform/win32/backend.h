@@ -24,6 +24,7 @@ bool HandleIsWritable(uint16_t handle);
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle);
+bool DosNamesOpenFile(uint16_t handle, const char* nameZ);
 uint16_t DosCloseFile(uint16_t handle);
 uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);

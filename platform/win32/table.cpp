@@ -3,6 +3,7 @@
 #include "platform/host/help_text.h"
 #include "platform/host/device_trap.h"
 #include "platform/host/dos_services.h"
+#include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 
@@ -27,6 +28,7 @@ const PlatformOps Win32Platform = {
     .WriteFile = DosWriteFile,
     .SeekFile = DosSeekFile,
     .LockRegion = LockRegion,
+    .NamesOpenFile = DosNamesOpenFile,
     .GetCurrentDrive = DosCurrentDrive,
     .GetCurrentDirectory = DosCurrentDirectory,
     .SetTransferArea = SetTransferArea,
@@ -53,6 +55,7 @@ const PlatformOps Win32Platform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::win32
