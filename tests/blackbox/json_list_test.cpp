@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "tests/blackbox/host.h"
-#include "tests/json_decode.h"
+#include "tests/support/json_decode.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -30,7 +30,7 @@ NodeInfoPlan EscapedNodes() {
     return plan;
 }
 
-// The projection of tests/json_decode.h for EscapedNodes, as UTF-8.
+// The projection of tests/support/json_decode.h for EscapedNodes, as UTF-8.
 const std::string EscapedDecoded =
     "Sample Wildcat! BBS\n"
     "0|true|65535|Jos\u00e9 \u00e4\u00f6\u00fc \"Q\" C:\\BBS\x01\x1b\x7f\u00a0uu|"

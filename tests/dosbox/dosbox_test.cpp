@@ -3,6 +3,7 @@
 // and the text screen, cell by cell with its colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "tests/dosbox/dosbox_harness.h"
+#include "tests/support/json_decode.h"
 #include "tests/release/zip_reader.h"
 #include "tests/support/node_listing.h"
 #include "tools/bbs_fixtures.h"
@@ -770,6 +772,65 @@ TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
     // DOS's cursor stands after the last line, where the prompt goes on.
     EXPECT_EQ(screen.CursorRow, static_cast<int>(lines.size()) + 1) << screen.Picture();
     EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+}
+
+}  // namespace
+
+namespace {
+
+namespace json = panelset::jsontest;
+
+// The node list as JSON from DOS, redirected to a file: the Linux
+// program's document for the same NODEINFO.DAT, byte for byte but for the
+// CR LF line ends, and one that Python and jq read.
+class DosboxJsonTest : public DosboxTest {
+protected:
+    void JsonHost() {
+        fx::MakewildPlan makewild;
+        makewild.HeadingText = Heading;
+        makewild.NodeInfoDir = "C:\\WC\\";
+        session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
+        session.Put("WC\\NODEINFO.DAT", fx::BuildNodeInfo(json::SampleNodes()));
+        session.Before("CD \\WC");
+    }
+    std::string Written(const std::string& dosPath) const {
+        const fx::Bytes bytes = session.Get(dosPath);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(DosboxJsonTest, RedirectedDocumentIsTheLinuxOneAndParses) {
+    JsonHost();
+    session.Command("C:\\PANELSET.COM /L /J > C:\\WHO.JSN");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 0);
+    const std::string document = Written("WHO.JSN");
+    EXPECT_EQ(json::WithLfLineEnds(document).size() + std::count(document.begin(), document.end(), '\n'),
+              document.size()) << "every line ends in CR LF";
+    const json::Decoded linux = json::LinuxDocument(PANELSET_LINUX, session.Root(), session.HostPath("WC"));
+    ASSERT_EQ(linux.ExitCode, 0) << linux.Output;
+    EXPECT_EQ(json::WithLfLineEnds(document), linux.Output);
+    if (json::PythonProgram().empty() || json::JqProgram().empty())
+        SKIP_OUTSIDE_CI("python3 and jq (Debian packages python3, jq) read the JSON list back");
+    const json::Decoded python = json::DecodeWithPython(session.HostPath("WHO.JSN"));
+    const json::Decoded jq = json::DecodeWithJq(session.HostPath("WHO.JSN"));
+    EXPECT_EQ(python.ExitCode, 0) << python.Output;
+    EXPECT_EQ(jq.ExitCode, 0) << jq.Output;
+    EXPECT_EQ(python.Output, jq.Output);
+    EXPECT_NE(python.Output.find("0|true|0|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|Caf\u00e9\x07" "Bar|3|Online|3|In a Door\n"),
+              std::string::npos) << python.Output;
+}
+
+// The failure stays on the screen, in video memory: the redirected file
+// holds nothing of it, and no beginning of a document either.
+TEST_F(DosboxJsonTest, FatalListLeavesTheRedirectedFileEmpty) {
+    JsonHost();
+    session.Before("DEL C:\\WC\\NODEINFO.DAT");
+    session.Command("C:\\PANELSET.COM /L /J > C:\\WHO.JSN");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 1);
+    EXPECT_EQ(Written("WHO.JSN"), "");
+    EXPECT_NE(Row(21).find("ECode error: 258, Element: 0"), std::string::npos) << screen.Picture();
 }
 
 }  // namespace
