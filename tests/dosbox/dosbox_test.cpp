@@ -834,3 +834,54 @@ TEST_F(DosboxJsonTest, FatalListLeavesTheRedirectedFileEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The DOS batch pair of doc/examples, called as a BBS calls them, with
+// PANELSET.COM along PATH.
+class DosboxExamplesTest : public DosboxTest {
+protected:
+    void ExampleHost() {
+        SampleHost();
+        session.CopyIn(std::string(PANELSET_SOURCE_DIR) + "/doc/examples/LOGON.BAT", "WC\\LOGON.BAT");
+        session.CopyIn(std::string(PANELSET_SOURCE_DIR) + "/doc/examples/LOGOFF.BAT", "WC\\LOGOFF.BAT");
+        session.Before("PATH C:\\");
+        session.Before("CD \\WC");
+    }
+    fx::DecodedNode Node(int node) const { return fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), node); }
+    bool Active(int node) const { return fx::NodeActive(session.Get("WC\\NODEINFO.DAT"), node); }
+};
+
+TEST_F(DosboxExamplesTest, LogonShowsTheCallerWithAnEmptyFromWhenNoneIsGiven) {
+    ExampleHost();
+    session.Before("CALL LOGON.BAT 2 14400 NIGHT OWL LAKE TOWN");
+    session.Command("CALL LOGON.BAT 3 2400 SOLO");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode two = Node(2), three = Node(3);
+    EXPECT_EQ(two.User, "NIGHT OWL");
+    EXPECT_EQ(two.From, "LAKE TOWN");
+    EXPECT_EQ(two.Baud, 14400);
+    EXPECT_EQ(two.Operation, 3);
+    EXPECT_EQ(three.User, "SOLO");
+    EXPECT_EQ(three.From, "");
+    EXPECT_EQ(three.Baud, 2400);
+    EXPECT_TRUE(Active(3));
+}
+
+TEST_F(DosboxExamplesTest, LogoffLeavesTheNodeWaitingWithoutTheCaller) {
+    ExampleHost();
+    session.Command("CALL LOGOFF.BAT 1");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode one = Node(1);
+    EXPECT_EQ(one.User, "");
+    EXPECT_EQ(one.From, "");
+    EXPECT_EQ(one.Baud, 0);
+    EXPECT_EQ(one.Operation, 1);
+    EXPECT_EQ(one.Status, 0);
+    EXPECT_TRUE(Active(1));
+    ExpectOnlyNodeChanged(1);
+}
+
+}  // namespace
