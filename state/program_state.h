@@ -40,7 +40,8 @@ struct WildcatConfig {
 
 // Exit codes.  A script must be able to tell an update from a refusal.
 enum ExitCode : uint8_t {
-    ExitUpdated = 0,         // also the usage screen asked for with an empty command line
+    ExitUpdated = 0,
+    ExitHelpGiven = 0,       // the usage screen for an empty command line or "/?", help, the version
     ExitFatalError = 1,
     ExitUnusableRequest = 2, // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,
@@ -58,8 +59,9 @@ struct ConsoleState {
 };
 constexpr int BannerLineCount = 3;
 
-// Record 0 and a node's record between their read and their write, and
-// the existing fields decoded from the node's.
+// Record 0 and a node's record as last read, by the update (which keeps
+// them until its write) or by the list, and the existing fields decoded
+// from the node's.
 struct NodeFileWork {
     RecordImage Header;
     RecordImage Node;

@@ -42,6 +42,10 @@ const PlatformOps DosPlatform = {
     .WriteStandardOutput = dos::WriteStandardOutput,
     .FlushStandardOutput = dos::FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    // DOS has only its command tail: PANELSET.COM keeps the DOS-style line.
+    .GetArgument = nullptr,
+    .HostText = nullptr,
+    .NoteReplacedCharacters = nullptr,
 };
 
 }  // namespace panelset

@@ -89,6 +89,10 @@ const PlatformOps Table = {
     .WriteStandardOutput = FakeWriteStandardOutput,
     .FlushStandardOutput = FakeFlushStandardOutput,
     .ExplainFailure = FakeExplainFailure,
+    // Like DOS, the fake has only its command tail.
+    .GetArgument = nullptr,
+    .HostText = nullptr,
+    .NoteReplacedCharacters = nullptr,
 };
 
 }  // namespace

@@ -75,6 +75,8 @@ void FakeExplainFailure(const FailureFacts* facts) {
     Explanation recorded{*facts, std::string(facts->DosName), std::string(facts->Text)};
     recorded.Facts.DosName = {};
     recorded.Facts.Text = {};
+    recorded.Facts.Option = {};
+    recorded.Facts.Value = {};
     M().Explanations.push_back(std::move(recorded));
 }
 

@@ -9,11 +9,13 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/files.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
 
+std::string Notes;
 std::string Line;
 
 std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
@@ -115,13 +117,22 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
 }
 
 void ExplainFailure(const FailureFacts* facts) {
+    // From here the run is ending: a signal must not cost it its line.
+    KeepRunThroughSignals();
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset};
+    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
+                                     RefusedNotAFile};
     Line = host::FailureLine(*facts, naming) + "\n";
 }
 
+void NoteReplacedCharacters(std::string_view option, uint16_t count) {
+    Notes += host::ReplacedCharactersLine(option, count) + "\n";
+}
+
 void WriteFailureLine() {
+    Line.insert(0, Notes);
+    Notes.clear();
     if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;
     while (written < Line.size()) {

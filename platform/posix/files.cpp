@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -81,13 +82,45 @@ uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
     return DosTooManyOpenFiles;
 }
 
+std::string_view NotAFile;
+
+std::string_view KindOfNonFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// O_NONBLOCK: an open of a FIFO without a writer, or of a device, would
+// otherwise wait; for a regular file it changes nothing.
+int OpenWithoutWaiting(const std::string& path, int flags, mode_t permissions = 0) {
+    int descriptor;
+    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, permissions);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// A data file is a regular file: anything else is refused before a read
+// or a write could wait on it.
+uint16_t RefuseNonFile(mode_t mode) {
+    NotAFile = KindOfNonFile(mode);
+    return DosAccessDenied;
+}
+
 uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* handle) {
     TakeLastSeen();  // what this open changes is looked up afresh
-    int descriptor;
-    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    while (descriptor < 0 && errno == EINTR);
+    const int descriptor = OpenWithoutWaiting(path, flags, 0666);
     if (descriptor < 0) return FailedCall(errno, IoKind::Other);
     return StoreDescriptor(descriptor, writable, handle);
+}
+
+// A name that resolution found to be no file or directory, told by a stat
+// of its own: it is not opened at all.
+uint16_t RefuseOther(const std::string& path) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return FailedCall(errno, IoKind::Other);
+    return RefuseNonFile(info.st_mode);
 }
 
 bool AccessFromMode(uint8_t mode, int* flags) {
@@ -114,18 +147,23 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
     const std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
     if (flags == O_RDONLY) {
-        if (!seen || seen->HostPath != path) return false;
+        if (!seen || seen->HostPath != path || seen->Info.Kind == EntryKind::Other) return false;
         if (seen->Info.Kind == EntryKind::Directory) {
             *error = DosAccessDenied;
             return true;
         }
     }
-    int descriptor;
-    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    while (descriptor < 0 && errno == EINTR);
+    const int descriptor = OpenWithoutWaiting(path, flags);
     // Any refusal is left to the full resolution, which finds another
     // spelling or tells why there is none, exactly as without this shortcut.
     if (descriptor < 0) return false;
+    // A read-only open knows what it opens from the search; this one asks.
+    struct stat info{};
+    if (flags != O_RDONLY && fstat(descriptor, &info) == 0 && !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        *error = RefuseNonFile(info.st_mode);
+        return true;
+    }
     *error = StoreDescriptor(descriptor, flags != O_RDONLY, handle);
     return true;
 }
@@ -133,13 +171,17 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     int flags;
     if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
+    NotAFile = {};
     uint16_t error = 0;
     if (OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
     if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
+    if (entry.Kind == EntryKind::Other) return RefuseOther(entry.HostPath);
     return OpenHost(entry.HostPath, flags, flags != O_RDONLY, handle);
 }
+
+std::string_view RefusedNotAFile() { return NotAFile; }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/host/help_text.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
@@ -11,6 +12,7 @@
 #include "platform/posix/keyboard.h"
 #include "platform/posix/screen.h"
 #include "platform/posix/standard_output.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {
 namespace {
@@ -37,9 +39,11 @@ uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
     return DosSuccess;
 }
 
+// Only a run that is ending pauses: a signal meanwhile is the key.
 bool KeyPressedNow() {
+    KeepRunThroughSignals();
     ShowScreenForKey();
-    return KeyPressed();
+    return TakeNotedSignal() || KeyPressed();
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
@@ -84,6 +88,9 @@ const PlatformOps PosixPlatform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .GetArgument = GetArgument,
+    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
+    .NoteReplacedCharacters = NoteReplacedCharacters,
 };
 
 }  // namespace panelset::posix

@@ -48,6 +48,7 @@ uint8_t EnvironmentByte(uint16_t offset);
 
 // command_tail.cpp
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
+bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
 
 // screen.cpp: the console when standard output is one that holds the PC
 // screen, else a page.
@@ -91,12 +92,17 @@ void InstallControlHandler();
 // the run.
 void BeginRecordUpdate();
 void EndRecordUpdate();
+// From a failure being told or a pause on, the run goes on to its own end:
+// Ctrl-C and Ctrl-Break are noted as a key instead of ending it.
+void KeepRunToItsEnd();
+bool TakeNotedControlKey();
 // `lastWords`, when given, writes after the screen's last output.
 [[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 
 // failure_report.cpp: the line on standard error for a run that ends
 // without an update, kept by ExplainFailure and written at the end.
 void ExplainFailure(const FailureFacts* facts);
+void NoteReplacedCharacters(std::string_view option, uint16_t count);
 void WriteFailureLine();
 
 }  // namespace panelset::win32

@@ -39,8 +39,11 @@ HANDLE ConsoleInput() {
 
 }  // namespace
 
+// Only a run that is ending pauses.
 bool KeyPressed() {
+    KeepRunToItsEnd();
     ShowScreenForKey();
+    if (TakeNotedControlKey()) return true;
     const HANDLE input = ConsoleInput();
     if (input == INVALID_HANDLE_VALUE) return false;
     for (;;) {

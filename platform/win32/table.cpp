@@ -1,5 +1,6 @@
 #include "platform/win32/table.h"
 
+#include "platform/host/help_text.h"
 #include "platform/win32/backend.h"
 
 // <windows.h> names its A/W pairs by macro; the table's entries are ours.
@@ -51,6 +52,9 @@ const PlatformOps Win32Platform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .GetArgument = GetArgument,
+    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
+    .NoteReplacedCharacters = NoteReplacedCharacters,
 };
 
 }  // namespace panelset::win32

@@ -112,11 +112,17 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
         if (end >= 0) close(end);
     if (options.StdoutDescriptor >= 0) close(options.StdoutDescriptor);
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(options.TimeoutSeconds);
+    bool signalled = options.Signal == 0;
     int status = 0;
     while (true) {
         pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
+        if (!signalled && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.SignalAfterMs)) {
+            kill(child, options.Signal);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);

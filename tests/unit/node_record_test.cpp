@@ -517,6 +517,38 @@ TEST_F(NodeRecordTest, ARecordTheHostKeepsLockedEndsInTheFatalPathUnchanged) {
     EXPECT_EQ(After(), Before);
 }
 
+// A host tells the end of the critical section by the unlock that follows
+// the locks, so every record asked for is let go before the close, also one
+// whose lock was never granted.
+TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
+    struct Case { const char* HeldElsewhere; uint32_t Offset; uint32_t LockCalls; };  // on NODEINFO.DAT
+    const Case cases[] = {
+        {"record 0", 0, 101 + 1},                                           // 101 refusals, 1 unlock
+        {"the node's record", fixtures::NodeRecordOffset(3), 1 + 101 + 2},  // record 0 first, 2 unlocks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.HeldElsewhere);
+        SetUp();
+        WriteNodeInfo();
+        // Another node takes the record between PANELSET's first read and its locks.
+        faulty::OnCall(faulty::Op::Lock, 1, [&] { LockRangeElsewhere(NodeInfoName, c.Offset, 241); }, "NODEINFO.DAT");
+        bool lastCallMade = false, oneMore = false;
+        faulty::OnCall(faulty::Op::Lock, c.LockCalls, [&] { lastCallMade = true; }, "NODEINFO.DAT");
+        faulty::OnCall(faulty::Op::Lock, c.LockCalls + 1, [&] { oneMore = true; }, "NODEINFO.DAT");
+        ASSERT_EQ(ExitCodeOf([&] {
+                      SetCommandTail("/N=3 /U=Blocked");
+                      ParseCommandLine();
+                      State.NodeInfoPath.Assign(NodeInfoName);
+                      ReadNodeRecord();
+                      UpdateNodeRecord();
+                  }),
+                  ExitFatalError);
+        EXPECT_TRUE(lastCallMade);
+        EXPECT_FALSE(oneMore);
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
+}
+
 TEST_F(NodeRecordTest, TheFileIsOpenedForReadingAndWritingSharedUnderDosThree) {
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3"), -1);

@@ -65,7 +65,7 @@ std::string WineProgram();      // "" when wine is not installed
 std::string PanelsetExe();      // the program under test
 std::string LockerExe();        // the test's own lock holder
 std::string ControlProbeExe();  // the backend's Ctrl-C handling without the core
-std::string LinuxPanelset();    // the Linux build of the same core, "" when not built
+std::string LinuxPanelset();    // the Linux build of the same core
 
 // panelset.exe under wine with these arguments, in `workDir`.
 RunResult RunPanelset(const std::vector<std::string>& args, const std::string& workDir,
