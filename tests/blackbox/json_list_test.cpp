@@ -174,3 +174,29 @@ TEST_F(JsonList, RecordHeldThroughoutLeavesNoCompleteDocument) {
 
 }  // namespace
 }  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// What a script on the host runs: the native line gives the same document
+// as the DOS-style one, and jq picks the users on the display, accents and
+// all.
+TEST_F(JsonList, NativeLineFeedsJqTheUsersOnTheDisplay) {
+    Host host(MakewildPlan{}, jsontest::SampleNodes());
+    RunResult native = host.Run({"--list", "--json"});
+    ASSERT_EQ(native.ExitCode, 0) << native.Stderr;
+    EXPECT_EQ(native.Stdout, host.Run({"/L", "/J"}).Stdout);
+    ScratchDir scratch;
+    scratch.WriteText("list.json", native.Stdout);
+    Decoded users = jsontest::RunDecoder({jsontest::JqProgram(), "-r", ".nodes[] | select(.on_display) | .user",
+                                          scratch.Path("list.json")});
+    ASSERT_EQ(users.ExitCode, 0) << users.Output;
+    EXPECT_EQ(users.Output, "Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0\n\n" + [] {
+        std::string blocks;
+        for (int i = 0; i < 25; ++i) blocks += "\u2588";
+        return blocks;
+    }() + "\n");
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
