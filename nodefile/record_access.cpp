@@ -99,6 +99,10 @@ uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_
     return State.TransferCount;
 }
 
+void MeasureNodeInfo() {
+    WithRetries([] { FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode); });
+}
+
 uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere) {
     return TransferBytes(fileOp, offset, image, RecordSize, fileStandsThere);
 }

@@ -69,6 +69,7 @@ struct NodeFileWork {
     NodeFields Current;    // as read again under the locks, where the request is decided
     Flag StatusAsGiven;    // the request's status flag before any reading forced it
     int16_t StatusCodeAsGiven;
+    uint16_t Replacements;  // times the file written was found replaced
     bool HeaderChanged;
 };
 

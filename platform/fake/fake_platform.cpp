@@ -16,6 +16,7 @@ uint16_t FakeReadFile(uint16_t, void*, uint16_t, uint16_t*);
 uint16_t FakeWriteFile(uint16_t, const void*, uint16_t, uint16_t*);
 uint16_t FakeSeekFile(uint16_t, uint8_t, int32_t, uint32_t*);
 uint16_t FakeLockRegion(uint16_t, uint32_t, uint32_t, bool);
+bool FakeNamesOpenFile(uint16_t, const char*);
 uint8_t FakeGetCurrentDrive();
 uint16_t FakeGetCurrentDirectory(uint8_t, char*);
 void FakeSetTransferArea(FindArea*);
@@ -66,6 +67,7 @@ const PlatformOps Table = {
     .WriteFile = FakeWriteFile,
     .SeekFile = FakeSeekFile,
     .LockRegion = FakeLockRegion,
+    .NamesOpenFile = FakeNamesOpenFile,
     .GetCurrentDrive = FakeGetCurrentDrive,
     .GetCurrentDirectory = FakeGetCurrentDirectory,
     .SetTransferArea = FakeSetTransferArea,
