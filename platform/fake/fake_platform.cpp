@@ -40,6 +40,7 @@ void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
+uint8_t* FakeNodeFileArea(uint32_t size);
 uint16_t FakeFlushStandardOutput();
 
 Machine& M() {
@@ -95,6 +96,7 @@ const PlatformOps Table = {
     .GetArgument = nullptr,
     .HostText = nullptr,
     .NoteReplacedCharacters = nullptr,
+    .NodeFileArea = FakeNodeFileArea,
 };
 
 }  // namespace
