@@ -3,9 +3,10 @@
 #include "dos/location_service.h"
 #include "dos/text_file.h"
 #include "driver/number_text.h"
+#include "driver/request_fields.h"
 #include "driver/usage_screen.h"
-#include "nodefile/node_layout.h"
 #include "errors/failure_report.h"
+#include "nodefile/node_layout.h"
 #include "platform/platform.h"
 #include "state/failure.h"
 #include "state/program_state.h"
@@ -16,12 +17,9 @@ using namespace std::string_view_literals;
 
 namespace {
 
-enum SwitchIndex { NodeSwitch, BaudSwitch, UserSwitch, FromSwitch, OperationSwitch, StatusSwitch, QuietSwitch, DeactivateSwitch, SwitchCount };
+// Indexed by RequestField.
+constexpr std::string_view Switches[RequestFieldCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv, "/O="sv, "/S="sv, "/D"sv, "/Q"sv};
 
-constexpr std::string_view Switches[SwitchCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv, "/O="sv, "/S="sv, "/Q"sv, "/D"sv};
-
-constexpr int16_t HighestCode = 6;
-constexpr int32_t HighestBaud = 65535;
 constexpr int32_t FastestListedBaud = 57600;
 
 [[noreturn]] void Unusable(uint8_t problem, int32_t number = 0, char switchLetter = 0) {
@@ -122,20 +120,36 @@ bool SelectsNodeList() {
     return tail[0] != '@' && FindPosition(tail, "/L"sv) != 0 && FindPosition(tail, "/N="sv) == 0;
 }
 
-int16_t ToInt16(std::string_view text) {
-    ParsedNumber number;
-    TextToNumber(text, number);
+int16_t ToInt16(const ParsedNumber& number) {
     int16_t value = 0;
     if (!FloorToInt16(number, value)) RaiseFailure(FailureOverflow);
     return value;
 }
 
-int16_t CodeValue(uint16_t position, char switchLetter) {
+int16_t ToInt16(std::string_view text) {
+    ParsedNumber number;
+    TextToNumber(text, number);
+    return ToInt16(number);
+}
+
+// The node number is read to the end of the text, not cut at the next "/".
+// No digit at all is no node number: it would otherwise mean node 0, the
+// sysop's console, for an empty variable in a batch file.
+void ReadNode(uint16_t position) {
+    ParsedNumber number;
+    TextToNumber(CommandFrom(static_cast<uint16_t>(position + 3)), number);
+    if (!number.AnyDigit) Unusable(UsageNoNodeNumber);
+    int16_t node = ToInt16(number);
+    if (!InRange(NodeField, node)) Unusable(UsageNodeOutOfRange, node);
+    StoreNumber(NodeField, node);
+}
+
+void ReadCode(RequestField field, uint16_t position) {
     std::string_view value;
     OptionValue(position, value);
     int16_t code = ToInt16(value);
-    if (code < 0 || code > HighestCode) Unusable(UsageCodeOutOfRange, code, switchLetter);
-    return code;
+    if (!InRange(field, code)) Unusable(UsageCodeOutOfRange, code, Switches[field][1]);
+    StoreNumber(field, code);
 }
 
 void ReadBaud(uint16_t position) {
@@ -146,23 +160,36 @@ void ReadBaud(uint16_t position) {
     int32_t baud = 0;
     if (!RoundToInt32(number, baud)) RaiseFailure(FailureOverflow);
     if (baud > HighestBaud) baud = FastestListedBaud;
-    State.Request.BaudRate = baud;
-    State.Request.BaudWord = static_cast<uint16_t>(baud & 0xFFFF);
-    State.Request.BaudGiven = True;
+    StoreNumber(BaudField, baud);
+}
+
+void ReadText(RequestField field, uint16_t position) {
+    std::string_view value;
+    OptionValue(position, value);
+    StoreText(field, value);
+}
+
+// "/?" first on the command line asks for the usage screen: not an error.
+bool AsksForUsage() {
+    std::string_view command = State.CommandText.View();
+    return command.size() >= 2 && command[0] == '/' && command[1] == '?';
 }
 
 }  // namespace
 
 void OptionValue(uint16_t position, std::string_view& value) {
     value = TrimBlanks(CommandFrom(static_cast<uint16_t>(position + 3)));
+    // A value ends at the next "/"; one that starts with it is empty, so
+    // that "/U= /F=" blanks the user text instead of taking the rest.
     uint16_t slash = FindPosition(value, "/"sv);
-    if (slash > 1) value = TrimBlanks(Head(value, slash - 1u));
+    if (slash > 0) value = TrimBlanks(Head(value, slash - 1u));
 }
 
 void ParseCommandLine() {
+    if (HostCommandLineGiven()) return ParseHostCommandLine();
     ReadCommandTail();
-    if (State.CommandText.Empty()) {
-        State.ExitCode = ExitUpdated;  // an empty command line is a request for help
+    if (State.CommandText.Empty() || AsksForUsage()) {
+        State.ExitCode = ExitHelpGiven;
         ShowUsage();
     }
     if (SelectsNodeList()) {
@@ -176,38 +203,21 @@ void ParseCommandLine() {
     Text searchText;
     searchText.Clear();
     for (char c : State.CommandText.View()) searchText.AppendByte(static_cast<uint8_t>(UpperAscii(c)));
-    uint16_t at[SwitchCount];
-    for (int i = 0; i < SwitchCount; ++i) at[i] = FindPosition(searchText.View(), Switches[i]);
+    uint16_t at[RequestFieldCount];
+    for (int i = 0; i < RequestFieldCount; ++i) at[i] = FindPosition(searchText.View(), Switches[i]);
 
-    NodeRequest& request = State.Request;
-    if (at[NodeSwitch] == 0) {
+    if (at[NodeField] == 0) {
         if (!responseNamed) Unusable(UsageNoNodeSwitch);
         Unusable(State.MatchCount == 1 ? UsageNoNodeLine : UsageNoResponseFile);
     }
-    request.NodeNumber = ToInt16(CommandFrom(static_cast<uint16_t>(at[NodeSwitch] + 3)));
-    if (request.NodeNumber < 0 || request.NodeNumber > HighestNode) Unusable(UsageNodeOutOfRange, request.NodeNumber);
-    if (at[BaudSwitch] != 0) ReadBaud(at[BaudSwitch]);
-    std::string_view value;
-    if (at[UserSwitch] != 0) {
-        OptionValue(at[UserSwitch], value);
-        request.UserText.Assign(value);
-        request.UserGiven = True;
-    }
-    if (at[FromSwitch] != 0) {
-        OptionValue(at[FromSwitch], value);
-        request.FromText.Assign(value);
-        request.FromGiven = True;
-    }
-    if (at[OperationSwitch] != 0) {
-        request.OperationCode = CodeValue(at[OperationSwitch], 'O');
-        request.OperationGiven = True;
-    }
-    if (at[StatusSwitch] != 0) {
-        request.StatusCode = CodeValue(at[StatusSwitch], 'S');
-        request.StatusGiven = True;
-    }
-    if (at[DeactivateSwitch] != 0) request.Deactivate = True;
-    if (at[QuietSwitch] != 0) request.Quiet = True;
+    ReadNode(at[NodeField]);
+    if (at[BaudField] != 0) ReadBaud(at[BaudField]);
+    if (at[UserField] != 0) ReadText(UserField, at[UserField]);
+    if (at[FromField] != 0) ReadText(FromField, at[FromField]);
+    if (at[OperationField] != 0) ReadCode(OperationField, at[OperationField]);
+    if (at[StatusField] != 0) ReadCode(StatusField, at[StatusField]);
+    if (at[DeactivateField] != 0) StoreFlag(DeactivateField);
+    if (at[QuietField] != 0) StoreFlag(QuietField);
 }
 
 }  // namespace panelset

@@ -9,6 +9,12 @@ namespace panelset {
 // The value of a value switch found at 1-based `position` of CommandText.
 void OptionValue(uint16_t position, std::string_view& value);
 
+// The DOS-style command line, or on a host the host's own one.
 void ParseCommandLine();
+
+// The host's own command line: the host has one (GetArgument) and its
+// first argument begins with "-".
+bool HostCommandLineGiven();
+void ParseHostCommandLine();
 
 }  // namespace panelset

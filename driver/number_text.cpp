@@ -21,6 +21,7 @@ bool IsSkippable(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void PushDigit(ParsedNumber& number, uint8_t digit, bool beforePoint) {
+    number.AnyDigit = true;
     if (number.DigitCount == 0 && digit == 0) {
         // a leading zero after the point shifts the scale
         if (!beforePoint) number.PointPosition = Saturated(number.PointPosition - 1);
@@ -47,10 +48,12 @@ void FromInteger(uint32_t magnitude, bool negative, ParsedNumber& number) {
 void ReadRadixInteger(std::string_view text, uint8_t radix, ParsedNumber& number) {
     uint32_t value = 0;
     bool tooWide = false;
+    bool sawDigit = false;
     for (char c : text) {
         char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
         int digit = IsDigit(upper) ? upper - '0' : (upper >= 'A' && upper <= 'F') ? upper - 'A' + 10 : 99;
         if (digit >= radix) break;
+        sawDigit = true;
         if (value > (0xFFFFFFFFu - static_cast<uint32_t>(digit)) / radix) tooWide = true;
         value = value * radix + static_cast<uint32_t>(digit);
     }
@@ -67,6 +70,7 @@ void ReadRadixInteger(std::string_view text, uint8_t radix, ParsedNumber& number
         bool negative = value >= 0x80000000u;
         FromInteger(negative ? 0u - value : value, negative, number);
     }
+    number.AnyDigit = sawDigit;
 }
 
 void ReadExponent(std::string_view text, size_t& at, int16_t& exponent) {

@@ -75,4 +75,13 @@ void ExplainUnusableRequest(uint8_t problem, int32_t number, char switchLetter) 
     Tell();
 }
 
+void ExplainHostLineRefused(uint8_t problem, std::string_view option, std::string_view value, int32_t highest) {
+    if (!Begin(FailureKindUsage)) return;
+    Facts.Usage = problem;
+    Facts.Option = option;
+    Facts.Value = value;
+    Facts.Number = highest;
+    Tell();
+}
+
 }  // namespace panelset

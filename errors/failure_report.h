@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace panelset {
 
@@ -13,5 +14,9 @@ void ExplainNotInitialised();
 // An unusable non-empty command line (UsageProblem); `number` and
 // `switchLetter` are the rejected value and its switch, where there is one.
 void ExplainUnusableRequest(uint8_t problem, int32_t number = 0, char switchLetter = 0);
+// A refused host command line: the option as the table spells it (or as
+// given, when it is in no table), the value given, and the highest value a
+// number option takes.
+void ExplainHostLineRefused(uint8_t problem, std::string_view option, std::string_view value, int32_t highest);
 
 }  // namespace panelset

@@ -116,6 +116,18 @@ enum UsageProblem : uint8_t {
     UsageNoNodeLine,        // the response file DosName has no line that holds "/N="
     UsageNodeOutOfRange,    // the node Number is outside 0-250
     UsageCodeOutOfRange,    // "/" Switch "=" gave Number, outside 0-6
+    UsageNoNodeNumber,      // "/N=" is followed by no digit
+    // The host's own command line (GetArgument); Option is the option as
+    // the table spells it, or the argument itself where it is no option.
+    UsageBadNumber,         // Option's Value is no whole number from 0 to Number
+    UsageUnknownOption,     // Option is in no table
+    UsageMissingValue,      // Option is the last argument and needs a value
+    UsageValueNotTaken,     // Option takes no value but was given Value
+    UsageNoNodeOption,      // an update without --node
+    UsageMixedSwitches,     // Value is a DOS-style switch among options
+    UsageStrayArgument,     // Value is an argument that no option takes
+    UsageListWithUpdate,    // --list with Option, which changes a node
+    UsageJsonWithoutList,   // --json without --list
 };
 
 struct FailureFacts {
@@ -125,6 +137,7 @@ struct FailureFacts {
     char Switch;
     std::string_view DosName;
     std::string_view Text;
+    std::string_view Option, Value;  // for the host's own command line; Value in code page 437
     int16_t ECode;
     int16_t FailureNumber;
     int32_t Number;
@@ -151,6 +164,11 @@ struct PlatformOps {
     // Lock (lock = true) or unlock a byte range, int 21h 5Ch.  Backends
     // without locks return DosInvalidFunction, as DOS without SHARE does.
     uint16_t (*LockRegion)(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+    // Whether `nameZ` still names the file open on `handle`: false once
+    // another file was put in its place (a host tool that writes a new copy
+    // and renames it over the old one) or the file was removed.  True when
+    // it cannot be told; DOS always answers true.
+    bool (*NamesOpenFile)(uint16_t handle, const char* nameZ);
     uint8_t (*GetCurrentDrive)();                                                        // 19h, 0 = A
     // Current directory of a drive (0 = default, 1 = A): no drive, no leading
     // backslash, NUL-terminated, at most 64 bytes with the NUL.       47h
@@ -215,7 +233,29 @@ struct PlatformOps {
     // with an update (a fatal error, a node the host has not set up, an
     // unusable non-empty command line).  DOS says nothing beyond its screen.
     void (*ExplainFailure)(const FailureFacts* facts);
+
+    // ---- the host's own command line ----
+    // Null under DOS, whose only command line is its tail.  Argument
+    // `index` (0 is the first after the program's name) in code page 437:
+    // false past the last one.  `length` gets its full length, of which at
+    // most `capacity` bytes are copied, and `replaced` the number of its
+    // characters that code page 437 lacks, each stored as "?".
+    bool (*GetArgument)(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
+    // The host's help page or its version line (HostTextKind): ASCII lines,
+    // each ended by a line feed.
+    std::string_view (*HostText)(uint8_t kind);
+    // One line on standard error, after the screen like the failure line:
+    // `count` characters of the text given for `option` are stored as "?".
+    void (*NoteReplacedCharacters)(std::string_view option, uint16_t count);
+
+    // ---- memory ----
+    // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where
+    // the host has the memory; null where it has not (DOS, or no entry at
+    // all), and the node list then reads it a node at a time.
+    uint8_t* (*NodeFileArea)(uint32_t size);
 };
+
+enum HostTextKind : uint8_t { HostTextHelp = 1, HostTextVersion };
 
 // The table in force, defined by the core.  A backend sets it before
 // calling RunPanelset.

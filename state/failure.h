@@ -1,9 +1,9 @@
-// The words every floor of the core uses for a run that goes wrong: the
+// The words every layer of the core uses for a run that goes wrong: the
 // numbers of the trapped failures, the ECode that reports a file call, and
 // the two entries to the fatal handler.  Declarations only: the handler
-// itself (errors/fatal_error.cpp) stands near the top of the house, where it
-// can reach the screen, the error log and the orderly end, while the code
-// that meets a failure stands on every floor below it.
+// itself (errors/fatal_error.cpp) sits above most of the core, where it can
+// reach the screen, the error log and the orderly end, while the code that
+// meets a failure sits on every layer below it.
 #pragma once
 
 #include <cstdint>

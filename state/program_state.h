@@ -40,7 +40,8 @@ struct WildcatConfig {
 
 // Exit codes.  A script must be able to tell an update from a refusal.
 enum ExitCode : uint8_t {
-    ExitUpdated = 0,         // also the usage screen asked for with an empty command line
+    ExitUpdated = 0,
+    ExitHelpGiven = 0,       // the usage screen for an empty command line or "/?", help, the version
     ExitFatalError = 1,
     ExitUnusableRequest = 2, // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,
@@ -58,8 +59,9 @@ struct ConsoleState {
 };
 constexpr int BannerLineCount = 3;
 
-// Record 0 and a node's record between their read and their write, and
-// the existing fields decoded from the node's.
+// Record 0 and a node's record as last read, by the update (which keeps
+// them until its write) or by the list, and the existing fields decoded
+// from the node's.
 struct NodeFileWork {
     RecordImage Header;
     RecordImage Node;
@@ -67,6 +69,7 @@ struct NodeFileWork {
     NodeFields Current;    // as read again under the locks, where the request is decided
     Flag StatusAsGiven;    // the request's status flag before any reading forced it
     int16_t StatusCodeAsGiven;
+    uint16_t Replacements;  // times the file written was found replaced
     bool HeaderChanged;
 };
 
@@ -82,6 +85,7 @@ struct RecordAccessState {
     uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
     uint32_t RetryHundredths;  // from the first refusal to the one given up on
     uint32_t HeldLockOffsets[HeldLockLimit];
+    uint32_t HeldLockLengths[HeldLockLimit];
     uint8_t HeldLockCount;
 };
 

@@ -19,6 +19,7 @@ const PlatformOps DosPlatform = {
     .WriteFile = dos::WriteFile,
     .SeekFile = dos::SeekFile,
     .LockRegion = dos::LockRegion,
+    .NamesOpenFile = dos::NamesOpenFile,
     .GetCurrentDrive = dos::GetCurrentDrive,
     .GetCurrentDirectory = dos::GetCurrentDirectory,
     .SetTransferArea = dos::SetTransferArea,
@@ -42,6 +43,10 @@ const PlatformOps DosPlatform = {
     .WriteStandardOutput = dos::WriteStandardOutput,
     .FlushStandardOutput = dos::FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    // DOS has only its command tail: PANELSET.COM keeps the DOS-style line.
+    .GetArgument = nullptr,
+    .HostText = nullptr,
+    .NoteReplacedCharacters = nullptr,
 };
 
 }  // namespace panelset

@@ -75,12 +75,22 @@ void FakeExplainFailure(const FailureFacts* facts) {
     Explanation recorded{*facts, std::string(facts->DosName), std::string(facts->Text)};
     recorded.Facts.DosName = {};
     recorded.Facts.Text = {};
+    recorded.Facts.Option = {};
+    recorded.Facts.Value = {};
     M().Explanations.push_back(std::move(recorded));
+}
+
+uint8_t* FakeNodeFileArea(uint32_t size) {
+    if (!M().NodeFileAreaGiven) return nullptr;
+    M().NodeFileArea.assign(size, 0);
+    return M().NodeFileArea.data();
 }
 
 }  // namespace detail
 
 using namespace detail;
+
+void WithholdNodeFileArea() { M().NodeFileAreaGiven = false; }
 
 void SetCommandTail(std::string_view bytes) { M().CommandTail.assign(bytes.data(), bytes.size()); }
 

@@ -132,7 +132,13 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + ECodeMeaning(facts.ECode, naming);
+    const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile() : std::string_view{};
+    const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
+                                                 : "it is " + std::string(notAFile) + ", not a file";
+    // A text beside a refused call says what led to the call: the file was
+    // replaced, and the one there now cannot be used.
+    std::string line = facts.Text.empty() ? std::string() : DosText(facts.Text, naming) + "; ";
+    line += std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + meaning;
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
@@ -140,6 +146,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
 }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
+    // The search began in a directory DOS cannot name: not finding the
+    // file there says nothing about whether it is there.
+    const std::string deep = naming.DeepFolder ? naming.DeepFolder() : std::string{};
+    if (!deep.empty()) return "cannot look for " + DosText(facts.DosName, naming) + " here: " + deep;
     std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + HostText(naming.CurrentDirectory(), naming);
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
         std::string hostName = HostText(naming.HostName(entry), naming);
@@ -154,6 +164,8 @@ std::string TrappedLine(const FailureFacts& facts, const HostNaming& naming) {
     // The one text file a run reads is the response file; the error log
     // is written only once the run's failure has been told.
     if (facts.DosName.empty()) return meaning;
+    const std::string_view notAFile = naming.NotAFile ? naming.NotAFile() : std::string_view{};
+    if (!notAFile.empty()) meaning = "it is " + std::string(notAFile) + ", not a file";
     return "cannot read the response file " + Named(facts.DosName, naming) + ": " + meaning;
 }
 
@@ -166,8 +178,32 @@ std::string NotInitialisedLine(const FailureFacts& facts, const HostNaming& nami
     return line + "; let Wildcat! initialise the node first";
 }
 
-std::string UsageLine(const FailureFacts& facts, const HostNaming& naming) {
+std::string Quoted(std::string_view cp437, const HostNaming& naming) { return "\"" + DosText(cp437, naming) + "\""; }
+
+// The host's own command line: the option and the value, and where to look.
+std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
+    const std::string option(facts.Option);
     switch (facts.Usage) {
+    case UsageBadNumber:
+        return option + " " + Quoted(facts.Value, naming) + " is not a whole number from 0 to " + std::to_string(facts.Number);
+    case UsageUnknownOption: return "unknown option " + DosText(facts.Option, naming);
+    case UsageMissingValue: return option + " needs a value";
+    case UsageValueNotTaken: return option + " takes no value, but was given " + Quoted(facts.Value, naming);
+    case UsageNoNodeOption: return "an update needs --node (the node number, 0-250)";
+    case UsageMixedSwitches:
+        return Quoted(facts.Value, naming) + " is a DOS-style switch, which cannot stand among options";
+    case UsageStrayArgument: return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
+    case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
+    case UsageJsonWithoutList: return "--json goes with --list only";
+    default: return {};
+    }
+}
+
+std::string UsageLine(const FailureFacts& facts, const HostNaming& naming) {
+    const std::string hostLine = HostLineWords(facts, naming);
+    if (!hostLine.empty()) return hostLine + "; try --help";
+    switch (facts.Usage) {
+    case UsageNoNodeNumber: return "/N= is followed by no node number (0-250)";
     case UsageNoNodeSwitch: return "the command line has no /N= (the node number, 0-250)";
     case UsageNoResponseFile:
         if (facts.DosName.find_first_not_of(' ') == std::string_view::npos)
@@ -218,6 +254,11 @@ std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offs
         }
     }
     return entries;
+}
+
+std::string ReplacedCharactersLine(std::string_view option, uint16_t count) {
+    return "panelset: " + std::string(option) + ": " + std::to_string(count) +
+           (count == 1 ? " character" : " characters") + " that code page 437 lacks stored as \"?\"";
 }
 
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming) {

@@ -31,10 +31,21 @@ struct HostNaming {
     uint8_t (*PendingDeviceError)();
     // The reader's character set, in which DOS names and texts are shown.
     Charset DosCharset;
+    // What the name of the last open that was refused for it stands for
+    // when that is no file ("a FIFO (named pipe)"); "" otherwise.  Null
+    // where a host never refuses an open for it.
+    std::string_view (*NotAFile)() = nullptr;
+    // Why the current directory has no DOS name and what to map instead, in
+    // the reader's set, "" when it has one.  Null where a host never says so.
+    std::string (*DeepFolder)() = nullptr;
 };
 
 // "panelset: ..." without a line end; host names as the host spells them.
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
+
+// "panelset: ..." for a text of the host's command line that lost
+// characters to code page 437.
+std::string ReplacedCharactersLine(std::string_view option, uint16_t count);
 
 // The entries of the DOS PATH as a search walks them: up to the first empty
 // one, which ends the walk.

@@ -64,10 +64,17 @@ std::string Cp437NameToUtf8(std::string_view cp437) {
     return out;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
+std::string Utf8ToCp437(std::string_view utf8, size_t* replaced) {
     std::string out;
     size_t at = 0;
-    while (at < utf8.size()) out += UnicodeToCp437(DecodeOne(utf8, at));
+    size_t lost = 0;
+    while (at < utf8.size()) {
+        const char32_t c = DecodeOne(utf8, at);
+        const char byte = UnicodeToCp437(c);
+        if (byte == '?' && c != U'?') ++lost;
+        out += byte;
+    }
+    if (replaced) *replaced = lost;
     return out;
 }
 

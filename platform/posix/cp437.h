@@ -26,7 +26,8 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 // malformed sequence, becomes "?".  Only printable characters are mapped back
 // (ASCII as it is, 0x80-0xFF by the table): a glyph of the control range would
 // smuggle a carriage return or an escape into DOS text.
-std::string Utf8ToCp437(std::string_view utf8);
+// `replaced`, when given, gets the number of characters stored as "?".
+std::string Utf8ToCp437(std::string_view utf8, size_t* replaced = nullptr);
 
 using host::UpperCaseAscii;  // as DOS keeps names: a to z only
 

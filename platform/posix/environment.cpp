@@ -72,4 +72,14 @@ uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
     return length;
 }
 
+bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced) {
+    if (index >= Arguments.size()) return false;
+    size_t lost = 0;
+    const std::string text = Utf8ToCp437(Arguments[index], &lost);
+    *length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
+    *replaced = static_cast<uint16_t>(std::min<size_t>(lost, UINT16_MAX));
+    std::memcpy(buffer, text.data(), std::min<size_t>(*length, capacity));
+    return true;
+}
+
 }  // namespace panelset::posix

@@ -33,5 +33,7 @@ std::string MakeCommandTail(const std::vector<std::string>& arguments);
 // Keeps the process's arguments, program name first.
 void SetArguments(int argc, char** argv);
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
+// One argument as the host's own command line takes it (PlatformOps).
+bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
 
 }  // namespace panelset::posix

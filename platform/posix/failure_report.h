@@ -15,7 +15,9 @@ namespace panelset::posix {
 // Keeps the line for the end of the run: written then, after the screen,
 // so that it never lands inside a drawn screen.
 void ExplainFailure(const FailureFacts* facts);
-// Writes the kept line, if any, on standard error.
+// Keeps the note for the end of the run, before the failure line.
+void NoteReplacedCharacters(std::string_view option, uint16_t count);
+// Writes the kept notes and line, if any, on standard error.
 void WriteFailureLine();
 
 // The host path a DOS name stands for: as far as the names exist, the

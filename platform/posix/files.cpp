@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -38,6 +39,12 @@ struct HandleSlot {
     off_t Position;      // where the program stands in the file
     off_t HostPosition;  // where the descriptor stands
     bool Locked = false; // a lock was asked for through it
+    // The name the file was opened by, and the file's identity once a
+    // status call has told it, so that a replacement can be seen.
+    std::string HostPath = {};
+    bool IdentityKnown = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
@@ -65,15 +72,22 @@ ssize_t Transfer(HandleSlot& slot, uint8_t* readInto, const uint8_t* writeFrom, 
     return moved;
 }
 
+void NoteIdentity(HandleSlot& slot, const struct stat& status) {
+    slot.IdentityKnown = true;
+    slot.Device = status.st_dev;
+    slot.Inode = status.st_ino;
+}
+
 HandleSlot* SlotOf(uint16_t handle) {
     if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
     return &Handles[handle];
 }
 
-uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
+uint16_t StoreDescriptor(int descriptor, bool writable, const std::string& path, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].Descriptor != NoDescriptor) continue;
         Handles[slot] = {descriptor, true, writable, true, 0, 0};
+        Handles[slot].HostPath = path;
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -81,13 +95,45 @@ uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
     return DosTooManyOpenFiles;
 }
 
+std::string_view NotAFile;
+
+std::string_view KindOfNonFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// O_NONBLOCK: an open of a FIFO without a writer, or of a device, would
+// otherwise wait; for a regular file it changes nothing.
+int OpenWithoutWaiting(const std::string& path, int flags, mode_t permissions = 0) {
+    int descriptor;
+    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, permissions);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// A data file is a regular file: anything else is refused before a read
+// or a write could wait on it.
+uint16_t RefuseNonFile(mode_t mode) {
+    NotAFile = KindOfNonFile(mode);
+    return DosAccessDenied;
+}
+
 uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* handle) {
     TakeLastSeen();  // what this open changes is looked up afresh
-    int descriptor;
-    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    while (descriptor < 0 && errno == EINTR);
+    const int descriptor = OpenWithoutWaiting(path, flags, 0666);
     if (descriptor < 0) return FailedCall(errno, IoKind::Other);
-    return StoreDescriptor(descriptor, writable, handle);
+    return StoreDescriptor(descriptor, writable, path, handle);
+}
+
+// A name that resolution found to be no file or directory, told by a stat
+// of its own: it is not opened at all.
+uint16_t RefuseOther(const std::string& path) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return FailedCall(errno, IoKind::Other);
+    return RefuseNonFile(info.st_mode);
 }
 
 bool AccessFromMode(uint8_t mode, int* flags) {
@@ -114,32 +160,42 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
     const std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
     if (flags == O_RDONLY) {
-        if (!seen || seen->HostPath != path) return false;
+        if (!seen || seen->HostPath != path || seen->Info.Kind == EntryKind::Other) return false;
         if (seen->Info.Kind == EntryKind::Directory) {
             *error = DosAccessDenied;
             return true;
         }
     }
-    int descriptor;
-    do descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    while (descriptor < 0 && errno == EINTR);
+    const int descriptor = OpenWithoutWaiting(path, flags);
     // Any refusal is left to the full resolution, which finds another
     // spelling or tells why there is none, exactly as without this shortcut.
     if (descriptor < 0) return false;
-    *error = StoreDescriptor(descriptor, flags != O_RDONLY, handle);
+    // A read-only open knows what it opens from the search; this one asks.
+    struct stat info{};
+    if (flags != O_RDONLY && fstat(descriptor, &info) == 0 && !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        *error = RefuseNonFile(info.st_mode);
+        return true;
+    }
+    *error = StoreDescriptor(descriptor, flags != O_RDONLY, path, handle);
+    if (*error == DosSuccess && flags != O_RDONLY) NoteIdentity(Handles[*handle], info);
     return true;
 }
 
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     int flags;
     if (!AccessFromMode(mode, &flags)) return DosInvalidAccessCode;
+    NotAFile = {};
     uint16_t error = 0;
     if (OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
     if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
+    if (entry.Kind == EntryKind::Other) return RefuseOther(entry.HostPath);
     return OpenHost(entry.HostPath, flags, flags != O_RDONLY, handle);
 }
+
+std::string_view RefusedNotAFile() { return NotAFile; }
 
 namespace {
 
@@ -238,9 +294,17 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     const off_t distance = method == SeekFromStart ? static_cast<off_t>(static_cast<uint32_t>(offset))
                                                    : static_cast<off_t>(offset);
     off_t reached;
+    struct stat status;
     if (slot->KeepsPosition && whence != SEEK_END) {
         reached = whence == SEEK_SET ? distance : slot->Position + distance;
         if (reached < 0) return FailedCall(EINVAL, IoKind::Other);  // as lseek() refuses it
+    } else if (slot->KeepsPosition) {
+        // The end is the file's size; asking for it also tells which file
+        // the descriptor holds, for NamesOpenFile.
+        if (fstat(slot->Descriptor, &status) != 0) return FailedCall(errno, IoKind::Other);
+        NoteIdentity(*slot, status);
+        reached = status.st_size + distance;
+        if (reached < 0) return FailedCall(EINVAL, IoKind::Other);
     } else {
         reached = lseek(slot->Descriptor, distance, whence);
         if (reached < 0) return FailedCall(errno, IoKind::Other);
@@ -249,6 +313,21 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     slot->Position = reached;
     *position = static_cast<uint32_t>(reached);
     return DosSuccess;
+}
+
+// The name the file was opened by, looked up again: another file there
+// (a tool that writes a new copy and renames it over the old one), or none.
+// What cannot be told counts as the same file.
+bool NamesOpenFile(uint16_t handle, const char*) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot || slot->HostPath.empty()) return true;
+    struct stat status;
+    if (!slot->IdentityKnown) {
+        if (fstat(slot->Descriptor, &status) != 0) return true;
+        NoteIdentity(*slot, status);
+    }
+    if (stat(slot->HostPath.c_str(), &status) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return status.st_dev == slot->Device && status.st_ino == slot->Inode;
 }
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {

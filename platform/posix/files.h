@@ -8,16 +8,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace panelset::posix {
 
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t CreateFile(const char* nameZ, uint16_t* handle);
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle);
+bool NamesOpenFile(uint16_t handle, const char* nameZ);
 uint16_t CloseFile(uint16_t handle);
 uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+
+// An open never waits for a FIFO's other end or a device: a name that
+// stands for no file is refused as access denied, and this says what it
+// stands for ("a FIFO (named pipe)"), "" when the last open was not
+// refused for it.
+std::string_view RefusedNotAFile();
 
 }  // namespace panelset::posix

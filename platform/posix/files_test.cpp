@@ -1,6 +1,7 @@
 #include "platform/posix/files.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -76,21 +77,25 @@ TEST_F(Files, OpenReadSeekWriteClose) {
     EXPECT_EQ(ReadFile(handle, buffer, 1, &done), DosInvalidHandle);
 }
 
-// A file that has no positions (a pipe) is read and written in order.
-TEST_F(Files, APipeIsReadAndWrittenInOrder) {
+// A FIFO or a device in place of a file is refused at once, in every
+// access, without waiting for the FIFO's other end, and says what it is.
+TEST_F(Files, AFifoOrADeviceIsNoFile) {
     ASSERT_EQ(mkfifo(tree.Path("WC/PIPE").c_str(), 0644), 0);
-    uint16_t handle = 0, done = 0;
-    ASSERT_EQ(Open("WC/PIPE", AccessReadWrite, &handle), DosSuccess);  // read/write: no wait for a writer
-    ASSERT_EQ(WriteFile(handle, "abcd", 4, &done), DosSuccess);
-    EXPECT_EQ(done, 4);
-    uint32_t position = 0;
-    ASSERT_EQ(SeekFile(handle, SeekFromStart, 0, &position), DosSuccess);  // a pipe has no place to go to
-    char buffer[4] = {};
-    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
-    EXPECT_EQ(std::string(buffer, done), "ab");
-    ASSERT_EQ(ReadFile(handle, buffer, 2, &done), DosSuccess);
-    EXPECT_EQ(std::string(buffer, done), "cd");
-    EXPECT_EQ(CloseFile(handle), DosSuccess);
+    ASSERT_EQ(symlink("/dev/null", tree.Path("WC/DEVICE").c_str()), 0);
+    struct Case { const char* Name; uint8_t Mode; const char* Kind; };
+    for (const Case& c : {Case{"WC/PIPE", AccessRead, "a FIFO (named pipe)"}, Case{"WC/PIPE", AccessWrite, "a FIFO (named pipe)"},
+                          Case{"WC/PIPE", SharedReadWrite, "a FIFO (named pipe)"},
+                          Case{"WC/DEVICE", AccessRead, "a character device"},
+                          Case{"WC/DEVICE", SharedReadWrite, "a character device"}}) {
+        uint16_t handle = 0;
+        EXPECT_EQ(Open(c.Name, c.Mode, &handle), DosAccessDenied) << c.Name << " " << int(c.Mode);
+        EXPECT_EQ(handle, 0) << c.Name;
+        EXPECT_EQ(RefusedNotAFile(), c.Kind) << c.Name << " " << int(c.Mode);
+    }
+    uint16_t handle = 0;
+    ASSERT_EQ(Open("wc/NODEINFO.DAT", SharedReadWrite, &handle), DosSuccess);
+    EXPECT_EQ(RefusedNotAFile(), "") << "an open that is not refused for it";
+    CloseFile(handle);
 }
 
 TEST_F(Files, OpenFailures) {
@@ -157,12 +162,20 @@ TEST_F(Files, CreateTruncatesOrMakesTheName) {
     EXPECT_EQ(CreateFile(support::DosName('C', tree.Path("NOWHERE/X.ERR")).c_str(), &handle), DosPathNotFound);
 }
 
+// Through standard output, since a data file is never a device: the
+// handle stands on /dev/full for the while.
 TEST_F(Files, FullDiskIsAShortWrite) {
-    uint16_t handle = 0, done = 99;
-    ASSERT_EQ(OpenFile("C:\\DEV\\FULL", AccessWrite, &handle), DosSuccess);
-    EXPECT_EQ(WriteFile(handle, "abc", 3, &done), DosSuccess);
+    const int saved = dup(1);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(dup2(full, 1), 1);
+    uint16_t done = 99;
+    const uint16_t result = WriteFile(1, "abc", 3, &done);
+    dup2(saved, 1);
+    close(saved);
+    close(full);
+    EXPECT_EQ(result, DosSuccess);
     EXPECT_EQ(done, 0);
-    CloseFile(handle);
 }
 
 TEST_F(Files, LocksConflictBetweenOpens) {

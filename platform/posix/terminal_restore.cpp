@@ -11,11 +11,14 @@ namespace panelset::posix {
 namespace {
 
 volatile sig_atomic_t DisplayTouched = 0;
+volatile sig_atomic_t SignalNoted = 0;
 bool Installed = false;
+bool RunKept = false;
 bool Holding = false;
 sigset_t MaskBeforeHold;
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
 
 void EndBySignal(int signal) {
     RestoreTerminal();
@@ -25,22 +28,46 @@ void EndBySignal(int signal) {
     raise(signal);
 }
 
+void NoteSignal(int) { SignalNoted = 1; }
+
+// The signals the caller chose to ignore stay ignored: learnt before the
+// first handler is set.
+bool IgnoredByCaller[EndingSignalCount];
+bool IgnoredLearnt = false;
+
+void CatchEndingSignals(void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int i = 0; i < EndingSignalCount; ++i) {
+        if (!IgnoredLearnt) {
+            struct sigaction previous{};
+            IgnoredByCaller[i] = sigaction(EndingSignals[i], nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
+        }
+        if (!IgnoredByCaller[i]) sigaction(EndingSignals[i], &action, nullptr);
+    }
+    IgnoredLearnt = true;
+}
 
 }  // namespace
 
 void InstallTerminalRestore() {
     if (Installed) return;
     Installed = true;
-    struct sigaction action{};
-    action.sa_handler = EndBySignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (int signal : EndingSignals) {
-        struct sigaction previous{};
-        // A signal the caller chose to ignore stays ignored.
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
+    CatchEndingSignals(RunKept ? NoteSignal : EndBySignal);
+}
+
+void KeepRunThroughSignals() {
+    if (RunKept) return;
+    RunKept = true;
+    CatchEndingSignals(NoteSignal);
+}
+
+bool TakeNotedSignal() {
+    if (!SignalNoted) return false;
+    SignalNoted = 0;
+    return true;
 }
 
 void NoteDisplayTouched() { DisplayTouched = 1; }

@@ -2,7 +2,8 @@
 //
 // An interrupt, a hang-up or a kill must not leave the user's terminal
 // without echo or in the program's colours: the handler restores it and
-// then lets the signal end the process as it would have.
+// then lets the signal end the process as it would have, unless the run
+// is ending already (see KeepRunThroughSignals).
 #pragma once
 
 namespace panelset::posix {
@@ -19,6 +20,15 @@ void NoteDisplayTouched();
 // the process as it would have.
 void HoldSignalsForRecordUpdate();
 void ReleaseHeldSignals();
+
+// From a pause, or from a failure being told, to the end the run is ending
+// already: an interrupt, a hang-up or a kill is noted instead of ending it,
+// so that the failure line is written and the exit code is the documented
+// one.  At a pause a noted signal counts as the key, as Ctrl-C is a key
+// at a DOS prompt.
+void KeepRunThroughSignals();
+// Whether a signal was noted since the last call.
+bool TakeNotedSignal();
 
 // A reader that has gone away must fail a write to standard output or
 // standard error with EPIPE, which the run reports, instead of ending the

@@ -226,30 +226,44 @@ TEST_F(TerminalRunTest, PauseRunsItsLengthIdly) {
     EXPECT_LT(run.CpuSeconds, 0.02 * run.Seconds) << run.CpuSeconds << " s of processor";
 }
 
+// Ctrl-C is a key at the pause, as at a DOS prompt: the run goes on to its
+// end, its line and its exit code.
 TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
-    for (const char* key : {"x", "\x1b[A"}) {
+    struct Key { const char* Typed; const char* Echo; };
+    for (const Key& key : {Key{"x", "x"}, Key{"\x1b[A", "[A"}, Key{"\x03", "^C"}}) {
         RunSetup setup{{"/N=200", "/Q"}};
-        setup.Typed = key;
+        setup.Typed = key.Typed;
         const TerminalRun run = Run(setup);
+        ASSERT_TRUE(WIFEXITED(run.Status)) << "key " << key.Echo;
         EXPECT_EQ(WEXITSTATUS(run.Status), 3);
-        EXPECT_LT(run.Seconds, 1.2) << "key " << key + (key[0] == 0x1b);
+        EXPECT_LT(run.Seconds, 1.2) << "key " << key.Echo;
         // The program's own line on standard error follows the screen on
         // the same terminal; an echo would come before it.
         const std::string screen = run.Output.substr(0, run.Output.rfind("panelset: "));
-        EXPECT_EQ(screen.find(key[0] == 'x' ? "x" : "[A"), std::string::npos) << "echoed";
+        EXPECT_EQ(screen.find(key.Echo), std::string::npos) << "echoed";
+        EXPECT_TRUE(EndsWith(run.Output, "panelset: node 200 is not set up by the host: C:\\WC\\NODEINFO.DAT (" +
+                                             tree.Path("WC/NODEINFO.DAT") + " on this host) holds 8 node records "
+                                             "(nodes 0 to 7); let Wildcat! initialise the node first\r\n"))
+            << key.Echo << ": " << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 200));
         EXPECT_TRUE(Cooked(run.ModesAfter));
     }
 }
 
-TEST_F(TerminalRunTest, SignalsLeaveTheTerminalAsItWas) {
+// A run at its pause is ending already: an interrupt, a hang-up or a kill
+// cuts the pause short as a key would, and the run still ends with its
+// line and its documented code, the terminal as it was found.
+TEST_F(TerminalRunTest, SignalsAtAPauseEndItAsAKeyWould) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         RunSetup setup{{"/N=200"}};
         setup.SignalToSend = signal;
         const TerminalRun run = Run(setup);
-        ASSERT_TRUE(WIFSIGNALED(run.Status)) << signal;
-        EXPECT_EQ(WTERMSIG(run.Status), signal);
+        ASSERT_TRUE(WIFEXITED(run.Status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(run.Status), 3) << signal;
+        EXPECT_LT(run.Seconds, 1.2) << signal;
         EXPECT_TRUE(Cooked(run.ModesAfter)) << signal;
-        EXPECT_TRUE(EndsWith(run.Output, ResetSequence)) << signal;
+        const size_t line = run.Output.rfind("panelset: node 200 is not set up");
+        ASSERT_NE(line, std::string::npos) << signal;
+        EXPECT_TRUE(EndsWith(run.Output.substr(0, line), ResetSequence)) << signal;
     }
 }
 

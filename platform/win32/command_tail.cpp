@@ -1,12 +1,17 @@
 // The command tail: what follows the program name on the command line, as
 // the shell passed it (Windows hands a program its whole command line, so
-// the quoting is the user's own and nothing is split or joined here).
+// the quoting is the user's own and nothing is split or joined here); and
+// the same line split into arguments as Windows splits it, for the
+// program's own command line.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
+
+#include <shellapi.h>  // after windows.h, which it needs
 
 namespace panelset::win32 {
 namespace {
@@ -35,7 +40,34 @@ std::string MakeCommandTail() {
     return tail;
 }
 
+struct Arguments {
+    std::vector<std::string> Texts;  // code page 437, the program's name left out
+    std::vector<size_t> Replaced;
+};
+
+Arguments SplitCommandLine() {
+    Arguments arguments;
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; words != nullptr && i < count; ++i) {
+        size_t replaced = 0;
+        arguments.Texts.push_back(WideToCp437(words[i], &replaced));
+        arguments.Replaced.push_back(replaced);
+    }
+    return arguments;  // the words stay for the life of the process
+}
+
 }  // namespace
+
+bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced) {
+    static const Arguments arguments = SplitCommandLine();
+    if (index >= arguments.Texts.size()) return false;
+    const std::string& text = arguments.Texts[index];
+    *length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
+    *replaced = static_cast<uint16_t>(std::min<size_t>(arguments.Replaced[index], UINT16_MAX));
+    std::memcpy(buffer, text.data(), std::min<size_t>(*length, capacity));
+    return true;
+}
 
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
     static const std::string tail = MakeCommandTail();

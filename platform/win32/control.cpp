@@ -5,7 +5,10 @@
 // the process at once.  Inside one, ending between the write of record 0
 // and that of the node record would leave the host's file half changed, so
 // the handler only notes the request and waits; the unlock that closes the
-// update ends the process with code 1.  One lock orders the two threads.
+// update ends the process with code 1.  A run that is ending already (a
+// failure told, a pause) takes Ctrl-C as a key and ends as it would have.
+// One lock orders the two threads.
+#include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -16,10 +19,18 @@ constexpr uint8_t InterruptedExitCode = 1;
 CRITICAL_SECTION Guard;
 bool InUpdate = false;
 bool EndRequested = false;
+bool RunEnding = false;  // a failure is being told, or a pause runs
+bool KeyNoted = false;
 
 BOOL WINAPI OnControlEvent(DWORD event) {
-    (void)event;  // every event that reaches here ends the run
     EnterCriticalSection(&Guard);
+    // A run that is ending goes on to its own end, its line and its exit
+    // code: Ctrl-C or Ctrl-Break then counts as a key, as at a DOS prompt.
+    if (RunEnding && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+        KeyNoted = true;
+        LeaveCriticalSection(&Guard);
+        return TRUE;
+    }
     if (!InUpdate) {
         RestoreConsole();
         // The main thread may be anywhere; nothing of it is worth running.
@@ -48,7 +59,8 @@ void BeginRecordUpdate() {
 void EndRecordUpdate() {
     EnterCriticalSection(&Guard);
     InUpdate = false;
-    const bool end = EndRequested;
+    // An ending run's own end follows, with its line and its code.
+    const bool end = EndRequested && !RunEnding;
     LeaveCriticalSection(&Guard);
     if (end) {
         RestoreConsole();
@@ -56,11 +68,25 @@ void EndRecordUpdate() {
     }
 }
 
+void KeepRunToItsEnd() {
+    EnterCriticalSection(&Guard);
+    RunEnding = true;
+    LeaveCriticalSection(&Guard);
+}
+
+bool TakeNotedControlKey() {
+    EnterCriticalSection(&Guard);
+    const bool noted = KeyNoted;
+    KeyNoted = false;
+    LeaveCriticalSection(&Guard);
+    return noted;
+}
+
 void EndProcess(uint8_t code, void (*lastWords)()) {
     // Held across the end, so that a control event in the meantime cannot
     // print over the last output or change the exit code.
     EnterCriticalSection(&Guard);
-    FinishScreen(code != 0);
+    host::FinishScreen(code != 0);
     if (lastWords) lastWords();
     ::ExitProcess(code);
 }

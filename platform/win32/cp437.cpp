@@ -24,15 +24,18 @@ std::wstring Cp437NameToWide(std::string_view cp437) {
     return wide;
 }
 
-std::string WideToCp437(std::wstring_view wide) {
+std::string WideToCp437(std::wstring_view wide, size_t* replaced) {
     std::string out;
     out.reserve(wide.size());
+    size_t lost = 0;
     for (size_t i = 0; i < wide.size(); ++i) {
         const auto c = static_cast<char16_t>(wide[i]);
         if (IsHighSurrogate(c) && i + 1 < wide.size() && IsLowSurrogate(static_cast<char16_t>(wide[i + 1]))) ++i;
         const int byte = Cp437ByteOf(c);
+        if (byte == NoByte) ++lost;
         out += byte == NoByte ? '?' : static_cast<char>(byte);
     }
+    if (replaced) *replaced = lost;
     return out;
 }
 

@@ -19,7 +19,8 @@ std::wstring Cp437NameToWide(std::string_view cp437);
 // UTF-16 to code page 437.  A character that the code page lacks (a
 // surrogate pair counts as one) becomes "?"; control characters stay as
 // they are, so that the caller can see a CR or a NUL.
-std::string WideToCp437(std::wstring_view wide);
+// `replaced`, when given, gets the number of characters stored as "?".
+std::string WideToCp437(std::wstring_view wide, size_t* replaced = nullptr);
 
 // True when every character of `wide` has a code page 437 byte.
 bool FitsCp437(std::wstring_view wide);

@@ -11,6 +11,7 @@
 namespace panelset::win32 {
 namespace {
 
+std::string Notes;
 std::string Line;
 
 std::string WideToUtf8(std::wstring_view wide) {
@@ -19,6 +20,13 @@ std::string WideToUtf8(std::wstring_view wide) {
     std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), needed, nullptr, nullptr);
     return out;
+}
+
+std::wstring Utf8ToWide(const std::string& utf8) {
+    std::wstring wide(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<size_t>(length > 0 ? length : 0));
+    return wide;
 }
 
 std::string HostName(std::string_view dosName) {
@@ -48,25 +56,40 @@ const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, Enviro
 
 }  // namespace
 
-void ExplainFailure(const FailureFacts* facts) { Line = host::FailureLine(*facts, Naming); }
+void ExplainFailure(const FailureFacts* facts) {
+    KeepRunToItsEnd();
+    Line = host::FailureLine(*facts, Naming);
+}
+
+void NoteReplacedCharacters(std::string_view option, uint16_t count) {
+    Notes += host::ReplacedCharactersLine(option, count) + "\n";
+}
 
 void WriteFailureLine() {
-    if (Line.empty()) return;
+    std::string text = Notes;
+    if (!Line.empty()) text += Line + "\n";
+    Notes.clear();
+    Line.clear();
+    if (text.empty()) return;
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(error, &mode)) {
         // A console shows UTF-16 whatever its code page.
-        std::wstring wide(Line.size() + 2, L'\0');
-        const int length = MultiByteToWideChar(CP_UTF8, 0, Line.data(), static_cast<int>(Line.size()), wide.data(), static_cast<int>(wide.size()));
-        wide.resize(static_cast<size_t>(length > 0 ? length : 0));
-        wide += L"\r\n";
+        std::wstring wide;
+        for (wchar_t c : Utf8ToWide(text)) {
+            if (c == L'\n') wide += L'\r';
+            wide += c;
+        }
         WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    } else {
-        Line += "\r\n";
-        WriteFile(error, Line.data(), static_cast<DWORD>(Line.size()), &written, nullptr);
+        return;
     }
-    Line.clear();
+    std::string crLf;
+    for (char c : text) {
+        if (c == '\n') crLf += '\r';
+        crLf += c;
+    }
+    WriteFile(error, crLf.data(), static_cast<DWORD>(crLf.size()), &written, nullptr);
 }
 
 }  // namespace panelset::win32

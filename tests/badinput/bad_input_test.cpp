@@ -170,7 +170,7 @@ const BadInputCase Cases[] = {
     // arguments
     {"InvalidUtf8InATextValue", NoSetup, {"/N=1", "/U=\xff\xc3(\xed\xa0\x80", "/Q"}, Answer::Update, "", 1,
      NodeChange{true, {}, {}, "??" "(???", {}, {}}},
-    {"InvalidUtf8InTheNodeNumber", NoSetup, {"/N=\xc0\xaf", "/Q"}, Answer::Update, "", 0, NodeChange{}},
+    {"InvalidUtf8InTheNodeNumber", NoSetup, {"/N=\xc0\xaf", "/Q"}, Answer::Usage, "PANELSET Calling Syntax:"},
     {"ArgumentOf70000Bytes", NoSetup, {"/N=1", "/U=" + std::string(70000, 'Y')}, Answer::Fatal, OutOfTextSpace},
     {"CarriageReturnEndsTheTail", NoSetup, {"/N=1", "/U=BOB\r/D", "/Q"}, Answer::Update, "", 1,
      NodeChange{true, {}, {}, "BOB", {}, {}}},

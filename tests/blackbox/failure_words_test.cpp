@@ -1,11 +1,13 @@
 // The line on standard error: whenever a run ends without an update, one
 // line of plain words that names what failed in this host's terms; nothing
 // at all when the run succeeds or the usage screen was asked for.
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
@@ -24,6 +26,17 @@ MakewildPlan NodeInfoIn(const std::string& dosDirectory) {
 }
 
 void Remove(const Host& host, const std::string& relative) { std::filesystem::remove(host.Drive.Path(relative)); }
+
+// A FIFO that nobody writes: an open that waited for a writer would never end.
+void MakeFifo(const Host& host, const std::string& relative) {
+    Remove(host, relative);
+    ASSERT_EQ(mkfifo(host.Drive.Path(relative).c_str(), 0644), 0);
+}
+
+void LinkToDevice(const Host& host, const std::string& relative) {
+    Remove(host, relative);
+    std::filesystem::create_symlink("/dev/zero", host.Drive.Path(relative));
+}
 
 struct WordsCase {
     const char* Name;
@@ -108,6 +121,29 @@ const WordsCase WordsCases[] = {
     {"ResponseFileUnreadable", {"@RESP.DIR"}, 1,
      "panelset: cannot read the response file RESP.DIR (<root>/WC/RESP.DIR on this host): access refused",
      {}, [](Host& h) { h.Drive.MakeDir("WC/RESP.DIR"); }},
+    // A FIFO or a device in place of a file the program reads: refused at
+    // once, never waited on, in words that say what it is.
+    {"NodeInfoIsAFifoForTheList", {"/L"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a FIFO (named pipe), not a file (tried 101 times)",
+     {}, [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
+    {"NodeInfoIsAFifoForAnUpdate", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a FIFO (named pipe), not a file (tried 101 times)",
+     {}, [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
+    {"NodeInfoIsADevice", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a character device, not a file (tried 101 times)",
+     {}, [](Host& h) { LinkToDevice(h, "WC/NODEINFO.DAT"); }},
+    {"MakewildIsAFifo", {"/L"}, 1,
+     "panelset: cannot open C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): it is a FIFO (named pipe), not a file",
+     {}, [](Host& h) { MakeFifo(h, "WC/MAKEWILD.DAT"); }},
+    {"MakewildIsADevice", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): it is a character device, not a file",
+     {}, [](Host& h) { LinkToDevice(h, "WC/MAKEWILD.DAT"); }},
+    {"ResponseFileIsAFifo", {"@RESP.TXT"}, 1,
+     "panelset: cannot read the response file RESP.TXT (<root>/WC/RESP.TXT on this host): it is a FIFO (named pipe), not a file",
+     {}, [](Host& h) { MakeFifo(h, "WC/RESP.TXT"); }},
     {"NoNodeSwitch", {"/B=2400", "/U=SOMEONE"}, 2, "panelset: the command line has no /N= (the node number, 0-250)"},
     {"NodeOutOfRange", {"/N=251"}, 2, "panelset: node number 251 is outside 0-250"},
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
@@ -135,12 +171,14 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     const WordsCase& c = GetParam();
     Host host(c.Config);
     c.Setup(host);
-    const Bytes before = host.NodeInfo();
+    // A FIFO or a device in its place is not read here either.
+    const bool plainFile = std::filesystem::is_regular_file(host.Drive.Path("WC/NODEINFO.DAT"));
+    const Bytes before = plainFile ? host.NodeInfo() : Bytes{};
     const RunResult run = host.Run(c.Args);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
     EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(c.Line, Root(host))))
         << "stderr: " << run.Stderr << "\nwanted: " << c.Line;
-    EXPECT_EQ(host.NodeInfo(), before);
+    if (plainFile) { EXPECT_EQ(host.NodeInfo(), before); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
@@ -218,6 +256,41 @@ TEST(FailureWordsStream, DriveAdviceRunsInSh) {
     EXPECT_EQ(host.NodeInfo(), WithChange(before, 1, {.Active = true, .User = "MAPPED"})) << advice;
 }
 
+// A current directory whose DOS form is longer than DOS can name (63
+// characters below the root) cannot be searched as DOS searches: the line
+// says so and what to map instead, and that advice, run in sh, works.
+TEST(FailureWordsStream, FolderTooDeepForADosName) {
+    struct Depth { size_t Characters; bool Named; };
+    for (const Depth& depth : {Depth{63, true}, Depth{64, false}}) {
+        SCOPED_TRACE(depth.Characters);
+        Host host(NodeInfoIn(""));  // NODEINFO.DAT beside MAKEWILD.DAT
+        // Folders of 8 letters, one shorter, then WC: the DOS form's length.
+        std::string above;
+        while (above.size() + 9 + 3 < depth.Characters) above += "ABCDEFGH/";
+        above += std::string(depth.Characters - 3 - above.size(), 'X') + "/";
+        std::filesystem::create_directories(host.Drive.Path(above));
+        std::filesystem::rename(host.Drive.Path("WC"), host.Drive.Path(above + "WC"));
+        host.WorkDir = above + "WC";
+        ASSERT_EQ(host.WorkDir.size(), depth.Characters);
+        const RunResult run = host.Run({"/N=1", "/U=DEEP", "/Q"});
+        if (depth.Named) {
+            EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+            continue;
+        }
+        EXPECT_EQ(run.ExitCode, 1);
+        const std::string folder = Root(host) + "/" + host.WorkDir, parent = Root(host) + "/" + above.substr(0, above.size() - 1);
+        EXPECT_EQ(run.Stderr.substr(run.Stderr.rfind("panelset: ")),
+                  "panelset: cannot look for MAKEWILD.DAT here: the folder " + folder +
+                      " is too deep for a DOS name (64 characters below C:\\, DOS allows 63); map the drive to the "
+                      "folder above it instead: export PANELSET_DRIVE_C=" + parent + " (this folder is then C:\\WC)\n");
+        const std::string advice = "export PANELSET_DRIVE_C=" + parent;
+        RunOptions options{host.Drive.Path(host.WorkDir), host.Env, {"/bin/sh", "-c", advice + " && exec \"$0\" \"$@\""}};
+        const RunResult mapped = RunProgram({"/N=1", "/U=DEEP", "/Q"}, options);
+        EXPECT_EQ(mapped.ExitCode, 0) << mapped.Stderr;
+        EXPECT_EQ(fixtures::DecodeNode(host.Drive.Read(host.WorkDir + "/NODEINFO.DAT"), 1).User, "DEEP");
+    }
+}
+
 // Another program holds the node's record for the whole run.
 TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     Host host;
@@ -239,6 +312,38 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     const double seconds = std::stoi(m[1]) + std::stoi(m[2]) / 100.0;
     EXPECT_GT(seconds, 1.0) << "the retries wait about two seconds in all";
     EXPECT_LT(seconds, 15.0);
+}
+
+// An interrupt, a hang-up or a kill while an update waits for a record
+// that another program holds: the record is never half written, and once
+// the wait gives up the run still writes its log entry and its line and
+// exits with 1, not by the signal.
+TEST(FailureWordsStream, SignalThroughALockWaitThatGivesUp) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Host host;
+        const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const LockAttempt lock = TryRecordLock(fd, path, fixtures::NodeRecordOffset(2), F_WRLCK);
+        if (!lock.Held) {
+            if (fd >= 0) close(fd);
+            return LockUnavailable(lock);
+        }
+        const Bytes before = host.NodeInfo();
+        RunOptions options{host.Drive.Path("WC"), host.Env};
+        options.Signal = signal;
+        options.SignalAfterMs = 300;
+        const RunResult run = RunProgram({"/N=2", "/U=BLOCKED", "/Q"}, options);
+        close(fd);
+        EXPECT_EQ(run.ExitCode, 1) << "ended by the signal or otherwise";
+        // The line comes last, after whatever the page put there.
+        const size_t line = run.Stderr.rfind("panelset: ");
+        ASSERT_NE(line, std::string::npos) << run.Stderr;
+        EXPECT_EQ(run.Stderr.find("another program holds the records of C:\\WC\\NODEINFO.DAT", line), line + 10) << run.Stderr;
+        EXPECT_EQ(run.Stderr.back(), '\n');
+        EXPECT_NE(host.ErrorLog().find(" ++ ECode:  289\r\n"), std::string::npos) << host.ErrorLog();
+        EXPECT_EQ(host.NodeInfo(), before);
+    }
 }
 
 // A disk that fails every read of NODEINFO.DAT with EIO: a device error,

@@ -40,6 +40,8 @@ struct RunOptions {
     std::string StdoutPath;                    // e.g. /dev/full
     bool StdoutToClosedPipe = false;           // a reader that has gone away
     int StdoutDescriptor = -1;                 // the caller's end, e.g. of a pipe; closed once the child has it
+    int Signal = 0;                            // sent to the program SignalAfterMs after it started
+    int SignalAfterMs = 0;
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers

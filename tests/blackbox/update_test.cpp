@@ -39,7 +39,8 @@ const UpdateCase UpdateCases[] = {
     {"FromCutTo22", {"/N=0", "/F=" + Thirty, "/Q"}, 0, {{}, {}, {}, {}, Thirty.substr(0, 22), {}}},
     {"ShortUserOverLongKeepsSlotTail", {"/N=0", "/U=Al", "/Q"}, 0, {{}, {}, {}, "AL", {}, {}}},
     {"EmptyUserAtEnd", {"/N=0", "/Q", "/U="}, 0, {{}, {}, {}, "", {}, {}}},
-    {"EmptyValueTakesRestOfLine", {"/N=0", "/Q", "/U=", "/F=X"}, 0, {{}, {}, {}, "/F=X", "X", {}}},
+    {"EmptyValueIsAnEmptyText", {"/N=0", "/Q", "/U=", "/F=X"}, 0, {{}, {}, {}, "", "X", {}}},
+    {"LogoffBlanksBothTexts", {"/N=0", "/U=", "/F=", "/O=1", "/Q"}, 0, {{}, 1, 0, "", "", {}}},
     {"ValueWithBlanksStopsAtNextSwitch", {"/N=0", "/U=  Night  Owl  ", "/F=Town", "/Q"}, 0,
      {{}, {}, {}, "NIGHT  OWL", "TOWN", {}}},
     {"FirstOccurrenceCounts", {"/N=2", "/U=FIRST", "/U=SECOND", "/Q"}, 2, {{}, {}, {}, "FIRST", {}, {}}},
@@ -55,7 +56,8 @@ const UpdateCase UpdateCases[] = {
     {"NodeNumberAfterBlank", {"/N=", "2", "/B=1200", "/Q"}, 2, {{}, {}, {}, {}, {}, 1200}},
     {"NodeNumberRoundsDown", {"/N=2.9", "/B=1", "/Q"}, 2, {{}, {}, {}, {}, {}, 1}},
     {"NodeNumberWithExponent", {"/N=1E0", "/O=3", "/Q"}, 1, {true, 3, {}, {}, {}, {}}},
-    {"NodeNumberWithoutDigitsIsZero", {"/N=ABC", "/B=1", "/Q"}, 0, {{}, {}, {}, {}, {}, 1}},
+    {"NodeNumberZero", {"/N=0", "/B=1", "/Q"}, 0, {{}, {}, {}, {}, {}, 1}},
+    {"NodeNumberFractionWithoutIntegerDigits", {"/N=.5", "/B=1", "/Q"}, 0, {{}, {}, {}, {}, {}, 1}},
     {"NodeNumberHexadecimal", {"/N=&H2", "/B=1", "/Q"}, 2, {{}, {}, {}, {}, {}, 1}},
     {"NodeNumberOctalLowerCase", {"/N=&o11", "/Q"}, 9, {true, {}, 0, {}, {}, {}}, 10},
     {"NodeNumberBlanksInsideDigits", {"/N=1", "2", "/Q"}, 12, {true, {}, 0, {}, {}, {}}, 13},
@@ -134,8 +136,6 @@ const ResponseCase ResponseCases[] = {
     {"LongLinesWithoutNodeSwitchSkipped",
      "REM " + std::string(1996, 'r') + "\r\n/N=3 /U=Red Fox /Q\r\n/U=" + std::string(600, 'u') + "\r\n", {"@RESP.TXT"}, 3,
      {{}, {}, 0, "Red Fox", {}, {}}},
-    {"LineEndingInNodeSwitchIsNodeZero", "/N=2 /U=Early\r\n/U=Late /Q /N=", {"@RESP.TXT"}, 0,
-     {{}, {}, {}, "Late", {}, {}}},
 };
 
 class ResponseFile : public ::testing::TestWithParam<ResponseCase> {};

@@ -59,6 +59,15 @@ const UsageCase UsageCases[] = {
     {"NoNodeSwitch", {"/B=2400", "/U=SOMEONE"}, 2},
     {"Node251", {"/N=251"}, 2},
     {"NodeMinus1", {"/N=-1"}, 2},
+    // No digit is no node number, never node 0: an empty variable in a script.
+    {"NodeEmpty", {"/N=", "/D", "/Q"}, 2},
+    {"NodeBlanks", {"/N=   ", "/D", "/Q"}, 2},
+    {"NodeLetters", {"/N=ABC", "/B=1", "/Q"}, 2},
+    {"NodeHexadecimalWithoutDigits", {"/N=&H", "/Q"}, 2},
+    {"NodeExponentWithoutMantissa", {"/N=E5", "/Q"}, 2},
+    {"ResponseLineEndingInNodeSwitch", {"@RESP.TXT"}, 2, {{"RESP.TXT", "/N=2 /U=Early\r\n/U=Late /Q /N="}}},
+    {"QuestionMarkAsksForTheScreen", {"/?"}, 0},
+    {"QuestionMarkFirstWinsOverARequest", {"/?", "/N=1", "/D"}, 0},
     {"NodeMinusHalfRoundsDownToMinus1", {"/N=-0.5"}, 2},
     {"NodeRangeCheckedBeforeBaudOverflow", {"/N=251", "/B=3000000000"}, 2},
     {"NodeHexadecimalTopBitIsNegative", {"/N=&H8000"}, 2},
@@ -85,6 +94,9 @@ TEST_P(UsageScreen, ShowsSyntaxAndChangesNothing) {
     RunResult run = host.Run(c.Args);
 
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stderr;
+    // Asking for the screen is not an error; anything else says why.
+    if (c.ExitCode == 0) EXPECT_EQ(run.Stderr, "");
+    else EXPECT_EQ(run.FailureLine.rfind("panelset: ", 0), 0u) << run.Stderr;
     std::vector<std::string> expected = UsagePage();
     ASSERT_EQ(run.Screen.RowCount(), static_cast<int>(expected.size())) << run.Stdout;
     for (int row = 1; row <= run.Screen.RowCount(); ++row)

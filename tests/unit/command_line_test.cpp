@@ -129,11 +129,12 @@ TEST_F(CommandLineTest, OptionValueRunsToTheNextSlashAndDropsTheBlanksAround) {
     const Case cases[] = {
         {"/U=Night Owl /F=Lake Town, TX", 1, "Night Owl"},
         {"/U=Night Owl /F=Lake Town, TX", 14, "Lake Town, TX"},
-        {"/N=1 /U= /F=X", 6, "/F=X"},
+        {"/N=1 /U= /F=X", 6, ""},
         {"/N=1 /U=", 6, ""},
         {"/U=  two  words  ", 1, "two  words"},
         {"/U=x  /F=y", 1, "x"},
-        {"/U= /", 1, "/"},
+        {"/U= /", 1, ""},
+        {"/U=/F=X", 1, ""},
         {"/U=a/b/c", 1, "a"},
     };
     for (const Case& c : cases) {
@@ -153,8 +154,10 @@ TEST_F(CommandLineTest, AcceptedRequests) {
         bool BaudGiven;
     };
     const Case cases[] = {
-        {"/N=", 0, 0, 0, false},
-        {"/N=abc", 0, 0, 0, false},
+        {"/N=0", 0, 0, 0, false},
+        {"/N=-0", 0, 0, 0, false},
+        {"/N=.5", 0, 0, 0, false},
+        {"/N=&H0", 0, 0, 0, false},
         {"/N= 7", 7, 0, 0, false},
         {"/N=3.9", 3, 0, 0, false},
         {"/N=1E2", 100, 0, 0, false},
@@ -203,7 +206,8 @@ TEST_F(CommandLineTest, TextsCodesAndFlags) {
     };
     const Case cases[] = {
         {"/N=1 /U=", "", true, "", 0, false, 0, false, false},
-        {"/N=1 /U= /F=X", "/F=X", true, "X", 0, false, 0, false, false},
+        {"/N=1 /U= /F=X", "", true, "X", 0, false, 0, false, false},
+        {"/N=4 /U= /F= /O=1 /Q", "", true, "", 1, true, 0, false, true},
         {"/N=1 /U=A /U=B", "A", true, "", 0, false, 0, false, false},
         {"/N=1 /O=6", "", false, "", 6, true, 0, false, false},
         {"/N=1 /O=2.9 /S=6", "", false, "", 2, true, 6, false, false},
@@ -233,8 +237,16 @@ TEST_F(CommandLineTest, TextsCodesAndFlags) {
 TEST_F(CommandLineTest, UnusableRequestsEndInTheUsageScreenOrTheFatalPath) {
     struct Case { const char* Tail; int Exit; };
     const Case cases[] = {
-        {"", ExitUpdated},
-        {"    ", ExitUpdated},
+        {"", ExitHelpGiven},
+        {"    ", ExitHelpGiven},
+        {"/?", ExitHelpGiven},
+        {"  /? /N=1 /D", ExitHelpGiven},
+        {"/N=1 /?", -1},  // "/?" asks only in front: this is an update
+        {"/N=", ExitUnusableRequest},
+        {"/N= /D /Q", ExitUnusableRequest},
+        {"/N=abc", ExitUnusableRequest},
+        {"/N=&H", ExitUnusableRequest},
+        {"/N=E5", ExitUnusableRequest},
         {"\t", ExitUnusableRequest},  // only blanks count as nothing
         {"/Q", ExitUnusableRequest},
         {"/B=2400 /U=X", ExitUnusableRequest},
@@ -277,8 +289,8 @@ TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept
         {"/N=1\r\n/N=7 /Q", -1, 7, "", true},
         {"/U=nobody\r\n", ExitUnusableRequest, 0, "", false},
         {"", ExitUnusableRequest, 0, "", false},
-        {"/N=1\r\n/U=x /N=", -1, 0, "x", false},  // a line that ends in the switch
-        {"/N=4\r\n/U=x /N=\r\n", -1, 0, "x", false},
+        {"/N=1\r\n/U=x /N=", ExitUnusableRequest, 0, "", false},  // a line that ends in the switch
+        {"/N=4\r\n/U=x /N=\r\n", ExitUnusableRequest, 0, "", false},
         {fullBlueJay + "\r\n", -1, 2, "Blue Jay" + std::string(239, 'x'), false},
         {fullBlueJay + "\n", -1, 2, "Blue Jay" + std::string(239, 'x'), false},
         {fullBlueJay, -1, 2, "Blue Jay" + std::string(239, 'x'), false},

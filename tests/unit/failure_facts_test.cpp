@@ -68,6 +68,7 @@ const FactsCase FactsCases[] = {
          faulty::FailCall(faulty::Op::Read, 1, faulty::DeviceError(DeviceCrcError), "RESP.TXT");
      }},
     {"NoNodeSwitch", "/B=300", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 0, 0, 0, UsageNoNodeSwitch}},
+    {"NoNodeNumber", "/N= /D /Q", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 0, 0, 0, UsageNoNodeNumber}},
     {"NodeOutOfRange", "/N=251", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 251, 0, 0, UsageNodeOutOfRange}},
     {"StatusOutOfRange", "/N=1 /S=8", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 8, 0, 0, UsageCodeOutOfRange, 'S'}},
     {"NoResponseFile", "@R*.TXT", ExitUnusableRequest, {FailureKindUsage, 0, "R*.TXT", 0, 0, 0, 0, 0, UsageNoResponseFile, 0, 2}, {},
@@ -146,7 +147,7 @@ TEST_F(FailureFactsRunTest, AFailingErrorLogDoesNotReplaceTheFirstFailure) {
 }
 
 TEST_F(FailureFactsRunTest, NothingWhenTheNodeIsUpdatedOrHelpIsAskedFor) {
-    for (const char* tail : {"/N=1 /U=BOB", "/N=2 /Q", ""}) {
+    for (const char* tail : {"/N=1 /U=BOB", "/N=2 /Q", "", "/?"}) {
         SCOPED_TRACE(tail);
         SetUp();
         EXPECT_EQ(Run({"", tail, 0, {}}), ExitUpdated);

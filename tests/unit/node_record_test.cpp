@@ -484,6 +484,41 @@ TEST_F(NodeRecordTest, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
     }
 }
 
+// A host tool puts a new NODEINFO.DAT in place of the one PANELSET holds
+// open (or removes it) while PANELSET waits for its locks: what PANELSET
+// writes then lands in a file nobody reads.  The request goes to the file
+// that is there now; with none there, the run fails saying so.
+TEST_F(NodeRecordTest, AFileReplacedDuringTheUpdateGetsTheRequestOrTheRunFails) {
+    struct Case {
+        const char* Name;
+        bool PutBack;  // a replacement stands where the file was
+        int Exit;
+    };
+    for (const Case& c : {Case{"renamed over", true, -1}, Case{"removed", false, ExitFatalError}}) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        WriteNodeInfo();
+        NodeInfoPlan replacement = Host;
+        replacement.Nodes[3].From = "NEW FILE";
+        const fixtures::Bytes replaced = fixtures::BuildNodeInfo(replacement);
+        faulty::OnCall(faulty::Op::Lock, 1, [&] {
+            RemoveFile(NodeInfoName);
+            if (c.PutBack) PutFile(NodeInfoName, ToString(replaced));
+        }, "NODEINFO.DAT");
+        ASSERT_EQ(Update("/N=3 /U=Followed"), c.Exit);
+        if (c.PutBack) {
+            fixtures::DecodedNode node = fixtures::DecodeNode(After(), 3);
+            EXPECT_EQ(node.User, "FOLLOWED");
+            EXPECT_EQ(node.From, "NEW FILE") << "the replacement's own fields stay";
+            EXPECT_EQ(OpenFileCount(), 1);  // the replacement, for the main sequence to close
+            continue;
+        }
+        EXPECT_EQ(State.ECode, 256 + DosFileNotFound);
+        EXPECT_EQ(State.ErrorText.View(), "NODEINFO.DAT was replaced or removed during the update");
+        EXPECT_EQ(RowText(19, 2, 78), CentredInside("NODEINFO.DAT was replaced or removed during the update"));
+    }
+}
+
 TEST_F(NodeRecordTest, ARecordTheHostRemovedMeanwhileIsNotWritten) {
     WriteNodeInfo();
     std::string shortened = ToString(Before).substr(0, 241 * 4);
@@ -515,6 +550,38 @@ TEST_F(NodeRecordTest, ARecordTheHostKeepsLockedEndsInTheFatalPathUnchanged) {
     ASSERT_EQ(Update("/N=3 /U=Blocked"), ExitFatalError);
     EXPECT_EQ(State.ECode, 256 + DosLockViolation);
     EXPECT_EQ(After(), Before);
+}
+
+// A host tells the end of the critical section by the unlock that follows
+// the locks, so every record asked for is let go before the close, also one
+// whose lock was never granted.
+TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
+    struct Case { const char* HeldElsewhere; uint32_t Offset; uint32_t LockCalls; };  // on NODEINFO.DAT
+    const Case cases[] = {
+        {"record 0", 0, 101 + 1},                                           // 101 refusals, 1 unlock
+        {"the node's record", fixtures::NodeRecordOffset(3), 1 + 101 + 2},  // record 0 first, 2 unlocks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.HeldElsewhere);
+        SetUp();
+        WriteNodeInfo();
+        // Another node takes the record between PANELSET's first read and its locks.
+        faulty::OnCall(faulty::Op::Lock, 1, [&] { LockRangeElsewhere(NodeInfoName, c.Offset, 241); }, "NODEINFO.DAT");
+        bool lastCallMade = false, oneMore = false;
+        faulty::OnCall(faulty::Op::Lock, c.LockCalls, [&] { lastCallMade = true; }, "NODEINFO.DAT");
+        faulty::OnCall(faulty::Op::Lock, c.LockCalls + 1, [&] { oneMore = true; }, "NODEINFO.DAT");
+        ASSERT_EQ(ExitCodeOf([&] {
+                      SetCommandTail("/N=3 /U=Blocked");
+                      ParseCommandLine();
+                      State.NodeInfoPath.Assign(NodeInfoName);
+                      ReadNodeRecord();
+                      UpdateNodeRecord();
+                  }),
+                  ExitFatalError);
+        EXPECT_TRUE(lastCallMade);
+        EXPECT_FALSE(oneMore);
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
 }
 
 TEST_F(NodeRecordTest, TheFileIsOpenedForReadingAndWritingSharedUnderDosThree) {

@@ -467,7 +467,7 @@ TEST(List, GivesUpOnALockThatStaysAndKeepsThePageOutOfTheList) {
     kill(-holder.Process.Pid, SIGKILL);
     Wait(holder.Process, 5);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    EXPECT_EQ(run.Stdout, ListedText.substr(0, ListedText.find("   1 LOCAL")));
+    EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
 }
@@ -591,22 +591,28 @@ TEST(ConsoleWindow, NarrowConsoleGetsThePage) {
 }
 
 // The closing pause of a fatal error waits for the person at the console,
-// and a key cuts it short.
+// and a key cuts it short; Ctrl-C is such a key, as at a DOS prompt, and
+// the run still ends with its line and its code.
 TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
     if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
-    Host host;
-    MakewildPlan plan;
-    plan.VersionText = "3";
-    host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
-    TerminalSession terminal(25, 80);
-    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
-    ASSERT_TRUE(terminal.WaitForText("or strike any key", 20s)) << testing::PrintToString(terminal.Screen());
-    EXPECT_EQ(terminal.WaitForExit(1s), -1) << "the pause did not wait";
-    const auto sent = std::chrono::steady_clock::now();
-    terminal.SendKeys("x");
-    EXPECT_EQ(terminal.WaitForExit(10s), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);  // the pause is 5 seconds
-    EXPECT_TRUE(host.Dir.Exists("PANELSET.ERR"));
+    for (const char* key : {"x", "C-c"}) {
+        SCOPED_TRACE(key);
+        Host host;
+        MakewildPlan plan;
+        plan.VersionText = "3";
+        host.Dir.Write("MAKEWILD.DAT", BuildMakewild(plan));
+        TerminalSession terminal(25, 80);
+        terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
+        ASSERT_TRUE(terminal.WaitForText("or strike any key", 20s)) << testing::PrintToString(terminal.Screen());
+        EXPECT_EQ(terminal.WaitForExit(1s), -1) << "the pause did not wait";
+        const auto sent = std::chrono::steady_clock::now();
+        terminal.SendKeys(key);
+        EXPECT_EQ(terminal.WaitForExit(10s), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);  // the pause is 5 seconds
+        EXPECT_TRUE(host.Dir.Exists("PANELSET.ERR"));
+        EXPECT_TRUE(Contains(terminal.ScreenAndHistory(), "panelset: "))
+            << testing::PrintToString(terminal.ScreenAndHistory());
+    }
 }
 
 TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {

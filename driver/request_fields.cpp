@@ -1,0 +1,57 @@
+#include "driver/request_fields.h"
+
+#include "state/program_state.h"
+
+namespace panelset {
+
+int32_t HighestValue(RequestField field) {
+    switch (field) {
+    case NodeField: return HighestNode;
+    case BaudField: return HighestBaud;
+    default: return HighestCode;
+    }
+}
+
+bool InRange(RequestField field, int32_t value) { return value >= 0 && value <= HighestValue(field); }
+
+void StoreNumber(RequestField field, int32_t value) {
+    NodeRequest& request = State.Request;
+    switch (field) {
+    case NodeField:
+        request.NodeNumber = static_cast<int16_t>(value);
+        break;
+    case BaudField:
+        request.BaudRate = value;
+        request.BaudWord = static_cast<uint16_t>(value & 0xFFFF);
+        request.BaudGiven = True;
+        break;
+    case OperationField:
+        request.OperationCode = static_cast<int16_t>(value);
+        request.OperationGiven = True;
+        break;
+    case StatusField:
+        request.StatusCode = static_cast<int16_t>(value);
+        request.StatusGiven = True;
+        break;
+    default:
+        break;
+    }
+}
+
+void StoreText(RequestField field, std::string_view value) {
+    NodeRequest& request = State.Request;
+    if (field == UserField) {
+        request.UserText.Assign(value);
+        request.UserGiven = True;
+    } else if (field == FromField) {
+        request.FromText.Assign(value);
+        request.FromGiven = True;
+    }
+}
+
+void StoreFlag(RequestField field) {
+    if (field == DeactivateField) State.Request.Deactivate = True;
+    if (field == QuietField) State.Request.Quiet = True;
+}
+
+}  // namespace panelset
