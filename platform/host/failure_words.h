@@ -35,10 +35,19 @@ struct HostNaming {
     // when that is no file ("a FIFO (named pipe)"); "" otherwise.  Null
     // where a host never refuses an open for it.
     std::string_view (*NotAFile)() = nullptr;
+    // The host directory the program was started in, which the current
+    // directory stands for only when it lies on a mapped drive.  Null where
+    // the two are always one (Windows).
+    std::string (*WorkingFolder)() = nullptr;
 };
 
 // "panelset: ..." without a line end; host names as the host spells them.
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
+
+// What the failure line adds about PANELSET.ERR, "; ..." or "": that the
+// entry could not be written and why, or where it went when that is not
+// the working folder.
+std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming);
 
 // "panelset: ..." for a text of the host's command line that lost
 // characters to code page 437.

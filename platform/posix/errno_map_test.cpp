@@ -14,7 +14,7 @@ TEST(ErrnoMap, PlainRefusals) {
     const Case cases[] = {
         {ENOENT, DosFileNotFound},     {ENOTDIR, DosPathNotFound},     {EMFILE, DosTooManyOpenFiles},
         {ENFILE, DosTooManyOpenFiles}, {EACCES, DosAccessDenied},      {EPERM, DosAccessDenied},
-        {EROFS, DosAccessDenied},      {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
+        {EROFS, DosWriteProtected},    {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
         {ENOMEM, DosInsufficientMemory}, {EAGAIN, DosLockViolation},   {EBUSY, DosSharingViolation},
         {ETXTBSY, DosSharingViolation}, {EXDEV, DosAccessDenied},
     };

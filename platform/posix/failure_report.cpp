@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -32,6 +33,21 @@ std::string CurrentDirectory() {
     std::string path = drives.Roots[drives.CurrentDrive];
     for (const std::string& name : drives.CurrentDirectory) path = JoinHostPath(path, name);
     return path;
+}
+
+std::string WorkingFolder() {
+    std::string buffer(PATH_MAX + 1, '\0');
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+    return NormaliseHostPath(buffer.c_str());
+}
+
+host::HostNaming Naming() {
+    // In the reader's character set, as the screen is.
+    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
+                               RefusedNotAFile};
+    naming.WorkingFolder = WorkingFolder;
+    return naming;
 }
 
 }  // namespace
@@ -119,11 +135,12 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
 void ExplainFailure(const FailureFacts* facts) {
     // From here the run is ending: a signal must not cost it its line.
     KeepRunThroughSignals();
-    // In the reader's character set, as the screen is.
-    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
-                                     RefusedNotAFile};
-    Line = host::FailureLine(*facts, naming) + "\n";
+    Line = host::FailureLine(*facts, Naming()) + "\n";
+}
+
+void ExplainErrorLog(const ErrorLogFacts* facts) {
+    if (Line.empty()) return;
+    Line.insert(Line.size() - 1, host::ErrorLogSentence(*facts, Naming()));
 }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
