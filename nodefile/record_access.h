@@ -28,6 +28,8 @@ void MeasureNodeInfo();
 // release lets it go whatever became of the attempts: a platform can tell
 // the end of the records' critical section by that unlock.
 void LockRecord(uint32_t offset);
+// The same for `length` bytes from `offset`, the whole file for instance.
+void LockBytes(uint32_t offset, uint32_t length);
 // Lets go of every record in the book, the last one asked for first; a
 // refusal is of no consequence.  The end of each critical section, and
 // Terminate's for a run cut short inside one.

@@ -262,6 +262,12 @@ struct PlatformOps {
     // One line on standard error, after the screen like the failure line:
     // `count` characters of the text given for `option` are stored as "?".
     void (*NoteReplacedCharacters)(std::string_view option, uint16_t count);
+
+    // ---- memory ----
+    // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where
+    // the host has the memory; null where it has not (DOS, or no entry at
+    // all), and the node list then reads it a node at a time.
+    uint8_t* (*NodeFileArea)(uint32_t size);
 };
 
 enum HostTextKind : uint8_t { HostTextHelp = 1, HostTextVersion };

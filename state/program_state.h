@@ -85,6 +85,7 @@ struct RecordAccessState {
     uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
     uint32_t RetryHundredths;  // from the first refusal to the one given up on
     uint32_t HeldLockOffsets[HeldLockLimit];
+    uint32_t HeldLockLengths[HeldLockLimit];
     uint8_t HeldLockCount;
 };
 

@@ -41,6 +41,7 @@ void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
 void FakeExplainErrorLog(const ErrorLogFacts*);
+uint8_t* FakeNodeFileArea(uint32_t size);
 uint16_t FakeFlushStandardOutput();
 
 Machine& M() {
@@ -97,6 +98,7 @@ const PlatformOps Table = {
     .GetArgument = nullptr,
     .HostText = nullptr,
     .NoteReplacedCharacters = nullptr,
+    .NodeFileArea = FakeNodeFileArea,
 };
 
 }  // namespace

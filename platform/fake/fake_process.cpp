@@ -86,9 +86,17 @@ void FakeExplainErrorLog(const ErrorLogFacts* facts) {
     M().ErrorLogExplanations.push_back(std::move(recorded));
 }
 
+uint8_t* FakeNodeFileArea(uint32_t size) {
+    if (!M().NodeFileAreaGiven) return nullptr;
+    M().NodeFileArea.assign(size, 0);
+    return M().NodeFileArea.data();
+}
+
 }  // namespace detail
 
 using namespace detail;
+
+void WithholdNodeFileArea() { M().NodeFileAreaGiven = false; }
 
 void SetCommandTail(std::string_view bytes) { M().CommandTail.assign(bytes.data(), bytes.size()); }
 

@@ -147,6 +147,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
 }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
+    // The search began in a directory DOS cannot name: not finding the
+    // file there says nothing about whether it is there.
+    const std::string deep = naming.DeepFolder ? naming.DeepFolder() : std::string{};
+    if (!deep.empty()) return "cannot look for " + DosText(facts.DosName, naming) + " here: " + deep;
     std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + HostText(naming.CurrentDirectory(), naming);
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
         std::string hostName = HostText(naming.HostName(entry), naming);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/host/help_text.h"
+#include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
@@ -93,6 +94,7 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::posix

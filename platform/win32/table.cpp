@@ -1,6 +1,7 @@
 #include "platform/win32/table.h"
 
 #include "platform/host/help_text.h"
+#include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 
@@ -58,6 +59,7 @@ const PlatformOps Win32Platform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::win32

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "tests/blackbox/host.h"
-#include "tests/json_decode.h"
+#include "tests/support/json_decode.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -30,7 +30,7 @@ NodeInfoPlan EscapedNodes() {
     return plan;
 }
 
-// The projection of tests/json_decode.h for EscapedNodes, as UTF-8.
+// The projection of tests/support/json_decode.h for EscapedNodes, as UTF-8.
 const std::string EscapedDecoded =
     "Sample Wildcat! BBS\n"
     "0|true|65535|Jos\u00e9 \u00e4\u00f6\u00fc \"Q\" C:\\BBS\x01\x1b\x7f\u00a0uu|"
@@ -169,7 +169,33 @@ TEST_F(JsonList, RecordHeldThroughoutLeavesNoCompleteDocument) {
     ScratchDir scratch;
     scratch.WriteText("list.json", run.Stdout);
     EXPECT_NE(jsontest::DecodeWithPython(scratch.Path("list.json")).ExitCode, 0) << run.Stdout;
-    EXPECT_NE(run.Stdout.find("\"user\":\"ALICE BAKE\""), std::string::npos) << "the nodes before it are listed";
+    EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// What a script on the host runs: the native line gives the same document
+// as the DOS-style one, and jq picks the users on the display, accents and
+// all.
+TEST_F(JsonList, NativeLineFeedsJqTheUsersOnTheDisplay) {
+    Host host(MakewildPlan{}, jsontest::SampleNodes());
+    RunResult native = host.Run({"--list", "--json"});
+    ASSERT_EQ(native.ExitCode, 0) << native.Stderr;
+    EXPECT_EQ(native.Stdout, host.Run({"/L", "/J"}).Stdout);
+    ScratchDir scratch;
+    scratch.WriteText("list.json", native.Stdout);
+    Decoded users = jsontest::RunDecoder({jsontest::JqProgram(), "-r", ".nodes[] | select(.on_display) | .user",
+                                          scratch.Path("list.json")});
+    ASSERT_EQ(users.ExitCode, 0) << users.Output;
+    EXPECT_EQ(users.Output, "Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0\n\n" + [] {
+        std::string blocks;
+        for (int i = 0; i < 25; ++i) blocks += "\u2588";
+        return blocks;
+    }() + "\n");
 }
 
 }  // namespace
