@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include "platform/host/cp437_table.h"
+#include "platform/host/device_trap.h"
 #include "platform/host/failure_words.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/files.h"
 #include "platform/posix/terminal_restore.h"
 
@@ -157,7 +158,7 @@ namespace {
 host::HostNaming Naming() {
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
+    host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, charset,
                                RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;
     return naming;

@@ -2,6 +2,7 @@
 // Python's json module and jq read back to the characters the host shows,
 // the same records as the table, and nothing on standard output that a
 // script did not ask for.
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -196,6 +197,35 @@ TEST_F(JsonList, NativeLineFeedsJqTheUsersOnTheDisplay) {
         for (int i = 0; i < 25; ++i) blocks += "\u2588";
         return blocks;
     }() + "\n");
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// Every byte from 128 to 255 comes back as the character that Python's own
+// code page 437 codec gives it.
+TEST_F(JsonList, EveryHighByteIsItsCodePage437Character) {
+    NodeInfoPlan plan;
+    std::string high;
+    for (int byte = 128; byte < 256; ++byte) high += static_cast<char>(byte);
+    for (std::size_t at = 0; at < high.size(); at += 47)
+        plan.Nodes.push_back({true, 1, 0, high.substr(at, 25), -1, high.substr(std::min(high.size(), at + 25), 22), -1, 0});
+    Host host(MakewildPlan{}, plan);
+    RunResult run = host.Run({"/L", "/J"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    ScratchDir scratch;
+    scratch.WriteText("list.json", run.Stdout);
+    const std::string script =
+        "import json, sys\n"
+        "doc = json.load(open(sys.argv[1]))\n"
+        "shown = ''.join(n['user'] + n['from'] for n in doc['nodes'])\n"
+        "wanted = bytes(range(128, 256)).decode('cp437')\n"
+        "print('same' if shown == wanted else 'differs: %r' % [(hex(128 + i), a, b) for i, (a, b) in enumerate(zip(shown, wanted)) if a != b])\n";
+    Decoded compared = jsontest::RunDecoder({jsontest::PythonProgram(), "-c", script, scratch.Path("list.json")});
+    EXPECT_EQ(compared.Output, "same\n");
 }
 
 }  // namespace
