@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
     SameRunCase{"NodeNotInitialised", {"/N=20", "/U=NOBODY"}, 3, "20", false},
     SameRunCase{"NodeInfoMissing", {"/N=1", "/U=NEVER"}, 1, "ECode error: 258, Element: 0", false,
                 [](Host& host) { host.WriteMakewild("", ""); }},
+    SameRunCase{"JsonListWithoutNodeInfo", {"/L", "/J"}, 1, "ECode error: 258, Element: 0", false,
+                [](Host& host) { host.WriteMakewild("", ""); }},
     // A directory opened as a file is "access denied", as under DOS.
     SameRunCase{"NodeInfoIsADirectory", {"/N=1", "/U=NEVER"}, 1, "ECode error: 261, Element: 0", false,
                 [](Host& host) {
