@@ -50,8 +50,11 @@ uint16_t DosErrorFromWin32(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME: return DosPathNotFound;
     case ERROR_NOT_LOCKED: return DosLockViolation;
+    // A pipe whose reader has gone: Windows says "being closed", wine "no
+    // process on the other end".
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return DosBrokenPipe;  // a pipe whose reader has gone
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return DosBrokenPipe;
     default: return DosAccessDenied;
     }
 }
