@@ -244,6 +244,22 @@ TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
 
 // The program a sysop unpacks from the DOS release archive is the one that
 // works: unpacked here by our own reader, run from its own directory.
+// An empty value is an empty text: the logoff a batch file writes blanks
+// both texts instead of storing the rest of the line as the user.
+TEST_F(DosboxTest, EmptyValuesBlankBothTexts) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=1 /U= /F= /O=1 /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 1);
+    EXPECT_EQ(node.User, "");
+    EXPECT_EQ(node.From, "");
+    EXPECT_EQ(node.Operation, 1);
+    ExpectOnlyNodeChanged(1);
+}
+
 TEST_F(DosboxTest, ProgramFromTheReleaseArchiveUpdatesARecord) {
     std::string error;
     const ziptest::Archive archive = ziptest::ReadArchive(ziptest::ReadFile(PANELSET_DOS_ZIP), error);
@@ -327,7 +343,9 @@ TEST_P(UsageScreenTest, ShowsTheSyntaxInItsOwnColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, UsageScreenTest,
-                         ::testing::Values(UsageCase{"", 0}, UsageCase{" /Q", 2}, UsageCase{" /N=251", 2}),
+                         ::testing::Values(UsageCase{"", 0}, UsageCase{" /Q", 2}, UsageCase{" /N=251", 2},
+                                           // no digit is no node number, never node 0
+                                           UsageCase{" /N= /D /Q", 2}, UsageCase{" /?", 0}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(DosboxTest, ResponseFileLineKeepsItsCase) {
