@@ -5,7 +5,10 @@
 # run fails.
 #   .ci/fresh-machine.sh            the first command; its output must show
 #                                   the updated record
-#   .ci/fresh-machine.sh --second   the second command (every test)
+#   .ci/fresh-machine.sh --second   the second command (every test), then
+#                                   the package: cpack -G DEB, apt-get
+#                                   install, and the README's first try with
+#                                   only the installed files
 # Needs root, mmdebstrap and git.  Each step's time is printed.  Under CI
 # (tests/ci_mode.sh) CI=true is handed on to the command.
 set -euo pipefail
@@ -74,4 +77,34 @@ if (( which == 1 )); then
     exit 1
   fi
   echo "fresh-machine: the README's first command showed the updated record"
+  exit 0
 fi
+
+# The package as the README's "Get it" makes and installs it, and its first
+# try word for word, run with the checkout moved out of reach so that only
+# the installed files can answer.
+version="$(sed -n -E 's/^project\(panelset VERSION ([0-9.]+) .*/\1/p' "$repo/CMakeLists.txt")"
+try="$(sed -n '/^## First try after installing the package$/,/^## /s/^    //p' "$repo/README.md")"
+if [[ -z "$version" || -z "$try" ]]; then
+  echo "fresh-machine: no version in CMakeLists.txt or no first try in README.md" >&2
+  exit 1
+fi
+package_log="$root/root/package.log"
+status=0
+"$fresh_root" run "$root" "set -e; export DEBIAN_FRONTEND=noninteractive
+  cd /root/panelset/build && cpack -G DEB
+  apt-get install -y ./panelset_${version}_amd64.deb
+  mv /root/panelset /root/checkout-out-of-reach && cd /
+  $try" </dev/null 2>&1 | tee "$package_log" || status=$?
+step "the package and its first try ended with exit code $status"
+(( status == 0 )) || exit "$status"
+missing=""
+for expected in "panelset_${version}_amd64.deb generated" "NODEINFO.DAT is updated." "User: GUEST" \
+    "*  1  9600 GUEST"; do
+  grep -qF -- "$expected" "$package_log" || missing+=" \"$expected\""
+done
+if [[ -n "$missing" ]]; then
+  echo "fresh-machine: the package's output lacks$missing" >&2
+  exit 1
+fi
+echo "fresh-machine: cpack, the install and the first try passed"

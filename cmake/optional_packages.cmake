@@ -33,6 +33,11 @@ function(panelset_report_missing)
   message(NOTICE "${text}")
 endfunction()
 
+# A cross build runs no tests, so it looks for none of their tools.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+
 # The tools that only tests use; the cross compilers and the 32-bit headers
 # are looked for where they are used (platform/dos, platform/win32).
 panelset_find_optional(PANELSET_DOSBOX dosbox

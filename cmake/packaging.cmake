@@ -1,9 +1,11 @@
 # The Debian package: cpack -G DEB in the build folder (or the `package`
-# target) makes panelset_1.0.0_<arch>.deb from the install rules of doc/.
+# target) makes panelset_<version>_<arch>.deb from the install rules of doc/.
 set(CPACK_PACKAGE_NAME panelset)
-set(CPACK_PACKAGE_VERSION 1.0.0)
-set(CPACK_PACKAGE_VENDOR "The PANELSET team")
-set(CPACK_PACKAGE_CONTACT "The PANELSET team <maintainers@users.noreply.c-seed-545ca1cf.example>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "PANELSET developers")
+# A placeholder that reaches nobody and names nothing but the project: the
+# reserved .invalid top-level domain can never be a real address.
+set(CPACK_PACKAGE_CONTACT "PANELSET developers <panelset@panelset.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "change one node's entry in a Wildcat! 4.x NODEINFO.DAT")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "PANELSET lets a script, a door program or the operator of a multi-node
@@ -15,6 +17,11 @@ node's record. It can also list every node.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build (cmake/toolchain-arm.cmake) packs for the machine it builds
+# for, not for this one.
+if(PANELSET_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PANELSET_DEBIAN_ARCHITECTURE})
+endif()
 # Depends comes from what the binary links against, whatever that is.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)

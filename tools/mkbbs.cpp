@@ -1,4 +1,6 @@
 // mkbbs: writes a sample Wildcat! host directory for trying PANELSET out.
+// The package installs the same program as panelset-sample-host, a name
+// that no other package's program can have.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +10,17 @@
 
 #include "tools/bbs_fixtures.h"
 
+#ifndef SAMPLE_HOST_PROGRAM
+#define SAMPLE_HOST_PROGRAM "mkbbs"
+#endif
+
 namespace {
 
+const char* const ProgramName = SAMPLE_HOST_PROGRAM;
+
+// "@" stands for the program's name.
 const char* const HelpText =
-    "Usage: mkbbs DIR [--nodes N] [--version 4|3] [--heading TEXT] [--nodeinfo-dir DOSDIR]\n"
+    "Usage: @ DIR [--nodes N] [--version 4|3] [--heading TEXT] [--nodeinfo-dir DOSDIR]\n"
     "\n"
     "Creates DIR (and its parents) and writes a sample host into it:\n"
     "  DIR/MAKEWILD.DAT  host configuration (1536 bytes)\n"
@@ -31,14 +40,24 @@ const char* const HelpText =
     "Drive C: the default directory C:\\WC\\ means that DIR is the host's \\WC\n"
     "directory on drive C.  On Linux, name DIR .../WC and map drive C to its\n"
     "parent:\n"
-    "  mkbbs /tmp/bbs/WC && cd /tmp/bbs/WC && PANELSET_DRIVE_C=/tmp/bbs panelset /N=1 /B=9600\n"
+    "  @ /tmp/bbs/WC\n"
+    "  cd /tmp/bbs/WC && PANELSET_DRIVE_C=/tmp/bbs panelset /N=1 /B=9600\n"
     "To use DIR itself as drive C, pass --nodeinfo-dir 'C:\\' and set\n"
     "PANELSET_DRIVE_C=DIR (under DOS: mount DIR as C:).\n"
     "\n"
     "Prints nothing on success; exit code 0, or 1 with a message on failure.\n";
 
+void ShowHelp() {
+    for (const char* c = HelpText; *c; ++c) {
+        if (*c == '@')
+            std::fputs(ProgramName, stdout);
+        else
+            std::putchar(*c);
+    }
+}
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "mkbbs: %s\n(mkbbs --help shows the usage)\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n(%s --help shows the usage)\n", ProgramName, message.c_str(), ProgramName);
     return 1;
 }
 
@@ -67,7 +86,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(HelpText, stdout);
+            ShowHelp();
             return 0;
         } else if (arg == "--nodes" && hasValue) {
             if (!ParseCount(argv[++i], 0, 256, options.NodeCount)) return Fail("--nodes takes 0 to 256");

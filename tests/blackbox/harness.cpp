@@ -63,7 +63,18 @@ std::string EncodeUtf8(const std::u32string& points) {
 
 }  // namespace
 
-std::string PanelsetBinary() { return PANELSET_BINARY; }
+// The suite runs another build of the program, an ARM one under qemu for
+// instance, when PANELSET_TEST_PROGRAM names it (and PANELSET_TEST_EMULATOR
+// the program that runs it).
+std::string PanelsetBinary() {
+    const char* program = std::getenv("PANELSET_TEST_PROGRAM");
+    return program && *program ? program : PANELSET_BINARY;
+}
+
+static std::string Emulator() {
+    const char* emulator = std::getenv("PANELSET_TEST_EMULATOR");
+    return emulator ? emulator : "";
+}
 std::string MkbbsBinary() { return MKBBS_BINARY; }
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
@@ -72,6 +83,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     std::string outPath = capture.Path("stdout"), errPath = capture.Path("stderr");
 
     std::vector<std::string> argvStrings = options.Prefix;
+    if (!Emulator().empty()) argvStrings.push_back(Emulator());
     argvStrings.push_back(PanelsetBinary());
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;

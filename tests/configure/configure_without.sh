@@ -26,6 +26,9 @@ cases=(
   "clang-runtime|PANELSET_CLANG_FUZZER|libclang-rt-14-dev:"
   "man|PANELSET_MAN|man-db:"
   "groff|PANELSET_GROFF|groff-base:"
+  "arm64|PANELSET_ARM64_CXX|g++-aarch64-linux-gnu:"
+  "armhf|PANELSET_ARMHF_CXX|g++-arm-linux-gnueabihf:"
+  "qemu|PANELSET_QEMU_AARCH64|qemu-user-static:"
 )
 
 configure() {

@@ -3,6 +3,9 @@
 // and the text screen, cell by cell with its colours.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -617,6 +620,42 @@ TEST_F(DosboxTest, CtrlCDuringTheWriteDoesNotCutTheUpdateShort) {
     EXPECT_NE(opens.find("break=returned"), std::string::npos) << opens;
     EXPECT_EQ(session.ExitCode(), 0);
     EXPECT_EQ(fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2).User, "STILL HERE");
+    ExpectOnlyNodeChanged(2);
+}
+
+// DOSBox gives DOS programs no SHARE and writes the host's files with
+// plain file calls: a record lock that a Linux program holds on all of
+// NODEINFO.DAT, one that other Linux programs do see, does not stop
+// PANELSET.COM, which updates the record and reports success.
+TEST_F(DosboxTest, LinuxRecordLockDoesNotStopTheUpdate) {
+    SampleHost();
+    const std::string path = session.HostPath("WC\\NODEINFO.DAT");
+    const int holder = open(path.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0) << path;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &whole), 0) << "the test's own lock";
+    const int other = open(path.c_str(), O_RDWR);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = static_cast<off_t>(fx::NodeRecordOffset(2));
+    probe.l_len = fx::nodeinfo::RecordSize;
+    ASSERT_EQ(fcntl(other, F_OFD_GETLK, &probe), 0);
+    EXPECT_EQ(probe.l_type, F_WRLCK) << "another Linux program sees the lock on node 2's record";
+    close(other);
+
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=2 /B=19200 /U=Past The Lock /O=3 /S=3 /Q");
+    Run();
+    close(holder);
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 2);
+    EXPECT_EQ(node.User, "PAST THE LOCK");
+    EXPECT_EQ(node.Baud, 19200);
+    EXPECT_EQ(node.Operation, 3);
     ExpectOnlyNodeChanged(2);
 }
 

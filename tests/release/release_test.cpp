@@ -221,9 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
     Releases, ReleaseArchive,
     ::testing::Values(
         ReleaseCase{"DOS", PANELSET_DOS_ZIP, true, {{"PANELSET.COM", PANELSET_COM}},
-                    {{"PANELSET.DOC", PANELSET_DOC_DIR "/dos-manual.txt"}, {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"}}},
+                    {{"PANELSET.DOC", PANELSET_DOC_DIR "/dos-manual.txt"},
+                     {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"},
+                     {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}},
         ReleaseCase{"Windows", PANELSET_WINDOWS_ZIP, false, {{"panelset.exe", PANELSET_EXE}},
-                    {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"}}}),
+                    {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
+                     {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -262,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
     Manuals, ManualText,
     ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
                       ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0},
-                      ManualCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz", 45, 10}),
+                      ManualCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz", 45, 8},
+                      ManualCase{"LICENSE_TXT", PANELSET_SOURCE_DIR "/LICENSE", 79, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The two full manuals (the file-area description is a short blurb).
@@ -303,6 +307,74 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
                       ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// The licence and the version every text names
+
+std::string ReadText(const std::string& path) { return AsString(ziptest::ReadFile(path)); }
+
+// The body of LICENSE after its title: what the copyright file must carry.
+std::vector<std::string> LicenceLines() {
+    std::istringstream lines(ReadText(PANELSET_SOURCE_DIR "/LICENSE"));
+    std::vector<std::string> body;
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "MIT License");
+    while (std::getline(lines, line)) body.push_back(line);
+    while (!body.empty() && body.front().empty()) body.erase(body.begin());
+    return body;
+}
+
+// Debian's machine-readable form: License: MIT for all files, then a
+// stand-alone MIT paragraph holding the text, blank lines written as " .".
+void ExpectMitCopyrightFile(const std::string& copyright) {
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 the PANELSET developers\nLicense: MIT\n"), std::string::npos)
+        << copyright;
+    std::string paragraph = "\nLicense: MIT\n";
+    for (const std::string& line : LicenceLines()) paragraph += line.empty() ? " .\n" : " " + line + "\n";
+    EXPECT_NE(copyright.find(paragraph), std::string::npos) << copyright;
+}
+
+TEST(Licence, IsMitWithTheProjectsCopyrightLine) {
+    const std::vector<std::string> body = LicenceLines();
+    ASSERT_FALSE(body.empty());
+    EXPECT_EQ(body.front(), "Copyright (c) 2026 the PANELSET developers");
+    ExpectMitCopyrightFile(ReadText(PANELSET_DOC_DIR "/copyright"));
+}
+
+struct NamingCase {
+    const char* Name;
+    const char* Source;
+    std::vector<std::string> Texts;  // each must appear, words compared
+};
+
+void PrintTo(const NamingCase& c, std::ostream* out) { *out << c.Name; }
+
+class NamesLicenceAndVersion : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(NamesLicenceAndVersion, InItsOwnWords) {
+    const std::string words = Words(ReadText(GetParam().Source));
+    for (const std::string& text : GetParam().Texts) EXPECT_NE(words.find(Words(text)), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NamesLicenceAndVersion,
+    ::testing::Values(
+        NamingCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt",
+                   {"PANELSET " PANELSET_VERSION " for", "MIT licence", "LICENSE.TXT"}},
+        NamingCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt",
+                   {"PANELSET " PANELSET_VERSION " for", "MIT licence", "LICENSE.TXT"}},
+        NamingCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz",
+                   {"PANELSET " PANELSET_VERSION " -", "Freeware (MIT licence)", "DOS", "Windows", "Linux"}},
+        NamingCase{"ManualPage", PANELSET_DOC_DIR "/panelset.1",
+                   {".TH PANELSET 1", "\"panelset " PANELSET_VERSION "\"", "MIT licence", ".SH COPYRIGHT"}},
+        NamingCase{"SampleHostPage", PANELSET_DOC_DIR "/panelset-sample-host.1",
+                   {"\"panelset " PANELSET_VERSION "\""}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Changelog, NewestEntryComesFirst) {
+    EXPECT_EQ(ReadText(PANELSET_DOC_DIR "/changelog").rfind("panelset (" PANELSET_VERSION ") ", 0), 0u);
+}
 
 // ---------------------------------------------------------------------------
 // The install and the manual page
@@ -353,6 +425,52 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     EXPECT_NE(text.find("       " + ListColumnRule + "\n"), std::string::npos);
     for (const char* code : {"\n       0 ", "\n       1 ", "\n       2 ", "\n       3 "})
         EXPECT_NE(text.find(code), std::string::npos) << "exit status" << code;
+}
+
+// The first three commands of the page's EXAMPLES, as man shows them, run
+// with only the installed programs on PATH: a sample host, an update of
+// node 1 and the node list that shows it.
+TEST(Install, ExamplesOfTheManualPageGoFromNothingToAnUpdateAndAList) {
+    if (std::string(PANELSET_MAN).empty() || std::string(PANELSET_GROFF).empty()) {
+        SKIP_OUTSIDE_CI("man or groff is not installed (Debian package man-db): the install test is skipped");
+    }
+    ScratchDir prefixFolder("release");
+    const fs::path prefix = prefixFolder.Root();
+    const CommandResult install =
+        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix));
+    ASSERT_EQ(install.ExitCode, 0) << install.Output;
+    const fs::path maker = prefix / "bin/panelset-sample-host";
+    ASSERT_TRUE(fs::exists(maker)) << install.Output;
+    EXPECT_NE(fs::status(maker).permissions() & fs::perms::others_exec, fs::perms::none);
+    const CommandResult where = Shell("MANPATH=" + Quoted(prefix / "share/man") + " " + Quoted(PANELSET_MAN) +
+                                      " -w panelset-sample-host");
+    EXPECT_EQ(where.Output, (prefix / "share/man/man1/panelset-sample-host.1.gz").string() + "\n");
+
+    const CommandResult shown = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 " + Quoted(PANELSET_MAN) + " -l " +
+                                      Quoted(prefix / "share/man/man1/panelset.1.gz"));
+    ASSERT_EQ(shown.ExitCode, 0) << shown.Output;
+    const std::size_t examples = shown.Output.find("\nEXAMPLES\n");
+    ASSERT_NE(examples, std::string::npos);
+    std::istringstream lines(shown.Output.substr(examples));
+    std::vector<std::string> commands;
+    for (std::string line; commands.size() < 3 && std::getline(lines, line);) {
+        const std::string command = std::regex_replace(line, std::regex("^ +"), "");
+        if (command.rfind("panelset", 0) == 0 || command.rfind("cd ", 0) == 0 ||
+            command.rfind("PANELSET_DRIVE_", 0) == 0)
+            commands.push_back(command);
+    }
+    ASSERT_EQ(commands.size(), 3u) << shown.Output;
+    EXPECT_EQ(commands[0].rfind("panelset-sample-host ", 0), 0u) << commands[0];
+
+    // The page's /tmp/bbs, moved into a folder of this test's own.
+    ScratchDir host("release");
+    std::string script = "set -e\nexport PATH=" + Quoted((prefix / "bin").string()) + ":/usr/bin:/bin\n";
+    for (const std::string& command : commands)
+        script += std::regex_replace(command, std::regex("/tmp/bbs"), host.Path("bbs")) + "\n";
+    const CommandResult run = Shell("sh -c " + Quoted(script) + " </dev/null");
+    ASSERT_EQ(run.ExitCode, 0) << script << run.Output;
+    EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("\n*  1  9600 GUEST"), std::string::npos) << "the list shows the update:\n" << run.Output;
 }
 
 // ---------------------------------------------------------------------------
