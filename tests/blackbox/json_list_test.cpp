@@ -169,7 +169,7 @@ TEST_F(JsonList, RecordHeldThroughoutLeavesNoCompleteDocument) {
     ScratchDir scratch;
     scratch.WriteText("list.json", run.Stdout);
     EXPECT_NE(jsontest::DecodeWithPython(scratch.Path("list.json")).ExitCode, 0) << run.Stdout;
-    EXPECT_NE(run.Stdout.find("\"user\":\"ALICE BAKE\""), std::string::npos) << "the nodes before it are listed";
+    EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
 }
 
 }  // namespace

@@ -479,7 +479,7 @@ TEST(List, GivesUpOnALockThatStaysAndKeepsThePageOutOfTheList) {
     kill(-holder.Process.Pid, SIGKILL);
     Wait(holder.Process, 5);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    EXPECT_EQ(run.Stdout, ListedText.substr(0, ListedText.find("   1 LOCAL")));
+    EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
 }
