@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "tests/blackbox/host.h"
@@ -42,14 +43,18 @@ std::string ShellQuoted(const std::string& word) {
 }
 
 // Runs the script with the sample host's root where the page has
-// /srv/bbs, and this build's panelset first on PATH; its exit status.
+// /srv/bbs, and the panelset under test first on PATH; its exit status.
 int RunScript(const Host& host, const std::string& name, const std::vector<std::string>& args) {
     std::string script = ManualScript(name);
     EXPECT_FALSE(script.empty()) << name << " is not in the manual page";
     for (std::size_t at = 0; (at = script.find("/srv/bbs", at)) != std::string::npos;)
         script.replace(at, 8, host.Drive.Root());
     host.Drive.WriteText(name, script);
-    std::string binDir = PanelsetBinary().substr(0, PanelsetBinary().rfind('/'));
+    host.Drive.MakeDir("bin");
+    std::string runner = Emulator().empty() ? "" : ShellQuoted(Emulator()) + " ";
+    host.Drive.WriteText("bin/panelset", "#!/bin/sh\nexec " + runner + ShellQuoted(PanelsetBinary()) + " \"$@\"\n");
+    chmod(host.Drive.Path("bin/panelset").c_str(), 0755);
+    std::string binDir = host.Drive.Path("bin");
     std::string command = "cd " + ShellQuoted(host.Drive.Root()) + " && env -i PATH=" + ShellQuoted(binDir + ":/usr/bin:/bin") +
                           " LANG=C.UTF-8 sh " + name;
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
