@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "tests/support/json_decode.h"
 #include "tests/support/node_listing.h"
 #include "tests/wine/wine_harness.h"
 
@@ -407,6 +408,33 @@ TEST(List, IntoAPipeIsCodePage437WithCrLfAndTheFileStays) {
     EXPECT_EQ(run.Stdout, ListedText);
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
     EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+}
+
+// The node list as JSON into a pipe: plain ASCII with CR LF, the Linux
+// program's document for the same NODEINFO.DAT but for the line ends, and
+// one that Python and jq read.
+TEST(List, JsonIntoAPipeIsTheLinuxDocument) {
+    Host host;
+    host.Nodes = jsontest::SampleNodes();
+    host.WriteBoth();
+    const RunResult run = RunPanelset({"/L", "/J"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::string lf = jsontest::WithLfLineEnds(run.Stdout);
+    EXPECT_EQ(lf.size() + std::count(run.Stdout.begin(), run.Stdout.end(), '\n'), run.Stdout.size())
+        << "every line ends in CR LF";
+    if (LinuxPanelset().empty()) SKIP_OUTSIDE_CI("the Linux panelset is not built; compared with nothing");
+    const RunResult reference = RunOnLinux({"/L", "/J"}, host.Dir.Root());
+    ASSERT_EQ(reference.ExitCode, 0) << reference.Stderr;
+    EXPECT_EQ(lf, reference.Stdout);
+    if (jsontest::PythonProgram().empty() || jsontest::JqProgram().empty())
+        SKIP_OUTSIDE_CI("python3 and jq (Debian packages python3, jq) read the JSON list back");
+    host.Dir.WriteText("WHO.JSN", run.Stdout);
+    const jsontest::Decoded python = jsontest::DecodeWithPython(host.Dir.Path("WHO.JSN"));
+    const jsontest::Decoded jq = jsontest::DecodeWithJq(host.Dir.Path("WHO.JSN"));
+    EXPECT_EQ(python.ExitCode, 0) << python.Output;
+    EXPECT_EQ(jq.ExitCode, 0) << jq.Output;
+    EXPECT_EQ(python.Output, jq.Output);
+    EXPECT_NE(python.Output.find("|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|"), std::string::npos) << python.Output;
 }
 
 TEST(List, IntoAFileFromTheWindowsCommandShell) {
