@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include "platform/host/cp437_table.h"
+#include "platform/host/device_trap.h"
 #include "platform/host/failure_words.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/files.h"
 #include "platform/posix/terminal_restore.h"
 
@@ -150,7 +151,7 @@ void ExplainFailure(const FailureFacts* facts) {
     KeepRunThroughSignals();
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
+    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, charset,
                                      RefusedNotAFile, DeepFolder};
     Line = host::FailureLine(*facts, naming) + "\n";
 }
