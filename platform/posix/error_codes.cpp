@@ -28,7 +28,8 @@ uint16_t DosErrorFromErrno(int err) {
     case EAGAIN: return DosLockViolation;
     case EBUSY:
     case ETXTBSY: return DosSharingViolation;
-    default: return DosAccessDenied;  // EACCES, EPERM, EROFS, EISDIR and the rest
+    case EROFS: return DosWriteProtected;
+    default: return DosAccessDenied;  // EACCES, EPERM, EISDIR and the rest
     }
 }
 

@@ -15,7 +15,7 @@ TEST(ErrorCodes, PlainRefusals) {
     const Case cases[] = {
         {ENOENT, DosFileNotFound},     {ENOTDIR, DosPathNotFound},     {EMFILE, DosTooManyOpenFiles},
         {ENFILE, DosTooManyOpenFiles}, {EACCES, DosAccessDenied},      {EPERM, DosAccessDenied},
-        {EROFS, DosAccessDenied},      {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
+        {EROFS, DosWriteProtected},    {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
         {ENOMEM, DosInsufficientMemory}, {EAGAIN, DosLockViolation},   {EBUSY, DosSharingViolation},
         {ETXTBSY, DosSharingViolation}, {EXDEV, DosAccessDenied},
     };

@@ -87,6 +87,7 @@ const PlatformOps PosixPlatform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,

@@ -85,6 +85,7 @@ bool TakeNotedControlKey();
 // failure_report.cpp: the line on standard error for a run that ends
 // without an update, kept by ExplainFailure and written at the end.
 void ExplainFailure(const FailureFacts* facts);
+void ExplainErrorLog(const ErrorLogFacts* facts);
 void NoteReplacedCharacters(std::string_view option, uint16_t count);
 void WriteFailureLine();
 

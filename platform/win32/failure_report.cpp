@@ -62,6 +62,10 @@ void ExplainFailure(const FailureFacts* facts) {
     Line = host::FailureLine(*facts, Naming);
 }
 
+void ExplainErrorLog(const ErrorLogFacts* facts) {
+    if (!Line.empty()) Line += host::ErrorLogSentence(*facts, Naming);
+}
+
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
     Notes += host::ReplacedCharactersLine(option, count) + "\n";
 }

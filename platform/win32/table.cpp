@@ -52,6 +52,7 @@ const PlatformOps Win32Platform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,

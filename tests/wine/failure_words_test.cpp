@@ -107,6 +107,16 @@ const WordsCase WordsCases[] = {
          s.Dir.MakeDir("RESP.DIR");
      },
      [](const Scene& s) { return "panelset: cannot read the response file RESP.DIR (" + s.Win("RESP.DIR") + " on this host): access refused"; }},
+    // A log that cannot be written is told, whatever the screen shows.
+    {"LogCannotBeWritten", {"/N=1", "/Q"}, 1,
+     [](Scene& s) {
+         s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config));
+         s.Dir.MakeDir("PANELSET.ERR");
+     },
+     [](const Scene& s) {
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times); the error log "
+                "PANELSET.ERR (" + s.Win("PANELSET.ERR") + " on this host) could not be written: access denied";
+     }},
     {"NoNodeSwitch", {"/X=1"}, 2, Plain,
      [](const Scene&) { return std::string("panelset: the command line has no /N= (the node number, 0-250)"); }},
     {"NodeOutOfRange", {"/N=251"}, 2, Plain,
