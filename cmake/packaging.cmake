@@ -13,7 +13,8 @@ Wildcat! 4.x bulletin-board system change one node's entry in the host's
 node status file NODEINFO.DAT: its baud rate, the user and from texts, the
 node operation and the user status, or take the node off the host's node
 display. It finds the host through MAKEWILD.DAT and rewrites only the
-node's record. It can also list every node.")
+node's record. It can also list every node, as a table or as JSON for
+scripts; the examples include a who's-online web page built from it.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -75,14 +75,17 @@ std::string_view ActivityName(const NodeFields& node) {
     return OperationName(node.Operation);
 }
 
-bool OnDisplay(int16_t node) {
-    return (Work().Header[ActiveNodeMapOffset + MapByteIndex(node)] & MapMask(node)) != 0;
+// Record 0 and the last node's record: all the list can show.
+constexpr uint32_t ListedFileSize = uint32_t{RecordSize} * (HighestNode + 2);
+
+bool OnDisplay(const uint8_t* header, int16_t node) {
+    return (header[ActiveNodeMapOffset + MapByteIndex(node)] & MapMask(node)) != 0;
 }
 
-void WriteNodeLine(int16_t node, const NodeFields& fields) {
+void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
     Text line;
     line.Clear();
-    line.AppendByte(OnDisplay(node) ? '*' : ' ');
+    line.AppendByte(onDisplay ? '*' : ' ');
     AppendRightAligned(line, static_cast<uint32_t>(node), 3);
     line.AppendByte(' ');
     if (fields.Baud == 0) line.Append("LOCAL"sv);
@@ -96,11 +99,13 @@ void WriteNodeLine(int16_t node, const NodeFields& fields) {
     WriteLine(line);
 }
 
-void WriteNodeEntry(int16_t node) {
+// One node from its display bit and its record, as the file held them
+// together.
+void WriteNodeEntry(int16_t node, const uint8_t* header, const uint8_t* record) {
     NodeFields fields;
-    DecodeNodeRecord(Work().Node, fields);
-    if (State.Request.ListAsJson == True) AddJsonNode(node, fields, OnDisplay(node));
-    else WriteNodeLine(node, fields);
+    DecodeNodeRecord(*reinterpret_cast<const RecordImage*>(record), fields);
+    if (State.Request.ListAsJson == True) AddJsonNode(node, fields, OnDisplay(header, node));
+    else WriteNodeLine(node, fields, OnDisplay(header, node));
 }
 
 void WriteHeading() {
@@ -118,14 +123,58 @@ void WriteLegend() {
     WriteText(Legend);
 }
 
-// One record under its own brief lock, so that it is never half old and
-// half new.  The records are read in file order, so each read starts where
-// the last one ended and needs no seek.
-bool ReadListedRecord(uint32_t offset, uint8_t* image) {
-    LockRecord(offset);
-    uint16_t count = TransferRecord(FileOpRead, offset, image, true);
+void BeginList() {
+    if (State.Request.ListAsJson == True) BeginJsonList();
+    else WriteHeading();
+}
+
+void EndList() {
+    if (State.Request.ListAsJson == True) EndJsonList();
+    else WriteLegend();
+    DeliverLines();
+}
+
+// Where the host has the memory: one shared lock over the whole file and
+// one read, so that the list is a snapshot, each line a display bit and a
+// record that the file held together, as an update writes them under its
+// locks.  A file without a whole record 0 has no node records either: the
+// list is its frame alone.
+void ListFromSnapshot(uint8_t* file) {
+    LockBytes(0, ListedFileSize);
+    uint16_t count = TransferBytes(FileOpRead, 0, file, static_cast<uint16_t>(ListedFileSize), true);
     ReleaseHeldLocks();
-    return count >= RecordSize;
+    BeginList();
+    for (int16_t node = 0; count >= RecordSize && node <= HighestNode; ++node) {
+        if (RecordOffset(node) + RecordSize > count) break;
+        WriteNodeEntry(node, file, file + RecordOffset(node));
+    }
+    EndList();
+}
+
+// Record 0 and the node's record read together under both their locks,
+// taken in the order an update takes them; false when either is not whole.
+bool ReadNodeUnderLocks(int16_t node) {
+    uint32_t offset = RecordOffset(node);
+    LockRecord(0);
+    LockRecord(offset);
+    bool whole = TransferRecord(FileOpRead, 0, Work().Header) >= RecordSize &&
+                 TransferRecord(FileOpRead, offset, Work().Node) >= RecordSize;
+    ReleaseHeldLocks();
+    return whole;
+}
+
+// Where memory is short (DOS, whose locks are exclusive as well): a node
+// at a time, each line from its two records read together.
+void ListNodeByNode() {
+    LockRecord(0);
+    bool more = TransferRecord(FileOpRead, 0, Work().Header, true) >= RecordSize;
+    ReleaseHeldLocks();
+    BeginList();
+    for (int16_t node = 0; more && node <= HighestNode; ++node) {
+        more = ReadNodeUnderLocks(node);
+        if (more) WriteNodeEntry(node, Work().Header, Work().Node);
+    }
+    EndList();
 }
 
 }  // namespace
@@ -133,19 +182,9 @@ bool ReadListedRecord(uint32_t offset, uint8_t* image) {
 void ListNodes() {
     StartRecordAccess();
     OpenNodeInfo(FileOpOpenRead);
-    // A file without a whole record 0 has no node records either: the list
-    // is its frame alone.
-    bool json = State.Request.ListAsJson == True;
-    bool more = ReadListedRecord(0, Work().Header);
-    if (json) BeginJsonList();
-    else WriteHeading();
-    for (int16_t node = 0; more && node <= HighestNode; ++node) {
-        more = ReadListedRecord(RecordOffset(node), Work().Node);
-        if (more) WriteNodeEntry(node);
-    }
-    if (json) EndJsonList();
-    else WriteLegend();
-    DeliverLines();
+    uint8_t* file = Platform->NodeFileArea ? Platform->NodeFileArea(ListedFileSize) : nullptr;
+    if (file) ListFromSnapshot(file);
+    else ListNodeByNode();
 }
 
 // A failed write to standard output (a full disk, a reader that went away)

@@ -6,6 +6,7 @@
 #include "nodefile/record_access.h"
 #include "platform/platform.h"
 #include "screen/console.h"
+#include "state/failure.h"
 #include "state/program_state.h"
 
 namespace panelset {
@@ -16,13 +17,15 @@ namespace {
 
 constexpr int16_t ExistingColumn = 10;
 constexpr int16_t RevisedColumn = 45;
+constexpr std::string_view ReplacedText = "NODEINFO.DAT was replaced or removed during the update"sv;
 
 NodeFileWork& Work() { return State.NodeWork; }
 
 // Record 0 and the node's record, fresh from the file; false when either is
 // not wholly there.
-bool ReadBothRecords() {
-    if (TransferRecord(FileOpRead, 0, Work().Header) < RecordSize) return false;
+// `justOpened`: the file stands at its start, so record 0 needs no rewind.
+bool ReadBothRecords(bool justOpened = false) {
+    if (TransferRecord(FileOpRead, 0, Work().Header, justOpened) < RecordSize) return false;
     return TransferRecord(FileOpRead, RecordOffset(State.Request.NodeNumber), Work().Node) >= RecordSize;
 }
 
@@ -183,28 +186,61 @@ bool SameAsShown(const ShownRevision& shown) {
            shown.Status == request.StatusCode;
 }
 
+// Whether NODEINFO.DAT's name still names the file just written.
+bool StillTheNamedFile() {
+    ZName zname;
+    MakeZName(State.NodeInfoPath.View(), zname);
+    return Platform->NamesOpenFile(State.FileHandle, zname.Bytes);
+}
+
 // The short critical section: record 0 and the node's record are locked,
 // read again, and the request is decided against what was read there (the
 // first reading may be stale by now), applied and written back.  Where the
-// file cannot be locked it is the same without the locks.
-void WriteBack() {
+// file cannot be locked it is the same without the locks.  False when the
+// file written is no longer the one NODEINFO.DAT names.
+bool WriteBack() {
     uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
 #ifdef PANELSET_UNLOCKED_UPDATE
     // The single-pass update without locks or a second read, kept only so
     // that the stress benchmark can measure what the critical section saves.
     ApplyAndWrite(nodeOffset);
-    return;
+    return true;
 #endif
     LockRecord(0);
     LockRecord(nodeOffset);
+    bool named = true;
     if (ReadBothRecords()) {
         DecodeNodeRecord(Work().Node, Work().Current);
         ResolveRequest(Work().Current);
         ApplyAndWrite(nodeOffset);
+        named = StillTheNamedFile();
     } else {
         State.NodeNotInitialised = True;  // the host shortened the file meanwhile
     }
     ReleaseHeldLocks();
+    return named;
+}
+
+// A host tool put another NODEINFO.DAT in place of the one this run opened
+// (or removed it) while the run waited or wrote, so the update landed in a
+// file nobody reads.  The request goes to the file that is there now, as
+// often as the retry rule allows; a file that cannot be opened then ends
+// the run with the reason why, saying that the file was replaced.
+bool OpenReplacement() {
+    if (++Work().Replacements > RetryLimit) {
+        State.ECode = 0;
+        State.ErrorText.Assign(ReplacedText);
+        HandleFatalError();
+    }
+    State.ErrorText.Assign(ReplacedText);  // in case the open below gives up
+    CloseHandle(State.FileHandle, State.RC);
+    State.FileHandle = 0;
+    OpenNodeInfo(FileOpOpenReadWrite);
+    State.ErrorText.Clear();
+    if (ReadBothRecords(true)) return true;
+    MeasureNodeInfo();
+    State.NodeNotInitialised = True;
+    return false;
 }
 
 }  // namespace
@@ -215,7 +251,8 @@ void ReadNodeRecord() {
     Work().HeaderChanged = false;
     StartRecordAccess();
     OpenNodeInfo(FileOpOpenReadWrite);
-    if (!ReadBothRecords()) {
+    if (!ReadBothRecords(true)) {
+        MeasureNodeInfo();  // how many records it holds, for the host's words
         State.NodeNotInitialised = True;
         return;
     }
@@ -231,7 +268,8 @@ void UpdateNodeRecord() {
     if (showing) ShowRevised(false);
     ShownRevision shown;
     NoteShown(shown);
-    WriteBack();
+    Work().Replacements = 0;
+    while (!WriteBack() && OpenReplacement()) {}
     // Another program changed the record between the two readings: the
     // column is shown again as the record was decided, once the locks are
     // let go.

@@ -52,9 +52,9 @@ void WithRetries(Call call) {
     }
 }
 
-void Unlock(uint32_t offset) {
+void Unlock(uint32_t offset, uint32_t length) {
     int16_t ignored = 0;
-    LockRange(State.FileHandle, offset, RecordSize, false, ignored);
+    LockRange(State.FileHandle, offset, length, false, ignored);
 }
 
 }  // namespace
@@ -99,26 +99,38 @@ uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_
     return State.TransferCount;
 }
 
+void MeasureNodeInfo() {
+    WithRetries([] { FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode); });
+}
+
 uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere) {
     return TransferBytes(fileOp, offset, image, RecordSize, fileStandsThere);
 }
 
-void LockRecord(uint32_t offset) {
-    if (Access().HeldLockCount < HeldLockLimit) Access().HeldLockOffsets[Access().HeldLockCount++] = offset;
+void LockRecord(uint32_t offset) { LockBytes(offset, RecordSize); }
+
+void LockBytes(uint32_t offset, uint32_t length) {
+    if (Access().HeldLockCount < HeldLockLimit) {
+        Access().HeldLockOffsets[Access().HeldLockCount] = offset;
+        Access().HeldLockLengths[Access().HeldLockCount++] = length;
+    }
     WithRetries([&] {
-        LockRange(State.FileHandle, offset, RecordSize, true, State.ECode);
+        LockRange(State.FileHandle, offset, length, true, State.ECode);
         if (State.ECode == ECodeNoLocking) {
             State.ECode = 0;
         } else if (IsDeviceError(State.ECode)) {
             // DOS granted the lock but a device error came with it: let go,
             // or the next attempt would collide with this very lock.
-            Unlock(offset);
+            Unlock(offset, length);
         }
     });
 }
 
 void ReleaseHeldLocks() {
-    while (Access().HeldLockCount > 0) Unlock(Access().HeldLockOffsets[--Access().HeldLockCount]);
+    while (Access().HeldLockCount > 0) {
+        --Access().HeldLockCount;
+        Unlock(Access().HeldLockOffsets[Access().HeldLockCount], Access().HeldLockLengths[Access().HeldLockCount]);
+    }
 }
 
 RetryFacts RetriesOfCallInHand() {

@@ -21,11 +21,15 @@ void OpenNodeInfo(uint16_t access);
 uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere = false);
 // The same for `count` bytes from `offset`, a part of a record.
 uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_t count, bool fileStandsThere = false);
+// Puts NODEINFO.DAT's size into State.FileSize (and the file at its start).
+void MeasureNodeInfo();
 // Locks one record; a file that cannot be locked at all is used unlocked.
 // The record goes into the book before the first attempt, so that the
 // release lets it go whatever became of the attempts: a platform can tell
 // the end of the records' critical section by that unlock.
 void LockRecord(uint32_t offset);
+// The same for `length` bytes from `offset`, the whole file for instance.
+void LockBytes(uint32_t offset, uint32_t length);
 // Lets go of every record in the book, the last one asked for first; a
 // refusal is of no consequence.  The end of each critical section, and
 // Terminate's for a run cut short inside one.

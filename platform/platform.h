@@ -164,6 +164,11 @@ struct PlatformOps {
     // Lock (lock = true) or unlock a byte range, int 21h 5Ch.  Backends
     // without locks return DosInvalidFunction, as DOS without SHARE does.
     uint16_t (*LockRegion)(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+    // Whether `nameZ` still names the file open on `handle`: false once
+    // another file was put in its place (a host tool that writes a new copy
+    // and renames it over the old one) or the file was removed.  True when
+    // it cannot be told; DOS always answers true.
+    bool (*NamesOpenFile)(uint16_t handle, const char* nameZ);
     uint8_t (*GetCurrentDrive)();                                                        // 19h, 0 = A
     // Current directory of a drive (0 = default, 1 = A): no drive, no leading
     // backslash, NUL-terminated, at most 64 bytes with the NUL.       47h
@@ -242,6 +247,12 @@ struct PlatformOps {
     // One line on standard error, after the screen like the failure line:
     // `count` characters of the text given for `option` are stored as "?".
     void (*NoteReplacedCharacters)(std::string_view option, uint16_t count);
+
+    // ---- memory ----
+    // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where
+    // the host has the memory; null where it has not (DOS, or no entry at
+    // all), and the node list then reads it a node at a time.
+    uint8_t* (*NodeFileArea)(uint32_t size);
 };
 
 enum HostTextKind : uint8_t { HostTextHelp = 1, HostTextVersion };

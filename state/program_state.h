@@ -69,6 +69,7 @@ struct NodeFileWork {
     NodeFields Current;    // as read again under the locks, where the request is decided
     Flag StatusAsGiven;    // the request's status flag before any reading forced it
     int16_t StatusCodeAsGiven;
+    uint16_t Replacements;  // times the file written was found replaced
     bool HeaderChanged;
 };
 
@@ -84,6 +85,7 @@ struct RecordAccessState {
     uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
     uint32_t RetryHundredths;  // from the first refusal to the one given up on
     uint32_t HeldLockOffsets[HeldLockLimit];
+    uint32_t HeldLockLengths[HeldLockLimit];
     uint8_t HeldLockCount;
 };
 

@@ -164,5 +164,7 @@ in_root "MANPAGER=cat MANWIDTH=80 man panelset" | grep -q "PANELSET_DRIVE_" ||
   fail "man panelset does not show the page"
 in_root "test -s /usr/share/doc/panelset/copyright && test -s /usr/share/doc/panelset/changelog.gz" ||
   fail "the copyright or changelog file is missing"
+in_root "test -s /usr/share/doc/panelset/examples/whos-online.sh && test -s /usr/share/doc/panelset/examples/LOGON.BAT" ||
+  fail "the examples are missing"
 step "man finds the manual pages in /usr/share/man/man1"
 echo "deb-check: passed"

@@ -43,6 +43,9 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
 
 uint16_t OpenForAppending(const char*, uint16_t*) { return DosInvalidFunction; }
 
+// DOS cannot tell one file from another behind a name.
+bool NamesOpenFile(uint16_t, const char*) { return true; }
+
 uint16_t CloseFile(uint16_t handle) {
     Registers r{};
     r.ax = 0x3E00;

@@ -19,6 +19,7 @@ const PlatformOps DosPlatform = {
     .WriteFile = dos::WriteFile,
     .SeekFile = dos::SeekFile,
     .LockRegion = dos::LockRegion,
+    .NamesOpenFile = dos::NamesOpenFile,
     .GetCurrentDrive = dos::GetCurrentDrive,
     .GetCurrentDirectory = dos::GetCurrentDirectory,
     .SetTransferArea = dos::SetTransferArea,

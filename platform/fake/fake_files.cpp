@@ -225,6 +225,15 @@ uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     return NewHandle(entry->Data, path.DriveLetter, access, handle);
 }
 
+// Unlike DOS, the fake can tell: a file put in place of the open one, or
+// removed (RemoveFile, then PutFile for a replacement), is another file.
+bool FakeNamesOpenFile(uint16_t handle, const char* nameZ) {
+    const OpenFile* open = FindHandle(handle);
+    if (open == nullptr) return true;
+    const Entry* entry = FindEntry(nameZ);
+    return entry != nullptr && entry->Data == open->Data;
+}
+
 // The fake is a DOS machine: the core appends under its locks.
 uint16_t FakeOpenForAppending(const char*, uint16_t*) { return DosInvalidFunction; }
 

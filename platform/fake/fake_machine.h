@@ -75,6 +75,10 @@ struct Machine {
     FindArea DefaultTransferArea{};
     std::map<const FindArea*, Search> Searches;
     int OpenCalls = 0, CreateCalls = 0;
+    // Memory for a whole NODEINFO.DAT at once, as the hosts have it; a
+    // test of the DOS way withholds it.
+    bool NodeFileAreaGiven = true;
+    std::vector<uint8_t> NodeFileArea;
     std::vector<std::string> OpenedNames;
 
     // critical errors

@@ -16,6 +16,7 @@ uint16_t FakeReadFile(uint16_t, void*, uint16_t, uint16_t*);
 uint16_t FakeWriteFile(uint16_t, const void*, uint16_t, uint16_t*);
 uint16_t FakeSeekFile(uint16_t, uint8_t, int32_t, uint32_t*);
 uint16_t FakeLockRegion(uint16_t, uint32_t, uint32_t, bool);
+bool FakeNamesOpenFile(uint16_t, const char*);
 uint8_t FakeGetCurrentDrive();
 uint16_t FakeGetCurrentDirectory(uint8_t, char*);
 void FakeSetTransferArea(FindArea*);
@@ -39,6 +40,7 @@ void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
+uint8_t* FakeNodeFileArea(uint32_t size);
 uint16_t FakeFlushStandardOutput();
 
 Machine& M() {
@@ -66,6 +68,7 @@ const PlatformOps Table = {
     .WriteFile = FakeWriteFile,
     .SeekFile = FakeSeekFile,
     .LockRegion = FakeLockRegion,
+    .NamesOpenFile = FakeNamesOpenFile,
     .GetCurrentDrive = FakeGetCurrentDrive,
     .GetCurrentDirectory = FakeGetCurrentDirectory,
     .SetTransferArea = FakeSetTransferArea,
@@ -93,6 +96,7 @@ const PlatformOps Table = {
     .GetArgument = nullptr,
     .HostText = nullptr,
     .NoteReplacedCharacters = nullptr,
+    .NodeFileArea = FakeNodeFileArea,
 };
 
 }  // namespace

@@ -80,9 +80,17 @@ void FakeExplainFailure(const FailureFacts* facts) {
     M().Explanations.push_back(std::move(recorded));
 }
 
+uint8_t* FakeNodeFileArea(uint32_t size) {
+    if (!M().NodeFileAreaGiven) return nullptr;
+    M().NodeFileArea.assign(size, 0);
+    return M().NodeFileArea.data();
+}
+
 }  // namespace detail
 
 using namespace detail;
+
+void WithholdNodeFileArea() { M().NodeFileAreaGiven = false; }
 
 void SetCommandTail(std::string_view bytes) { M().CommandTail.assign(bytes.data(), bytes.size()); }
 

@@ -28,6 +28,9 @@ void SetEnvironment(std::initializer_list<std::string_view> strings);
 void SetEnvironmentBlock(std::string_view rawBlock);  // bytes as they stand
 
 void SetDosVersion(uint8_t major, uint8_t minor);
+// No room for a whole NODEINFO.DAT, as under DOS: the list reads it a node
+// at a time.
+void WithholdNodeFileArea();
 
 // The next DOS file call (open, create, close, read, write, seek, lock,
 // current directory, find) meets a critical error with this number.  DOS

@@ -135,7 +135,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile() : std::string_view{};
     const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
                                                  : "it is " + std::string(notAFile) + ", not a file";
-    std::string line = std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + meaning;
+    // A text beside a refused call says what led to the call: the file was
+    // replaced, and the one there now cannot be used.
+    std::string line = facts.Text.empty() ? std::string() : DosText(facts.Text, naming) + "; ";
+    line += std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + meaning;
     if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (!advice.empty()) line += "; " + advice;
@@ -143,6 +146,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
 }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
+    // The search began in a directory DOS cannot name: not finding the
+    // file there says nothing about whether it is there.
+    const std::string deep = naming.DeepFolder ? naming.DeepFolder() : std::string{};
+    if (!deep.empty()) return "cannot look for " + DosText(facts.DosName, naming) + " here: " + deep;
     std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + HostText(naming.CurrentDirectory(), naming);
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
         std::string hostName = HostText(naming.HostName(entry), naming);

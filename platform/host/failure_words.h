@@ -35,6 +35,9 @@ struct HostNaming {
     // when that is no file ("a FIFO (named pipe)"); "" otherwise.  Null
     // where a host never refuses an open for it.
     std::string_view (*NotAFile)() = nullptr;
+    // Why the current directory has no DOS name and what to map instead, in
+    // the reader's set, "" when it has one.  Null where a host never says so.
+    std::string (*DeepFolder)() = nullptr;
 };
 
 // "panelset: ..." without a line end; host names as the host spells them.

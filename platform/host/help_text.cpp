@@ -17,7 +17,7 @@ constexpr std::string_view CommandLines =
     "       panelset --list [--json]\n"
     "       panelset /N=n [/B=n] [/U=text] [/F=text] [/O=n] [/S=n] [/D] [/Q]\n"
     "       panelset @FILE\n"
-    "       panelset /L\n"
+    "       panelset /L [/J]\n"
     "\n"
     "Options, when the first argument begins with \"-\":\n"
     "  -n, --node N        node number, 0 to 250 (needed for an update)\n"
@@ -49,7 +49,7 @@ constexpr std::string_view CommandLines =
     "  /Q count wherever they stand: a user text AC/DC would take the node off\n"
     "  the display.  Use the options above for texts that may hold \"/\".\n"
     "  @FILE takes the last line of FILE that holds /N=, its case kept.\n"
-    "  /L alone lists every node; /? shows the usage screen.\n"
+    "  /L alone lists every node, /L /J as JSON; /? shows the usage screen.\n"
     "\n";
 
 constexpr std::string_view LinuxDrives =

@@ -6,4 +6,7 @@ set(PANELSET_HOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cp437_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure_words.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_file_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_page.cpp)

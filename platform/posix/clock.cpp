@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/posix/screen.h"
+#include "platform/host/screen.h"
 
 namespace panelset::posix {
 namespace {
@@ -40,7 +40,7 @@ void GetDate(CalendarDate* date) {
 }
 
 void Idle() {
-    FlushScreen();
+    host::FlushScreen();
     struct timespec rest{0, 10 * 1000 * 1000};
     nanosleep(&rest, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/host/cp437_table.h"
 #include "platform/host/failure_words.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
@@ -116,13 +117,41 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
     return {};
 }
 
+// DOS names a directory in at most 63 characters below the root: one the
+// program runs in that is deeper has no DOS name, and the search for
+// MAKEWILD.DAT cannot start there.  Mapping the drive to the folder above
+// it makes it one level below the root.
+std::string DeepFolderIn(const DriveTable& drives, host::Charset charset) {
+    constexpr size_t DosDirectoryMost = 63;
+    const std::string dos = DosCurrentDirectory(drives);
+    if (dos.size() <= DosDirectoryMost || drives.CurrentDirectory.empty()) return {};
+    const char letter = static_cast<char>('A' + drives.CurrentDrive);
+    std::string parent = drives.Roots[drives.CurrentDrive].empty() ? "/" : drives.Roots[drives.CurrentDrive];
+    for (size_t i = 0; i + 1 < drives.CurrentDirectory.size(); ++i) parent = JoinHostPath(parent, drives.CurrentDirectory[i]);
+    std::string last;
+    for (char c : host::UpperCaseAscii(Utf8ToCp437(drives.CurrentDirectory.back())))
+        host::AppendCp437In(last, static_cast<uint8_t>(c), charset);
+    std::string here = drives.Roots[drives.CurrentDrive];
+    for (const std::string& name : drives.CurrentDirectory) here = JoinHostPath(here, name);
+    return host::HostTextIn("the folder " + here + " is too deep for a DOS name (" + std::to_string(dos.size()) +
+                                " characters below " + letter + ":\\, DOS allows " + std::to_string(DosDirectoryMost) +
+                                "); map the drive to the folder above it instead: export PANELSET_DRIVE_" + letter + "=" +
+                                ShellWord(parent),
+                            charset) +
+           " (this folder is then " + letter + ":\\" + last + ")";
+}
+
+std::string DeepFolder() {
+    return DeepFolderIn(HostDrives(), host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
+}
+
 void ExplainFailure(const FailureFacts* facts) {
     // From here the run is ending: a signal must not cost it its line.
     KeepRunThroughSignals();
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
-                                     RefusedNotAFile};
+                                     RefusedNotAFile, DeepFolder};
     Line = host::FailureLine(*facts, naming) + "\n";
 }
 

@@ -39,6 +39,12 @@ struct HandleSlot {
     off_t Position;      // where the program stands in the file
     off_t HostPosition;  // where the descriptor stands
     bool Locked = false; // a lock was asked for through it
+    // The name the file was opened by, and the file's identity once a
+    // status call has told it, so that a replacement can be seen.
+    std::string HostPath = {};
+    bool IdentityKnown = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
 };
 
 std::array<HandleSlot, HandleCount> Handles = [] {
@@ -66,15 +72,22 @@ ssize_t Transfer(HandleSlot& slot, uint8_t* readInto, const uint8_t* writeFrom, 
     return moved;
 }
 
+void NoteIdentity(HandleSlot& slot, const struct stat& status) {
+    slot.IdentityKnown = true;
+    slot.Device = status.st_dev;
+    slot.Inode = status.st_ino;
+}
+
 HandleSlot* SlotOf(uint16_t handle) {
     if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
     return &Handles[handle];
 }
 
-uint16_t StoreDescriptor(int descriptor, bool writable, uint16_t* handle) {
+uint16_t StoreDescriptor(int descriptor, bool writable, const std::string& path, uint16_t* handle) {
     for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
         if (Handles[slot].Descriptor != NoDescriptor) continue;
         Handles[slot] = {descriptor, true, writable, true, 0, 0};
+        Handles[slot].HostPath = path;
         *handle = static_cast<uint16_t>(slot);
         return DosSuccess;
     }
@@ -112,7 +125,7 @@ uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* h
     TakeLastSeen();  // what this open changes is looked up afresh
     const int descriptor = OpenWithoutWaiting(path, flags, 0666);
     if (descriptor < 0) return FailedCall(errno, IoKind::Other);
-    return StoreDescriptor(descriptor, writable, handle);
+    return StoreDescriptor(descriptor, writable, path, handle);
 }
 
 // A name that resolution found to be no file or directory, told by a stat
@@ -164,7 +177,8 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
         *error = RefuseNonFile(info.st_mode);
         return true;
     }
-    *error = StoreDescriptor(descriptor, flags != O_RDONLY, handle);
+    *error = StoreDescriptor(descriptor, flags != O_RDONLY, path, handle);
+    if (*error == DosSuccess && flags != O_RDONLY) NoteIdentity(Handles[*handle], info);
     return true;
 }
 
@@ -280,9 +294,17 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     const off_t distance = method == SeekFromStart ? static_cast<off_t>(static_cast<uint32_t>(offset))
                                                    : static_cast<off_t>(offset);
     off_t reached;
+    struct stat status;
     if (slot->KeepsPosition && whence != SEEK_END) {
         reached = whence == SEEK_SET ? distance : slot->Position + distance;
         if (reached < 0) return FailedCall(EINVAL, IoKind::Other);  // as lseek() refuses it
+    } else if (slot->KeepsPosition) {
+        // The end is the file's size; asking for it also tells which file
+        // the descriptor holds, for NamesOpenFile.
+        if (fstat(slot->Descriptor, &status) != 0) return FailedCall(errno, IoKind::Other);
+        NoteIdentity(*slot, status);
+        reached = status.st_size + distance;
+        if (reached < 0) return FailedCall(EINVAL, IoKind::Other);
     } else {
         reached = lseek(slot->Descriptor, distance, whence);
         if (reached < 0) return FailedCall(errno, IoKind::Other);
@@ -291,6 +313,21 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
     slot->Position = reached;
     *position = static_cast<uint32_t>(reached);
     return DosSuccess;
+}
+
+// The name the file was opened by, looked up again: another file there
+// (a tool that writes a new copy and renames it over the old one), or none.
+// What cannot be told counts as the same file.
+bool NamesOpenFile(uint16_t handle, const char*) {
+    HandleSlot* slot = SlotOf(handle);
+    if (!slot || slot->HostPath.empty()) return true;
+    struct stat status;
+    if (!slot->IdentityKnown) {
+        if (fstat(slot->Descriptor, &status) != 0) return true;
+        NoteIdentity(*slot, status);
+    }
+    if (stat(slot->HostPath.c_str(), &status) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return status.st_dev == slot->Device && status.st_ino == slot->Inode;
 }
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {

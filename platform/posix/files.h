@@ -15,6 +15,7 @@ namespace panelset::posix {
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t CreateFile(const char* nameZ, uint16_t* handle);
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle);
+bool NamesOpenFile(uint16_t handle, const char* nameZ);
 uint16_t CloseFile(uint16_t handle);
 uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);

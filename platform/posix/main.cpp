@@ -1,9 +1,11 @@
 #include "platform/platform.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/platform_table.h"
+#include "platform/posix/screen.h"
 
 int main(int argc, char** argv) {
     panelset::posix::SetArguments(argc, argv);
+    panelset::posix::UseTerminalScreen();
     panelset::Platform = &panelset::posix::PosixPlatform;
     panelset::RunPanelset();
     return 1;  // RunPanelset ends the process; reaching here is a fault

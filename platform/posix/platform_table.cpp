@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "platform/host/help_text.h"
+#include "platform/host/node_file_area.h"
+#include "platform/host/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/errno_map.h"
@@ -10,7 +12,6 @@
 #include "platform/posix/files.h"
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
-#include "platform/posix/screen.h"
 #include "platform/posix/standard_output.h"
 #include "platform/posix/terminal_restore.h"
 
@@ -42,12 +43,12 @@ uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
 // Only a run that is ending pauses: a signal meanwhile is the key.
 bool KeyPressedNow() {
     KeepRunThroughSignals();
-    ShowScreenForKey();
+    host::ShowScreenForKey();
     return TakeNotedSignal() || KeyPressed();
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    FinishScreen(code != 0);
+    host::FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);
@@ -65,6 +66,7 @@ const PlatformOps PosixPlatform = {
     .WriteFile = WriteFile,
     .SeekFile = SeekFile,
     .LockRegion = LockRegion,
+    .NamesOpenFile = NamesOpenFile,
     .GetCurrentDrive = GetCurrentDrive,
     .GetCurrentDirectory = GetCurrentDirectory,
     .SetTransferArea = SetTransferArea,
@@ -76,12 +78,12 @@ const PlatformOps PosixPlatform = {
     .PendingDeviceError = PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
-    .PutCell = PutCell,
-    .ScrollUp = ScrollUp,
-    .SetCursor = SetCursor,
-    .QueryVideo = QueryVideo,
+    .PutCell = host::PutCell,
+    .ScrollUp = host::ScrollUp,
+    .SetCursor = host::SetCursor,
+    .QueryVideo = host::QueryVideo,
     .KeyPressed = KeyPressedNow,
-    .PauseIsWatched = PauseIsWatched,
+    .PauseIsWatched = host::PauseIsWatched,
     .Idle = Idle,
     .GetTime = GetTime,
     .GetDate = GetDate,
@@ -91,6 +93,7 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::posix

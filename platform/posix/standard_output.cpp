@@ -9,6 +9,8 @@
 
 #include "platform/platform.h"
 #include "platform/host/charset.h"
+#include "platform/host/line_buffer.h"
+#include "platform/host/screen.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/terminal_restore.h"
 
@@ -16,21 +18,16 @@ namespace panelset::posix {
 namespace {
 
 constexpr int OutputFd = 1;
-// The lines are held here and written a buffer at a time: one write() per
-// line would cost the list a system call for every node.
-constexpr size_t HeldCapacity = 4096;
-constexpr size_t LongestCharacter = 4;  // bytes of one character in UTF-8
 
 bool Started = false;
 host::Charset ReaderCharset = host::Charset::Ascii;
-char Held[HeldCapacity];
-size_t HeldLength = 0;
 
 void Start() {
     if (Started) return;
     Started = true;
     ReaderCharset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     IgnoreBrokenPipe();
+    host::SendPageToStandardError();
 }
 
 // A standard output that the caller left non-blocking is waited on until it
@@ -58,46 +55,20 @@ uint16_t WriteAll(const char* bytes, size_t count) {
     return DosSuccess;
 }
 
-// What does not go out is dropped: the run fails on it, and a later flush
-// on the way out must not try the same bytes again.
-uint16_t Deliver() {
-    const uint16_t result = WriteAll(Held, HeldLength);
-    HeldLength = 0;
-    return result;
-}
-
-// A character in the reader's set, as the screen writes it: outside UTF-8
-// no byte from 128 to 159 reaches a terminal that might obey it.
-void HoldCharacter(uint8_t cp437) {
-    std::string character;
-    host::AppendCp437In(character, cp437, ReaderCharset);
-    character.copy(Held + HeldLength, character.size());
-    HeldLength += character.size();
-}
-
-uint16_t MakeRoom(size_t bytes) {
-    if (HeldCapacity - HeldLength >= bytes) return DosSuccess;
-    return Deliver();
-}
+host::LineBuffer Held{WriteAll, {}, 0};
 
 }  // namespace
 
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     Start();
-    // A line goes out whole when it fits, so that a reader of a pipe never
-    // waits on half a line; only one longer than the buffer is split.
-    uint16_t result = MakeRoom(length * LongestCharacter + 1);
-    for (uint16_t i = 0; i < length && result == DosSuccess; ++i) {
-        result = MakeRoom(LongestCharacter);
-        if (result == DosSuccess) HoldCharacter(line[i]);
-    }
-    if (result == DosSuccess) result = MakeRoom(1);
-    if (result == DosSuccess) Held[HeldLength++] = '\n';
-    return result;
+    // In the reader's set, as the screen writes it: outside UTF-8 no byte
+    // from 128 to 159 reaches a terminal that might obey it.
+    std::string text;
+    for (uint16_t i = 0; i < length; ++i) host::AppendCp437In(text, line[i], ReaderCharset);
+    text += '\n';
+    return host::HoldLine(Held, text);
 }
 
-uint16_t FlushStandardOutput() { return Deliver(); }
-
-bool StandardOutputCarriesLines() { return Started; }
+uint16_t FlushStandardOutput() { return host::DeliverHeld(Held); }
 
 }  // namespace panelset::posix

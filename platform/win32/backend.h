@@ -26,6 +26,7 @@ bool HandleIsWritable(uint16_t handle);
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle);
+bool DosNamesOpenFile(uint16_t handle, const char* nameZ);
 uint16_t DosCloseFile(uint16_t handle);
 uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
@@ -51,25 +52,9 @@ uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
 
 // screen.cpp: the console when standard output is one that holds the PC
-// screen, else a page.
-// Looks once at what standard output is; before any other screen call.
+// screen, else a page (platform/host/screen.h draws on either).
+// Looks once at what standard output is; before any screen call.
 void OpenScreen();
-void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);
-void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute);
-void SetCursor(uint8_t row, uint8_t column);
-void QueryVideo(int16_t* rows, uint16_t* flags);
-bool PauseIsWatched();
-void FlushScreen();
-// The same before a look at the keyboard, which only a pause takes: the
-// user must see what the key answers, so a page in a console is printed as
-// it stands.
-void ShowScreenForKey();
-// The last output of a run: the page printed, or the console put back.  The
-// page of a run that failed goes to standard error unless a console shows
-// standard output, so that a script capturing it gets nothing on a failure.
-void FinishScreen(bool runFailed);
-// Standard output carries other lines: the page is printed to standard error.
-void SendPageToStandardError();
 // Puts the console's colours and cursor back; safe from the control handler.
 void RestoreConsole();
 

@@ -1,3 +1,4 @@
+#include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -20,7 +21,7 @@ void GetDate(CalendarDate* date) {
 }
 
 void Idle() {
-    FlushScreen();
+    host::FlushScreen();
     Sleep(10);
 }
 

@@ -114,6 +114,25 @@ uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {
     return OpenHost(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, handle);
 }
 
+// A file is told by its volume's serial number and its index there: the
+// name is opened again, for no access, and the two compared.  What cannot
+// be told counts as the same file.
+bool DosNamesOpenFile(uint16_t handle, const char* nameZ) {
+    const HANDLE file = HostHandleOf(handle);
+    BY_HANDLE_FILE_INFORMATION open, named;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &open)) return true;
+    const HANDLE again = CreateFileW(Cp437NameToWide(nameZ).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (again == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    }
+    const bool told = GetFileInformationByHandle(again, &named) != 0;
+    ::CloseHandle(again);
+    return !told || (open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                     open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow);
+}
+
 uint16_t DosCloseFile(uint16_t handle) {
     const HANDLE file = HostHandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;

@@ -1,43 +1,19 @@
-// The text screen of this process: the console when standard output is
-// one that can hold the PC's 80 by 24 screen, else a page printed when the
-// run ends (a pipe or a file, as under a script, or a console too small).
-#include <cstdlib>
+// The text screen of this process (platform/host/screen.h) on Windows: the
+// console when standard output is one that can hold the PC's 80 by 24
+// screen, else a page printed when the run ends (a pipe or a file, as under
+// a script, or a console too small).
 #include <string>
 
+#include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/console_screen.h"
-#include "platform/host/text_page.h"
 
 namespace panelset::win32 {
 namespace {
 
-struct ScreenState {
-    HANDLE Output;
-    bool Watched;    // standard output is a console: someone sees it
-    bool Live;       // ... and it holds the screen drawn in place
-    bool PageShown;  // the page has been printed as it stands
-    bool PageToStandardError;  // standard output carries the node list
-    ConsoleScreen Console;
-    host::Page Memory;
-};
-
-ScreenState& Screen() {
-    static ScreenState state = [] {
-        ScreenState s{};
-        s.Output = GetStdHandle(STD_OUTPUT_HANDLE);
-        s.Watched = IsConsole(s.Output);
-        s.Live = s.Watched && OpenConsoleScreen(s.Console, s.Output);
-        host::ClearPage(s.Memory);
-        return s;
-    }();
-    return state;
-}
-
-// The convention of NO_COLOR: set and not empty asks for no colour.
-bool ColourSuppressed() {
-    const char* value = std::getenv("NO_COLOR");
-    return value && *value;
-}
+HANDLE Output = INVALID_HANDLE_VALUE;
+bool Watched = false;
+ConsoleScreen Console;
 
 void WriteAll(HANDLE output, const std::string& text) {
     size_t at = 0;
@@ -63,73 +39,44 @@ void WriteToConsole(HANDLE output, const std::string& utf8) {
 
 // In a pipe or a file the page is UTF-8, as it always was here: Windows
 // has no locale variables to tell a reader's character set by.
-void PrintPage(ScreenState& screen, bool runFailed = false) {
-    const std::string text = host::PageText(screen.Memory, "\r\n", host::Charset::Utf8);
-    if (screen.Watched) WriteToConsole(screen.Output, text);
-    // A file or a pipe that carries the list must carry nothing else.
-    else WriteAll(screen.PageToStandardError || runFailed ? GetStdHandle(STD_ERROR_HANDLE) : screen.Output, text);
-    screen.PageShown = true;
+void PrintPage(const host::Page& page, bool onStandardError) {
+    const std::string text = host::PageText(page, "\r\n", host::Charset::Utf8);
+    if (Watched) WriteToConsole(Output, text);
+    else WriteAll(onStandardError ? GetStdHandle(STD_ERROR_HANDLE) : Output, text);
+}
+
+void Put(int row, int column, uint8_t character, uint8_t attribute) { ConsolePut(Console, row, column, character, attribute); }
+void Scroll(int top, int bottom, uint8_t attribute) { ConsoleScrollUp(Console, top, bottom, attribute); }
+void MoveCursor(int row, int column) { ConsoleMoveCursor(Console, row, column); }
+void Flush() { ConsoleFlush(Console); }
+
+void Finish() {
+    ConsoleFlush(Console);
+    ConsoleRestore(Console);
+}
+
+host::ScreenSetup OpenConsole() {
+    Output = GetStdHandle(STD_OUTPUT_HANDLE);
+    Watched = IsConsole(Output);
+    host::ScreenSetup setup{};
+    setup.Watched = Watched;
+    setup.Live = Watched && OpenConsoleScreen(Console, Output);
+    setup.Rows = setup.Live ? Console.Rows : 0;
+    setup.Draw = {Put, Scroll, MoveCursor, Flush, Finish};
+    setup.PrintPage = PrintPage;
+    return setup;
 }
 
 }  // namespace
 
-void OpenScreen() { Screen(); }
-
-void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
-    ScreenState& screen = Screen();
-    if (screen.Live) return ConsolePut(screen.Console, row, column, character, attribute);
-    screen.PageShown = false;
-    host::PutPageCell(screen.Memory, row, column, character, attribute);
+void OpenScreen() {
+    host::UseScreen(OpenConsole);
+    host::OpenScreen();
 }
-
-void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
-    ScreenState& screen = Screen();
-    if (screen.Live) return ConsoleScrollUp(screen.Console, top, bottom, attribute);
-    screen.PageShown = false;
-    host::ScrollPageUp(screen.Memory, top, bottom, attribute);
-}
-
-void SetCursor(uint8_t row, uint8_t column) {
-    ScreenState& screen = Screen();
-    if (screen.Live) ConsoleMoveCursor(screen.Console, row, column);
-}
-
-void QueryVideo(int16_t* rows, uint16_t* flags) {
-    ScreenState& screen = Screen();
-    *rows = static_cast<int16_t>(screen.Live ? screen.Console.Rows : 0);
-    *flags = ColourSuppressed() ? 0 : VideoColour;
-}
-
-bool PauseIsWatched() { return Screen().Watched; }
-
-void ShowScreenForKey() {
-    ScreenState& screen = Screen();
-    // The end prints the page only if it has changed since.
-    if (!screen.Live && screen.Watched && !screen.PageShown) return PrintPage(screen);
-    FlushScreen();
-}
-
-void FlushScreen() {
-    ScreenState& screen = Screen();
-    if (screen.Live) ConsoleFlush(screen.Console);
-}
-
-void FinishScreen(bool runFailed) {
-    ScreenState& screen = Screen();
-    if (!screen.Live) {
-        if (!screen.PageShown) PrintPage(screen, runFailed);
-        return;
-    }
-    ConsoleFlush(screen.Console);
-    ConsoleRestore(screen.Console);
-}
-
-void SendPageToStandardError() { Screen().PageToStandardError = true; }
 
 void RestoreConsole() {
     // From the control handler: the state is read, never made, here.
-    ScreenState& screen = Screen();
-    if (screen.Live) ConsoleRestore(screen.Console);
+    if (host::ScreenIsLive()) ConsoleRestore(Console);
 }
 
 }  // namespace panelset::win32

@@ -1,6 +1,8 @@
 #include "platform/win32/table.h"
 
 #include "platform/host/help_text.h"
+#include "platform/host/node_file_area.h"
+#include "platform/host/screen.h"
 #include "platform/win32/backend.h"
 
 // <windows.h> names its A/W pairs by macro; the table's entries are ours.
@@ -29,6 +31,7 @@ const PlatformOps Win32Platform = {
     .WriteFile = DosWriteFile,
     .SeekFile = DosSeekFile,
     .LockRegion = LockRegion,
+    .NamesOpenFile = DosNamesOpenFile,
     .GetCurrentDrive = DosCurrentDrive,
     .GetCurrentDirectory = DosCurrentDirectory,
     .SetTransferArea = SetTransferArea,
@@ -40,12 +43,12 @@ const PlatformOps Win32Platform = {
     .PendingDeviceError = PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
-    .PutCell = PutCell,
-    .ScrollUp = ScrollUp,
-    .SetCursor = SetCursor,
-    .QueryVideo = QueryVideo,
+    .PutCell = host::PutCell,
+    .ScrollUp = host::ScrollUp,
+    .SetCursor = host::SetCursor,
+    .QueryVideo = host::QueryVideo,
     .KeyPressed = KeyPressed,
-    .PauseIsWatched = PauseIsWatched,
+    .PauseIsWatched = host::PauseIsWatched,
     .Idle = Idle,
     .GetTime = GetTime,
     .GetDate = GetDate,
@@ -55,6 +58,7 @@ const PlatformOps Win32Platform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .NodeFileArea = host::NodeFileArea,
 };
 
 }  // namespace panelset::win32

@@ -57,6 +57,12 @@ expected="./usr/
 ./usr/share/doc/panelset/
 ./usr/share/doc/panelset/changelog.gz
 ./usr/share/doc/panelset/copyright
+./usr/share/doc/panelset/examples/
+./usr/share/doc/panelset/examples/LOGOFF.BAT
+./usr/share/doc/panelset/examples/LOGON.BAT
+./usr/share/doc/panelset/examples/logoff.sh
+./usr/share/doc/panelset/examples/logon.sh
+./usr/share/doc/panelset/examples/whos-online.sh
 ./usr/share/lintian/
 ./usr/share/lintian/overrides/
 ./usr/share/lintian/overrides/panelset

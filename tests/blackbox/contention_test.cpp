@@ -156,6 +156,102 @@ TEST(Contention, HostChangeToRecord0MadeWhileLockedSurvives) {
     EXPECT_EQ(fixtures::DifferingOffsets(expected, host.NodeInfo()), std::vector<std::size_t>{});
 }
 
+// Tells when panelset has locked record 0: it reads both records first,
+// then locks record 0 and then the node's record, so from then on it waits
+// for a holder of the node's record with its first reading done.
+bool WaitForRecord0Lock(const std::string& path, std::chrono::milliseconds limit) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const Clock::time_point end = Clock::now() + limit;
+    bool locked = false;
+    while (!locked && Clock::now() < end) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_len = 241;
+        locked = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        if (!locked) std::this_thread::sleep_for(1ms);
+    }
+    close(fd);
+    return locked;
+}
+
+// Another run (or a host node) changes node 2's operation and status after
+// panelset's first reading, while panelset waits for the node's lock: the
+// rule that only an Online node keeps a status is decided on the record
+// read under the locks, in both directions.
+TEST(Contention, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
+    struct Case {
+        const char* Name;
+        int OperationBefore, StatusBefore;
+        std::vector<std::string> Args;
+        int OperationMeanwhile, StatusMeanwhile;
+        int Operation, Status;  // what the record must hold afterwards
+    };
+    const Case cases[] = {
+        {"a user text keeps a status set meanwhile", 1, 0, {"/N=2", "/U=KEPT", "/Q"}, 3, 5, 3, 5},
+        {"no status on a node no longer online", 3, 0, {"/N=2", "/S=5", "/Q"}, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host host;
+        const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+        host.Drive.Write("WC/NODEINFO.DAT", WithChange(host.NodeInfo(), 2, {{}, c.OperationBefore, c.StatusBefore, {}, {}, {}}));
+        RecordLock lock(path, fixtures::NodeRecordOffset(2));
+        if (!lock.Locked()) return LockUnavailable(lock.Attempt());
+
+        auto run = RunInBackground(host, c.Args);
+        ASSERT_TRUE(WaitForRecord0Lock(path, 10s)) << "panelset never locked record 0";
+        lock.Write(fixtures::NodeRecordOffset(2) + 11,
+                   Bytes{static_cast<uint8_t>(c.OperationMeanwhile), static_cast<uint8_t>(c.StatusMeanwhile)});
+        lock.Release();
+        BackgroundRun result = run.get();
+
+        EXPECT_EQ(result.Result.ExitCode, 0) << result.Result.Stderr;
+        const fixtures::DecodedNode node = fixtures::DecodeNode(host.NodeInfo(), 2);
+        EXPECT_EQ(node.Operation, c.Operation);
+        EXPECT_EQ(node.Status, c.Status);
+    }
+}
+
+// A host tool replaces NODEINFO.DAT (a new copy renamed over it) or removes
+// it while panelset, holding the old file open, waits for a node's lock.
+// Renamed over: the update goes to the new file.  Removed: the run fails
+// saying so, and creates nothing.
+TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
+    for (bool renamedOver : {true, false}) {
+        SCOPED_TRACE(renamedOver ? "renamed over" : "removed");
+        Host host;
+        const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+        const Bytes replacement = WithChange(host.NodeInfo(), 2, {{}, {}, {}, {}, "NEW COPY", {}});
+        RecordLock lock(path, fixtures::NodeRecordOffset(2));
+        if (!lock.Locked()) return LockUnavailable(lock.Attempt());
+
+        auto run = RunInBackground(host, {"/N=2", "/U=FOLLOWED", "/Q"});
+        ASSERT_TRUE(WaitForRecord0Lock(path, 10s)) << "panelset never locked record 0";
+        if (renamedOver) {
+            host.Drive.Write("WC/NODEINFO.NEW", replacement);
+            ASSERT_EQ(rename(host.Drive.Path("WC/NODEINFO.NEW").c_str(), path.c_str()), 0);
+        } else {
+            ASSERT_EQ(unlink(path.c_str()), 0);
+        }
+        lock.Release();
+        BackgroundRun result = run.get();
+
+        if (renamedOver) {
+            EXPECT_EQ(result.Result.ExitCode, 0) << result.Result.Stderr;
+            EXPECT_EQ(fixtures::DifferingOffsets(WithChange(replacement, 2, {{}, {}, {}, "FOLLOWED", {}, {}}), host.NodeInfo()),
+                      std::vector<std::size_t>{});
+            continue;
+        }
+        EXPECT_EQ(result.Result.ExitCode, 1);
+        EXPECT_NE(result.Result.Stderr.find("NODEINFO.DAT was replaced or removed during the update; cannot open"),
+                  std::string::npos) << result.Result.Stderr;
+        EXPECT_NE(host.ErrorLog().find("NODEINFO.DAT was replaced or removed during the update\r\n"), std::string::npos);
+        EXPECT_FALSE(host.Drive.Exists("WC/NODEINFO.DAT"));
+    }
+}
+
 // A node that holds its own record does not hold up an update of another.
 TEST(Contention, OtherNodesLockDoesNotInterfere) {
     Host host;

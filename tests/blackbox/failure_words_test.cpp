@@ -256,6 +256,41 @@ TEST(FailureWordsStream, DriveAdviceRunsInSh) {
     EXPECT_EQ(host.NodeInfo(), WithChange(before, 1, {.Active = true, .User = "MAPPED"})) << advice;
 }
 
+// A current directory whose DOS form is longer than DOS can name (63
+// characters below the root) cannot be searched as DOS searches: the line
+// says so and what to map instead, and that advice, run in sh, works.
+TEST(FailureWordsStream, FolderTooDeepForADosName) {
+    struct Depth { size_t Characters; bool Named; };
+    for (const Depth& depth : {Depth{63, true}, Depth{64, false}}) {
+        SCOPED_TRACE(depth.Characters);
+        Host host(NodeInfoIn(""));  // NODEINFO.DAT beside MAKEWILD.DAT
+        // Folders of 8 letters, one shorter, then WC: the DOS form's length.
+        std::string above;
+        while (above.size() + 9 + 3 < depth.Characters) above += "ABCDEFGH/";
+        above += std::string(depth.Characters - 3 - above.size(), 'X') + "/";
+        std::filesystem::create_directories(host.Drive.Path(above));
+        std::filesystem::rename(host.Drive.Path("WC"), host.Drive.Path(above + "WC"));
+        host.WorkDir = above + "WC";
+        ASSERT_EQ(host.WorkDir.size(), depth.Characters);
+        const RunResult run = host.Run({"/N=1", "/U=DEEP", "/Q"});
+        if (depth.Named) {
+            EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+            continue;
+        }
+        EXPECT_EQ(run.ExitCode, 1);
+        const std::string folder = Root(host) + "/" + host.WorkDir, parent = Root(host) + "/" + above.substr(0, above.size() - 1);
+        EXPECT_EQ(run.Stderr.substr(run.Stderr.rfind("panelset: ")),
+                  "panelset: cannot look for MAKEWILD.DAT here: the folder " + folder +
+                      " is too deep for a DOS name (64 characters below C:\\, DOS allows 63); map the drive to the "
+                      "folder above it instead: export PANELSET_DRIVE_C=" + parent + " (this folder is then C:\\WC)\n");
+        const std::string advice = "export PANELSET_DRIVE_C=" + parent;
+        RunOptions options{host.Drive.Path(host.WorkDir), host.Env, {"/bin/sh", "-c", advice + " && exec \"$0\" \"$@\""}};
+        const RunResult mapped = RunProgram({"/N=1", "/U=DEEP", "/Q"}, options);
+        EXPECT_EQ(mapped.ExitCode, 0) << mapped.Stderr;
+        EXPECT_EQ(fixtures::DecodeNode(host.Drive.Read(host.WorkDir + "/NODEINFO.DAT"), 1).User, "DEEP");
+    }
+}
+
 // Another program holds the node's record for the whole run.
 TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     Host host;

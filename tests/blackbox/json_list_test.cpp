@@ -2,13 +2,14 @@
 // Python's json module and jq read back to the characters the host shows,
 // the same records as the table, and nothing on standard output that a
 // script did not ask for.
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "tests/blackbox/host.h"
-#include "tests/json_decode.h"
+#include "tests/support/json_decode.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -30,7 +31,7 @@ NodeInfoPlan EscapedNodes() {
     return plan;
 }
 
-// The projection of tests/json_decode.h for EscapedNodes, as UTF-8.
+// The projection of tests/support/json_decode.h for EscapedNodes, as UTF-8.
 const std::string EscapedDecoded =
     "Sample Wildcat! BBS\n"
     "0|true|65535|Jos\u00e9 \u00e4\u00f6\u00fc \"Q\" C:\\BBS\x01\x1b\x7f\u00a0uu|"
@@ -169,7 +170,62 @@ TEST_F(JsonList, RecordHeldThroughoutLeavesNoCompleteDocument) {
     ScratchDir scratch;
     scratch.WriteText("list.json", run.Stdout);
     EXPECT_NE(jsontest::DecodeWithPython(scratch.Path("list.json")).ExitCode, 0) << run.Stdout;
-    EXPECT_NE(run.Stdout.find("\"user\":\"ALICE BAKE\""), std::string::npos) << "the nodes before it are listed";
+    EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// What a script on the host runs: the native line gives the same document
+// as the DOS-style one, and jq picks the users on the display, accents and
+// all.
+TEST_F(JsonList, NativeLineFeedsJqTheUsersOnTheDisplay) {
+    Host host(MakewildPlan{}, jsontest::SampleNodes());
+    RunResult native = host.Run({"--list", "--json"});
+    ASSERT_EQ(native.ExitCode, 0) << native.Stderr;
+    EXPECT_EQ(native.Stdout, host.Run({"/L", "/J"}).Stdout);
+    ScratchDir scratch;
+    scratch.WriteText("list.json", native.Stdout);
+    Decoded users = jsontest::RunDecoder({jsontest::JqProgram(), "-r", ".nodes[] | select(.on_display) | .user",
+                                          scratch.Path("list.json")});
+    ASSERT_EQ(users.ExitCode, 0) << users.Output;
+    EXPECT_EQ(users.Output, "Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0\n\n" + [] {
+        std::string blocks;
+        for (int i = 0; i < 25; ++i) blocks += "\u2588";
+        return blocks;
+    }() + "\n");
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// Every byte from 128 to 255 comes back as the character that Python's own
+// code page 437 codec gives it.
+TEST_F(JsonList, EveryHighByteIsItsCodePage437Character) {
+    NodeInfoPlan plan;
+    std::string high;
+    for (int byte = 128; byte < 256; ++byte) high += static_cast<char>(byte);
+    for (std::size_t at = 0; at < high.size(); at += 47)
+        plan.Nodes.push_back({true, 1, 0, high.substr(at, 25), -1, high.substr(std::min(high.size(), at + 25), 22), -1, 0});
+    Host host(MakewildPlan{}, plan);
+    RunResult run = host.Run({"/L", "/J"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    ScratchDir scratch;
+    scratch.WriteText("list.json", run.Stdout);
+    const std::string script =
+        "import json, sys\n"
+        "doc = json.load(open(sys.argv[1]))\n"
+        "shown = ''.join(n['user'] + n['from'] for n in doc['nodes'])\n"
+        "wanted = bytes(range(128, 256)).decode('cp437')\n"
+        "print('same' if shown == wanted else 'differs: %r' % [(hex(128 + i), a, b) for i, (a, b) in enumerate(zip(shown, wanted)) if a != b])\n";
+    Decoded compared = jsontest::RunDecoder({jsontest::PythonProgram(), "-c", script, scratch.Path("list.json")});
+    EXPECT_EQ(compared.Output, "same\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The node list, PANELSET /L: plain text on standard output, one line per
 // whole node record, and NODEINFO.DAT left exactly as it was.
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -284,6 +286,105 @@ TEST(List, LinesAndFailureLineInTheLocalesCharacterSet) {
     }
 }
 
+// A writer that changes nodes the way an update does: record 0's display
+// bit and the node's record, together, under the locks of both records.
+// Each node is either on the display and waiting for calls at 2400 baud
+// for "ON", or off it and down, local, with no user.
+class UpdatingWriter {
+public:
+    UpdatingWriter(const std::string& path, int nodes)
+        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)), nodes_(nodes),
+          on_(fixtures::BuildNodeInfo(States(nodes, true))), off_(fixtures::BuildNodeInfo(States(nodes, false))) {}
+    ~UpdatingWriter() {
+        Stop();
+        if (fd_ >= 0) close(fd_);
+    }
+    static NodeInfoPlan States(int nodes, bool on) {
+        NodeInfoPlan plan;
+        for (int n = 0; n < nodes; ++n) plan.Nodes.push_back(on ? NodePlan{true, 1, 0, "ON", -1, "", -1, 2400} : NodePlan{});
+        return plan;
+    }
+    void Start() {
+        thread_ = std::thread([this] {
+            for (unsigned turn = 0; !stop_; ++turn) {
+                WriteNode(static_cast<int>(turn % nodes_), (turn / nodes_ + turn) % 2 == 0);
+                std::this_thread::sleep_for(200us);
+            }
+        });
+    }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    unsigned Writes() const { return writes_; }
+
+private:
+    bool Lock(std::size_t offset, short type) {
+        struct flock range{};
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(offset);
+        range.l_len = 241;
+        return fcntl(fd_, F_OFD_SETLKW, &range) == 0;
+    }
+    void WriteNode(int node, bool on) {
+        const std::size_t record = fixtures::NodeRecordOffset(node), map = fixtures::MapByteOffset(node);
+        if (!Lock(0, F_WRLCK) || !Lock(record, F_WRLCK)) return;
+        unsigned char byte = 0;
+        if (pread(fd_, &byte, 1, static_cast<off_t>(map)) == 1) {
+            byte = static_cast<unsigned char>(on ? byte | fixtures::MapMask(node) : byte & ~fixtures::MapMask(node));
+            const Bytes& image = on ? on_ : off_;
+            bool written = pwrite(fd_, &byte, 1, static_cast<off_t>(map)) == 1;
+            std::this_thread::sleep_for(100us);  // between the two writes, as an update's are
+            written = written && pwrite(fd_, image.data() + record, 241, static_cast<off_t>(record)) == 241;
+            if (written) ++writes_;
+        }
+        Lock(record, F_UNLCK);
+        Lock(0, F_UNLCK);
+    }
+
+    int fd_;
+    int nodes_;
+    Bytes on_, off_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<unsigned> writes_{0};
+};
+
+// Lists taken while the writer runs show only states that the writer
+// wrote: never a display bit from one moment beside a record from another.
+TEST(ListConsistency, EachLineShowsABitAndARecordThatWereWrittenTogether) {
+    constexpr int Nodes = 8;
+    Host host(MakewildPlan{}, UpdatingWriter::States(Nodes, false));
+    UpdatingWriter writer(host.Drive.Path("WC/NODEINFO.DAT"), Nodes);
+    writer.Start();
+    int seen = 0, onLines = 0, torn = 0;
+    std::string firstTorn;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        const RunResult run = host.Run({"/L"});
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+        std::istringstream lines(run.Stdout);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() < 5 || line[4] != ' ' || !std::isdigit(static_cast<unsigned char>(line[3]))) continue;
+            ++seen;
+            const std::string node = line.substr(1, 3);
+            const std::string blanks = std::string(23, ' ') + " " + std::string(22, ' ') + " ";
+            const std::string on = "*" + node + "  2400 ON" + blanks + "Waiting for Calls";
+            const std::string off = " " + node + " LOCAL   " + blanks + "Node is Down";
+            if (line == on) ++onLines;
+            else if (line != off && torn++ == 0) firstTorn = line;
+        }
+    }
+    writer.Stop();
+    EXPECT_GT(writer.Writes(), 100u) << "the writer hardly ran";
+    EXPECT_GT(seen, 0);
+    EXPECT_GT(onLines, 0) << "no change of the writer's was seen";
+    EXPECT_EQ(torn, 0) << torn << " of " << seen << " lines showed a state never written, such as \"" << firstTorn << "\"";
+    RecordProperty("ListedLines", seen);
+    RecordProperty("TornLines", torn);
+}
+
 // A pipe that the caller left non-blocking, and that is full while its
 // reader is busy: the list waits for room, as a blocking write would, and
 // arrives whole.  It is never a "lock violation" of NODEINFO.DAT.
@@ -379,10 +480,9 @@ TEST(ListContention, RecordHeldThroughoutEndsWithTheLockECode) {
     RunResult run = host.Run({"/L"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
-    // What was listed before the record stays a valid beginning of the list.
-    std::string listed = support::NodeListingHead("Sample Wildcat! BBS");
-    for (const std::string& line : FirstLines(StandardLines, 2)) listed += line + "\n";
-    EXPECT_EQ(run.Stdout, listed);
+    // The list is one snapshot of the file: a file it could not read whole
+    // under its lock lists nothing, not even the records before the one held.
+    EXPECT_EQ(run.Stdout, "");
 }
 
 }  // namespace
@@ -404,9 +504,9 @@ std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::st
     return calls;
 }
 
-// Read-only, one read per record in file order, each under a lock of its
-// own, and nothing written: watched from outside.
-TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
+// Read-only, the whole file in one read under one shared lock, and nothing
+// written: watched from outside.
+TEST(ListTrace, ReadsTheFileOnceUnderOneLockAndWritesNothing) {
     std::string strace = FindTool("strace");
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
     constexpr int Nodes = 251;
@@ -430,37 +530,39 @@ TEST(ListTrace, ReadsEachRecordOnceUnderItsLockAndWritesNothing) {
             }
         }
 
-    // After the name is looked up: the open, for record 0 and every node a
-    // lock, a read and an unlock, and the close.
+    // After the name is looked up: the open, the shared lock over every
+    // record the list can show, one read of all of them, the unlock and
+    // the close.
     onFile.erase(onFile.begin(), std::find_if(onFile.begin(), onFile.end(), [](const std::string& name) { return name.rfind("open", 0) == 0; }));
     ASSERT_FALSE(onFile.empty());
-    std::vector<std::string> expected = {onFile.front()};
-    for (int record = 0; record <= Nodes; ++record) expected.insert(expected.end(), {"fcntl", "read", "fcntl"});
-    expected.push_back("close");
+    const std::vector<std::string> expected = {onFile.front(), "fcntl", "read", "fcntl", "close"};
     EXPECT_EQ(onFile, expected);
+    const std::string wholeFile = std::to_string(241 * (Nodes + 1));
     for (const std::string& call : list)
-        if (call.rfind("read(", 0) == 0 && call.find(nodeinfo) != std::string::npos) {
-            EXPECT_NE(call.find(", 241) = 241"), std::string::npos) << call;
+        if (call.find(nodeinfo) != std::string::npos && (call.rfind("read(", 0) == 0 || call.rfind("fcntl(", 0) == 0)) {
+            EXPECT_NE(call.find(call[0] == 'r' ? ", " + wholeFile + ") = " + wholeFile : "l_start=0, l_len=" + wholeFile),
+                      std::string::npos) << call;
         }
 
     // What the list costs beyond an update of one node, per node listed.
     std::vector<std::string> update = TracedCalls(host, {"/N=0", "/Q"}, strace);
-    double perNode = static_cast<double>(list.size() - update.size()) / (Nodes + 1);
+    // A list may now cost less than an update: the difference is signed.
+    double perNode = (static_cast<double>(list.size()) - static_cast<double>(update.size())) / (Nodes + 1);
     RecordProperty("SystemCallsPerListedNode", std::to_string(perNode));
     std::cout << "list: " << list.size() << " system calls, update: " << update.size() << ", "
               << perNode << " per listed record beyond the update's\n";
-    EXPECT_LE(perNode, 4.5) << "lock, read, unlock and the line's write, and little else";
+    EXPECT_LE(perNode, 0.2) << "one lock, one read, and the lines a buffer at a time";
 
-    // Each node more costs its lock, read and unlock alone: the lines go to
+    // Each node more costs only its share of the writes: the lines go to
     // standard output a buffer at a time, not a write() each.
     Host oneNode(MakewildPlan{}, WithNodes(1));
     std::vector<std::string> single = TracedCalls(oneNode, {"/L"}, strace);
-    double perExtraNode = static_cast<double>(list.size() - single.size()) / (Nodes - 1);
+    double perExtraNode = (static_cast<double>(list.size()) - static_cast<double>(single.size())) / (Nodes - 1);
     auto outputWrites = std::count_if(list.begin(), list.end(), [](const std::string& call) { return call.rfind("write(1<", 0) == 0; });
     RecordProperty("SystemCallsPerExtraNode", std::to_string(perExtraNode));
     std::cout << "list of 1 node: " << single.size() << " system calls, of " << Nodes << ": " << list.size() << " ("
               << outputWrites << " writes to standard output), " << perExtraNode << " per node more\n";
-    EXPECT_LE(perExtraNode, 3.2) << "lock, read and unlock per node; " << outputWrites << " writes to standard output";
+    EXPECT_LE(perExtraNode, 0.1) << outputWrites << " writes to standard output";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/release/zip_reader.h"
+#include "tests/support/json_decode.h"
 #include "tests/support/node_listing.h"
 #include "tools/bbs_fixtures.h"
 
@@ -809,6 +811,116 @@ TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
     // DOS's cursor stands after the last line, where the prompt goes on.
     EXPECT_EQ(screen.CursorRow, static_cast<int>(lines.size()) + 1) << screen.Picture();
     EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+}
+
+}  // namespace
+
+namespace {
+
+namespace json = panelset::jsontest;
+
+// The node list as JSON from DOS, redirected to a file: the Linux
+// program's document for the same NODEINFO.DAT, byte for byte but for the
+// CR LF line ends, and one that Python and jq read.
+class DosboxJsonTest : public DosboxTest {
+protected:
+    void JsonHost() {
+        fx::MakewildPlan makewild;
+        makewild.HeadingText = Heading;
+        makewild.NodeInfoDir = "C:\\WC\\";
+        session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
+        session.Put("WC\\NODEINFO.DAT", fx::BuildNodeInfo(json::SampleNodes()));
+        session.Before("CD \\WC");
+    }
+    std::string Written(const std::string& dosPath) const {
+        const fx::Bytes bytes = session.Get(dosPath);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(DosboxJsonTest, RedirectedDocumentIsTheLinuxOneAndParses) {
+    JsonHost();
+    session.Command("C:\\PANELSET.COM /L /J > C:\\WHO.JSN");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 0);
+    const std::string document = Written("WHO.JSN");
+    EXPECT_EQ(json::WithLfLineEnds(document).size() + std::count(document.begin(), document.end(), '\n'),
+              document.size()) << "every line ends in CR LF";
+    const json::Decoded linux = json::LinuxDocument(PANELSET_LINUX, session.Root(), session.HostPath("WC"));
+    ASSERT_EQ(linux.ExitCode, 0) << linux.Output;
+    EXPECT_EQ(json::WithLfLineEnds(document), linux.Output);
+    if (json::PythonProgram().empty() || json::JqProgram().empty())
+        SKIP_OUTSIDE_CI("python3 and jq (Debian packages python3, jq) read the JSON list back");
+    const json::Decoded python = json::DecodeWithPython(session.HostPath("WHO.JSN"));
+    const json::Decoded jq = json::DecodeWithJq(session.HostPath("WHO.JSN"));
+    EXPECT_EQ(python.ExitCode, 0) << python.Output;
+    EXPECT_EQ(jq.ExitCode, 0) << jq.Output;
+    EXPECT_EQ(python.Output, jq.Output);
+    EXPECT_NE(python.Output.find("0|true|0|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|Caf\u00e9\x07" "Bar|3|Online|3|In a Door\n"),
+              std::string::npos) << python.Output;
+}
+
+// The failure stays on the screen, in video memory: the redirected file
+// holds nothing of it, and no beginning of a document either.
+TEST_F(DosboxJsonTest, FatalListLeavesTheRedirectedFileEmpty) {
+    JsonHost();
+    session.Before("DEL C:\\WC\\NODEINFO.DAT");
+    session.Command("C:\\PANELSET.COM /L /J > C:\\WHO.JSN");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 1);
+    EXPECT_EQ(Written("WHO.JSN"), "");
+    EXPECT_NE(Row(21).find("ECode error: 258, Element: 0"), std::string::npos) << screen.Picture();
+}
+
+}  // namespace
+
+namespace {
+
+// The DOS batch pair of doc/examples, called as a BBS calls them, with
+// PANELSET.COM along PATH.
+class DosboxExamplesTest : public DosboxTest {
+protected:
+    void ExampleHost() {
+        SampleHost();
+        session.CopyIn(std::string(PANELSET_SOURCE_DIR) + "/doc/examples/LOGON.BAT", "WC\\LOGON.BAT");
+        session.CopyIn(std::string(PANELSET_SOURCE_DIR) + "/doc/examples/LOGOFF.BAT", "WC\\LOGOFF.BAT");
+        session.Before("PATH C:\\");
+        session.Before("CD \\WC");
+    }
+    fx::DecodedNode Node(int node) const { return fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), node); }
+    bool Active(int node) const { return fx::NodeActive(session.Get("WC\\NODEINFO.DAT"), node); }
+};
+
+TEST_F(DosboxExamplesTest, LogonShowsTheCallerWithAnEmptyFromWhenNoneIsGiven) {
+    ExampleHost();
+    session.Before("CALL LOGON.BAT 2 14400 NIGHT OWL LAKE TOWN");
+    session.Command("CALL LOGON.BAT 3 2400 SOLO");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode two = Node(2), three = Node(3);
+    EXPECT_EQ(two.User, "NIGHT OWL");
+    EXPECT_EQ(two.From, "LAKE TOWN");
+    EXPECT_EQ(two.Baud, 14400);
+    EXPECT_EQ(two.Operation, 3);
+    EXPECT_EQ(three.User, "SOLO");
+    EXPECT_EQ(three.From, "");
+    EXPECT_EQ(three.Baud, 2400);
+    EXPECT_TRUE(Active(3));
+}
+
+TEST_F(DosboxExamplesTest, LogoffLeavesTheNodeWaitingWithoutTheCaller) {
+    ExampleHost();
+    session.Command("CALL LOGOFF.BAT 1");
+    Run();
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode one = Node(1);
+    EXPECT_EQ(one.User, "");
+    EXPECT_EQ(one.From, "");
+    EXPECT_EQ(one.Baud, 0);
+    EXPECT_EQ(one.Operation, 1);
+    EXPECT_EQ(one.Status, 0);
+    EXPECT_TRUE(Active(1));
+    ExpectOnlyNodeChanged(1);
 }
 
 }  // namespace

@@ -138,6 +138,34 @@ TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";
 }
 
+// Where memory is short, as under DOS, the list reads node by node: each
+// line from record 0 and the node's record read together under the locks
+// of both, in the order an update takes them.  Another node's update that
+// comes between the list's reads (here node 2 taken off the display, its
+// bit and its record together) shows whole in the line, never its record
+// beside the bit from before it.
+TEST(ListNodeByNode, EachLineTakesItsBitAndItsRecordTogether) {
+    fixtures::NodeInfoPlan changed = StartingNodes();
+    changed.Nodes[2] = {};
+    const std::string after = AsString(fixtures::BuildNodeInfo(changed));
+    SetUpHost("/L");
+    fake::PutFile(NodeInfoPath, after);
+    ASSERT_EQ(fake::RunWithFake(faulty::Table()), 0);
+    const std::vector<std::string> listedAfter = fake::StandardOutputLines();
+
+    SetUpHost("/L");
+    fake::WithholdNodeFileArea();
+    // Before the list's second read: record 0 has been read once already.
+    faulty::OnCall(Op::Read, 2, [&] { fake::PutFile(NodeInfoPath, after); }, "NODEINFO.DAT");
+    ASSERT_EQ(fake::RunWithFake(faulty::Table()), 0);
+    EXPECT_EQ(fake::StandardOutputLines(), listedAfter);
+    // Record 0 alone for the frame, then both records of each of the three
+    // nodes and of a fourth that the file does not hold whole: a lock and an
+    // unlock each.  MAKEWILD.DAT's read comes first.
+    EXPECT_EQ(faulty::Calls(Op::Lock), 2u + 4u * 4u);
+    EXPECT_EQ(faulty::Calls(Op::Read), 1u + 1u + 2u * 4u);
+}
+
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) { return TestNameOf(info.param.Name); }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ListFaults, ::testing::ValuesIn(Targets), TargetName);

@@ -484,6 +484,41 @@ TEST_F(NodeRecordTest, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
     }
 }
 
+// A host tool puts a new NODEINFO.DAT in place of the one PANELSET holds
+// open (or removes it) while PANELSET waits for its locks: what PANELSET
+// writes then lands in a file nobody reads.  The request goes to the file
+// that is there now; with none there, the run fails saying so.
+TEST_F(NodeRecordTest, AFileReplacedDuringTheUpdateGetsTheRequestOrTheRunFails) {
+    struct Case {
+        const char* Name;
+        bool PutBack;  // a replacement stands where the file was
+        int Exit;
+    };
+    for (const Case& c : {Case{"renamed over", true, -1}, Case{"removed", false, ExitFatalError}}) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        WriteNodeInfo();
+        NodeInfoPlan replacement = Host;
+        replacement.Nodes[3].From = "NEW FILE";
+        const fixtures::Bytes replaced = fixtures::BuildNodeInfo(replacement);
+        faulty::OnCall(faulty::Op::Lock, 1, [&] {
+            RemoveFile(NodeInfoName);
+            if (c.PutBack) PutFile(NodeInfoName, ToString(replaced));
+        }, "NODEINFO.DAT");
+        ASSERT_EQ(Update("/N=3 /U=Followed"), c.Exit);
+        if (c.PutBack) {
+            fixtures::DecodedNode node = fixtures::DecodeNode(After(), 3);
+            EXPECT_EQ(node.User, "FOLLOWED");
+            EXPECT_EQ(node.From, "NEW FILE") << "the replacement's own fields stay";
+            EXPECT_EQ(OpenFileCount(), 1);  // the replacement, for the main sequence to close
+            continue;
+        }
+        EXPECT_EQ(State.ECode, 256 + DosFileNotFound);
+        EXPECT_EQ(State.ErrorText.View(), "NODEINFO.DAT was replaced or removed during the update");
+        EXPECT_EQ(RowText(19, 2, 78), CentredInside("NODEINFO.DAT was replaced or removed during the update"));
+    }
+}
+
 TEST_F(NodeRecordTest, ARecordTheHostRemovedMeanwhileIsNotWritten) {
     WriteNodeInfo();
     std::string shortened = ToString(Before).substr(0, 241 * 4);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "tests/support/json_decode.h"
 #include "tests/support/node_listing.h"
 #include "tests/wine/wine_harness.h"
 
@@ -397,6 +398,33 @@ TEST(List, IntoAPipeIsCodePage437WithCrLfAndTheFileStays) {
     EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
 }
 
+// The node list as JSON into a pipe: plain ASCII with CR LF, the Linux
+// program's document for the same NODEINFO.DAT but for the line ends, and
+// one that Python and jq read.
+TEST(List, JsonIntoAPipeIsTheLinuxDocument) {
+    Host host;
+    host.Nodes = jsontest::SampleNodes();
+    host.WriteBoth();
+    const RunResult run = RunPanelset({"/L", "/J"}, host.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::string lf = jsontest::WithLfLineEnds(run.Stdout);
+    EXPECT_EQ(lf.size() + std::count(run.Stdout.begin(), run.Stdout.end(), '\n'), run.Stdout.size())
+        << "every line ends in CR LF";
+    if (LinuxPanelset().empty()) SKIP_OUTSIDE_CI("the Linux panelset is not built; compared with nothing");
+    const RunResult reference = RunOnLinux({"/L", "/J"}, host.Dir.Root());
+    ASSERT_EQ(reference.ExitCode, 0) << reference.Stderr;
+    EXPECT_EQ(lf, reference.Stdout);
+    if (jsontest::PythonProgram().empty() || jsontest::JqProgram().empty())
+        SKIP_OUTSIDE_CI("python3 and jq (Debian packages python3, jq) read the JSON list back");
+    host.Dir.WriteText("WHO.JSN", run.Stdout);
+    const jsontest::Decoded python = jsontest::DecodeWithPython(host.Dir.Path("WHO.JSN"));
+    const jsontest::Decoded jq = jsontest::DecodeWithJq(host.Dir.Path("WHO.JSN"));
+    EXPECT_EQ(python.ExitCode, 0) << python.Output;
+    EXPECT_EQ(jq.ExitCode, 0) << jq.Output;
+    EXPECT_EQ(python.Output, jq.Output);
+    EXPECT_NE(python.Output.find("|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|"), std::string::npos) << python.Output;
+}
+
 TEST(List, IntoAFileFromTheWindowsCommandShell) {
     const std::string exe = support::DosName('Z', PanelsetExe());
     Host host;
@@ -467,7 +495,7 @@ TEST(List, GivesUpOnALockThatStaysAndKeepsThePageOutOfTheList) {
     kill(-holder.Process.Pid, SIGKILL);
     Wait(holder.Process, 5);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    EXPECT_EQ(run.Stdout, ListedText.substr(0, ListedText.find("   1 LOCAL")));
+    EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
     EXPECT_NE(run.Stderr.find("ECode error: 289, Element: 0"), std::string::npos) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
 }

@@ -6,12 +6,29 @@
 #pragma once
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "tools/bbs_fixtures.h"
+
 namespace panelset::jsontest {
+
+// One NODEINFO.DAT for every home: accents, the two bytes JSON escapes,
+// control bytes, byte 255, texts at full width and codes without a name.
+inline fixtures::NodeInfoPlan SampleNodes() {
+    fixtures::NodeInfoPlan plan;
+    plan.Nodes = {
+        {true, 3, 3, "Jos\x82 M\x81ller \"JM\" \\ \x01\x7f\xff", -1, "Caf\x82\x07" "Bar", -1, 0},
+        {false, 9, 7, "ABCDEFGHIJKLMNOPQRSTUVWXY", 40, "0123456789012345678901234", -1, 65535},
+        {true, 1, 0, "", -1, "", -1, 14400},
+        // Every byte escaped at full width: the longest line of the document.
+        {true, 3, 6, std::string(25, '\xdb'), -1, std::string(25, '\xb0'), -1, 57600},
+    };
+    return plan;
+}
 
 struct Decoded {
     bool Ran = false;  // the tool could be started at all
@@ -35,7 +52,10 @@ inline std::string ToolOnPath(const std::string& name) {
 inline std::string PythonProgram() { return ToolOnPath("python3"); }
 inline std::string JqProgram() { return ToolOnPath("jq"); }
 
-inline Decoded RunDecoder(std::vector<std::string> args) {
+// Runs a program and takes what it writes; `env` replaces the environment
+// when not empty, `directory` is where it runs ("" for here).
+inline Decoded RunDecoder(std::vector<std::string> args, const std::map<std::string, std::string>& env = {},
+                          const std::string& directory = "", bool withErrors = true) {
     Decoded result;
     if (args.front().empty()) return result;
     int out[2];
@@ -43,13 +63,16 @@ inline Decoded RunDecoder(std::vector<std::string> args) {
     pid_t child = fork();
     if (child == 0) {
         dup2(out[1], 1);
-        dup2(out[1], 2);
+        if (withErrors) dup2(out[1], 2);
         close(out[0]);
         close(out[1]);
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        if (!env.empty()) clearenv();
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         setenv("PYTHONIOENCODING", "utf-8", 1);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -88,6 +111,21 @@ inline Decoded DecodeWithJq(const std::string& file) {
                        ".heading + \"\\n\", (.nodes[] | [.node, .on_display, .baud, .user, .from, .operation, "
                        ".operation_name, .status, .status_name] | map(tostring) | join(\"|\") + \"\\n\")",
                        file});
+}
+
+// The document of the Linux program for a host whose drive C is `driveC`,
+// run in `directory`: the reference the other homes are held to.
+inline Decoded LinuxDocument(const std::string& program, const std::string& driveC, const std::string& directory) {
+    return RunDecoder({program, "/L", "/J"}, {{"PANELSET_DRIVE_C", driveC}, {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}},
+                      directory, false);
+}
+
+// A document with CR LF line ends, as DOS and Windows write it, with LF.
+inline std::string WithLfLineEnds(const std::string& document) {
+    std::string lf;
+    for (std::size_t i = 0; i < document.size(); ++i)
+        if (!(document[i] == '\r' && i + 1 < document.size() && document[i + 1] == '\n')) lf += document[i];
+    return lf;
 }
 
 }  // namespace panelset::jsontest
