@@ -41,6 +41,8 @@ bool EndTrappedCall(uint16_t dosError) {
     uint8_t device = Platform->PendingDeviceError();
     Platform->RemoveDeviceTrap();
     if (dosError == DosSuccess && device == 0) return true;
+    State.TextFileDosError = dosError;
+    State.TextFileDeviceError = device;
     RaiseFailure(FailureForDosError(dosError, device));
     return false;
 }
@@ -213,6 +215,8 @@ void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
     if (file.AppendsUnderLock) {
         CallOutcome outcome = WriteUnderLock(file.Handle, bytes, length, done);
         if (!outcome.Ok()) {
+            State.TextFileDosError = outcome.DosError;
+            State.TextFileDeviceError = outcome.DeviceError;
             RaiseFailure(FailureForDosError(outcome.DosError, outcome.DeviceError));
             return;
         }
@@ -220,7 +224,10 @@ void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
         Platform->InstallDeviceTrap();
         if (!EndTrappedCall(Platform->WriteFile(file.Handle, bytes, length, &done))) return;
     }
-    if (done < length) RaiseFailure(FailureDiskFull);
+    if (done < length) {
+        State.TextFileDosError = DosSuccess;  // a short write: nothing refused
+        RaiseFailure(FailureDiskFull);
+    }
 }
 
 void CloseTextFile(TextFileSlot slot) {

@@ -54,6 +54,20 @@ void ExplainFatalFailure(int16_t failureNumber) {
     Tell();
 }
 
+void ExplainErrorLog(int16_t failureNumber) {
+    if (State.ErrorLogExplained == True) return;
+    State.ErrorLogExplained = True;
+    ErrorLogFacts facts{};
+    facts.Written = failureNumber == FailureNone;
+    facts.DosName = State.ErrorLogName.View();
+    if (!facts.Written) {
+        facts.FailureNumber = failureNumber;
+        facts.DosError = State.TextFileDosError;
+        facts.DeviceError = State.TextFileDeviceError;
+    }
+    Platform->ExplainErrorLog(&facts);
+}
+
 void ExplainNotInitialised() {
     if (!Begin(FailureKindNotInitialised)) return;
     Facts.Number = State.Request.NodeNumber;

@@ -9,6 +9,9 @@ namespace panelset {
 
 // The fatal handler's entry: `failureNumber` 0 for a direct entry.
 void ExplainFatalFailure(int16_t failureNumber);
+// Where the fatal path's log entry went: `failureNumber` 0 when it was
+// written, else the failure that kept it out.
+void ExplainErrorLog(int16_t failureNumber);
 // The node's record is not in NODEINFO.DAT.
 void ExplainNotInitialised();
 // An unusable non-empty command line (UsageProblem); `number` and

@@ -102,6 +102,7 @@ void WriteLogEntry() {
     if (!State.ErrorText.Empty()) entry.Line(State.ErrorText.View());
     entry.Line(LogRule);
     WriteTextEntry(ErrorLogSlot, entry.Bytes, entry.Length);
+    ExplainErrorLog(FailureNone);
     CloseTextFile(ErrorLogSlot);
     State.WritingErrorLog = False;
 }
@@ -201,6 +202,7 @@ void RaiseFailure(int16_t failureNumber) {
     // A second failure before the first is settled, or an error log that
     // keeps failing, would loop for ever: end the run instead.
     if (State.TrappedFailurePending == True) Terminate();
+    if (State.WritingErrorLog == True) ExplainErrorLog(failureNumber);
     if (State.WritingErrorLog == True && failureNumber >= 1 && failureNumber < FirstDeviceFailure) {
         State.WritingErrorLog = False;
         Terminate();

@@ -30,7 +30,7 @@ enum DosErrorCode : uint16_t {
     DosInvalidAccessCode = 12,
     DosInvalidDrive = 15,
     DosNoMoreFiles = 18,
-    DosWriteProtected = 19,
+    DosWriteProtected = 19,  // also a read-only file system, on a host
     DosDriveNotReady = 21,
     DosUnknownMedia = 26,
     DosSharingViolation = 32,
@@ -147,6 +147,18 @@ struct FailureFacts {
     uint32_t RetryHundredths;  // from the first refusal to the last
 };
 
+// Where the fatal path's PANELSET.ERR entry went: DosName is the log's name
+// as the program opened it (in the current directory); when it could not be
+// written, FailureNumber is the failure that stopped it and DosError the DOS
+// error code behind it, if any (with DeviceError for DOS's "fail", 83).
+struct ErrorLogFacts {
+    bool Written;
+    std::string_view DosName;
+    int16_t FailureNumber;
+    uint16_t DosError;
+    uint8_t DeviceError;
+};
+
 struct PlatformOps {
     // ---- DOS services (int 21h) ----
     void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
@@ -233,6 +245,9 @@ struct PlatformOps {
     // with an update (a fatal error, a node the host has not set up, an
     // unusable non-empty command line).  DOS says nothing beyond its screen.
     void (*ExplainFailure)(const FailureFacts* facts);
+    // After ExplainFailure, once the fatal path has written its entry in
+    // PANELSET.ERR or failed to: at most once a run.
+    void (*ExplainErrorLog)(const ErrorLogFacts* facts);
 
     // ---- the host's own command line ----
     // Null under DOS, whose only command line is its tail.  Argument

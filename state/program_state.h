@@ -133,6 +133,9 @@ struct ProgramState {
     Flag FailureTrapArmed;
     Flag TrappedFailurePending;  // entered by the trap, number not yet shown or sent on
     Flag WritingErrorLog;
+    // The DOS error and device error of the last text-file call that failed.
+    uint16_t TextFileDosError;
+    uint8_t TextFileDeviceError;
     // What the host is told when the run fails: the file the last open was
     // for, the last file service made, and whether MAKEWILD.DAT was being
     // looked for.
@@ -140,6 +143,7 @@ struct ProgramState {
     uint8_t FileCall;
     Flag LocatingConfig;
     Flag FailureExplained;
+    Flag ErrorLogExplained;
 
     NodeRequest Request;
     WildcatConfig Config;

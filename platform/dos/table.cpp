@@ -6,6 +6,7 @@ namespace {
 
 // PANELSET.COM says all it has to say on its screen and in PANELSET.ERR.
 void ExplainFailure(const FailureFacts*) {}
+void ExplainErrorLog(const ErrorLogFacts*) {}
 
 }  // namespace
 
@@ -43,6 +44,7 @@ const PlatformOps DosPlatform = {
     .WriteStandardOutput = dos::WriteStandardOutput,
     .FlushStandardOutput = dos::FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .ExplainErrorLog = ExplainErrorLog,
     // DOS has only its command tail: PANELSET.COM keeps the DOS-style line.
     .GetArgument = nullptr,
     .HostText = nullptr,

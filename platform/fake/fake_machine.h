@@ -100,6 +100,7 @@ struct Machine {
     std::vector<std::string> HeldOutputLines;  // written, not yet flushed
     int OutputFlushes = 0;
     std::vector<Explanation> Explanations;
+    std::vector<ErrorLogExplanation> ErrorLogExplanations;
 
     // screen
     int Rows = 25;

@@ -40,6 +40,7 @@ void FakeGetTime(ClockTime*);
 void FakeGetDate(CalendarDate*);
 uint16_t FakeWriteStandardOutput(const uint8_t*, uint16_t);
 void FakeExplainFailure(const FailureFacts*);
+void FakeExplainErrorLog(const ErrorLogFacts*);
 uint8_t* FakeNodeFileArea(uint32_t size);
 uint16_t FakeFlushStandardOutput();
 
@@ -92,6 +93,7 @@ const PlatformOps Table = {
     .WriteStandardOutput = FakeWriteStandardOutput,
     .FlushStandardOutput = FakeFlushStandardOutput,
     .ExplainFailure = FakeExplainFailure,
+    .ExplainErrorLog = FakeExplainErrorLog,
     // Like DOS, the fake has only its command tail.
     .GetArgument = nullptr,
     .HostText = nullptr,

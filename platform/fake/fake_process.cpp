@@ -80,6 +80,12 @@ void FakeExplainFailure(const FailureFacts* facts) {
     M().Explanations.push_back(std::move(recorded));
 }
 
+void FakeExplainErrorLog(const ErrorLogFacts* facts) {
+    ErrorLogExplanation recorded{*facts, std::string(facts->DosName)};
+    recorded.Facts.DosName = {};
+    M().ErrorLogExplanations.push_back(std::move(recorded));
+}
+
 uint8_t* FakeNodeFileArea(uint32_t size) {
     if (!M().NodeFileAreaGiven) return nullptr;
     M().NodeFileArea.assign(size, 0);
@@ -124,6 +130,7 @@ int ExitCalls() { return M().ExitCalls; }
 int LastExitCode() { return M().LastExitCode; }
 const std::vector<std::string>& StandardOutputLines() { return M().OutputLines; }
 const std::vector<Explanation>& Explanations() { return M().Explanations; }
+const std::vector<ErrorLogExplanation>& ErrorLogExplanations() { return M().ErrorLogExplanations; }
 std::size_t HeldStandardOutputLines() { return M().HeldOutputLines.size(); }
 int StandardOutputFlushes() { return M().OutputFlushes; }
 

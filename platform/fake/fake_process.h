@@ -59,4 +59,11 @@ struct Explanation {
 };
 const std::vector<Explanation>& Explanations();
 
+// What the run handed to ExplainErrorLog, its name copied.
+struct ErrorLogExplanation {
+    ErrorLogFacts Facts;
+    std::string DosName;
+};
+const std::vector<ErrorLogExplanation>& ErrorLogExplanations();
+
 }  // namespace panelset::fake

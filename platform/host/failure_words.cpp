@@ -68,6 +68,7 @@ std::string DosMeaning(int code) {
     case DosInsufficientMemory: return "not enough memory";
     case DosInvalidAccessCode: return "invalid access code";
     case DosInvalidDrive: return "no such drive";
+    case DosWriteProtected: return "read-only file system";
     case DosSharingViolation: return "sharing violation";
     case DosLockViolation: return "lock violation";
     case DosDiskFull: return "disk full";
@@ -259,6 +260,22 @@ std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offs
 std::string ReplacedCharactersLine(std::string_view option, uint16_t count) {
     return "panelset: " + std::string(option) + ": " + std::to_string(count) +
            (count == 1 ? " character" : " characters") + " that code page 437 lacks stored as \"?\"";
+}
+
+std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming) {
+    const std::string log = Named(facts.DosName, naming);
+    if (!facts.Written) {
+        std::string reason;
+        if (facts.DosError == DosFailedByTrap || (facts.DosError == DosSuccess && facts.DeviceError != 0))
+            reason = "device error: " + std::string(DeviceMeaning(facts.DeviceError));
+        else if (facts.DosError != DosSuccess) reason = DosMeaning(facts.DosError);
+        else reason = TrappedMeaning(facts.FailureNumber);
+        return "; the error log " + log + " could not be written: " + reason;
+    }
+    if (!naming.WorkingFolder) return {};
+    const std::string where = naming.CurrentDirectory();
+    if (where == naming.WorkingFolder()) return {};
+    return "; logged in " + log + ", as the working folder lies on no mapped drive";
 }
 
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming) {

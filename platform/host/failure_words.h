@@ -38,10 +38,19 @@ struct HostNaming {
     // Why the current directory has no DOS name and what to map instead, in
     // the reader's set, "" when it has one.  Null where a host never says so.
     std::string (*DeepFolder)() = nullptr;
+    // The host directory the program was started in, which the current
+    // directory stands for only when it lies on a mapped drive.  Null where
+    // the two are always one (Windows).
+    std::string (*WorkingFolder)() = nullptr;
 };
 
 // "panelset: ..." without a line end; host names as the host spells them.
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming);
+
+// What the failure line adds about PANELSET.ERR, "; ..." or "": that the
+// entry could not be written and why, or where it went when that is not
+// the working folder.
+std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming);
 
 // "panelset: ..." for a text of the host's command line that lost
 // characters to code page 437.

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "platform/host/cp437_table.h"
+#include "platform/host/device_trap.h"
 #include "platform/host/failure_words.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/files.h"
 #include "platform/posix/terminal_restore.h"
 
@@ -33,6 +35,12 @@ std::string CurrentDirectory() {
     std::string path = drives.Roots[drives.CurrentDrive];
     for (const std::string& name : drives.CurrentDirectory) path = JoinHostPath(path, name);
     return path;
+}
+
+std::string WorkingFolder() {
+    std::string buffer(PATH_MAX + 1, '\0');
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+    return NormaliseHostPath(buffer.c_str());
 }
 
 }  // namespace
@@ -145,14 +153,28 @@ std::string DeepFolder() {
     return DeepFolderIn(HostDrives(), host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
 }
 
+namespace {
+
+host::HostNaming Naming() {
+    // In the reader's character set, as the screen is.
+    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, charset,
+                               RefusedNotAFile, DeepFolder};
+    naming.WorkingFolder = WorkingFolder;
+    return naming;
+}
+
+}  // namespace
+
 void ExplainFailure(const FailureFacts* facts) {
     // From here the run is ending: a signal must not cost it its line.
     KeepRunThroughSignals();
-    // In the reader's character set, as the screen is.
-    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    const host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError, charset,
-                                     RefusedNotAFile, DeepFolder};
-    Line = host::FailureLine(*facts, naming) + "\n";
+    Line = host::FailureLine(*facts, Naming()) + "\n";
+}
+
+void ExplainErrorLog(const ErrorLogFacts* facts) {
+    if (Line.empty()) return;
+    Line.insert(Line.size() - 1, host::ErrorLogSentence(*facts, Naming()));
 }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {

@@ -15,6 +15,8 @@ namespace panelset::posix {
 // Keeps the line for the end of the run: written then, after the screen,
 // so that it never lands inside a drawn screen.
 void ExplainFailure(const FailureFacts* facts);
+// Adds to the kept line where the fatal path's PANELSET.ERR entry went.
+void ExplainErrorLog(const ErrorLogFacts* facts);
 // Keeps the note for the end of the run, before the failure line.
 void NoteReplacedCharacters(std::string_view option, uint16_t count);
 // Writes the kept notes and line, if any, on standard error.

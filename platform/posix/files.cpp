@@ -7,17 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/handle_table.h"
 #include "platform/platform.h"
 #include "platform/posix/cp437.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/names.h"
 
 namespace panelset::posix {
 namespace {
 
-// DOS gives a process 20 handles unless it asks for more.
-constexpr int HandleCount = 20;
-constexpr int FirstFileHandle = 5;
 constexpr int NoDescriptor = -1;
 // A descriptor that was only read from, and never locked, has nothing to
 // report or let go at its close, and the exit closes it anyway: the first
@@ -32,26 +30,26 @@ int LeftToExit = 0;
 // one.  The standard handles, and a file that turns out not to be
 // seekable, use the host's own position alone.
 struct HandleSlot {
-    int Descriptor;
-    bool OwnsDescriptor;
-    bool Writable;
-    bool KeepsPosition;
-    off_t Position;      // where the program stands in the file
-    off_t HostPosition;  // where the descriptor stands
-    bool Locked = false; // a lock was asked for through it
+    int Descriptor = NoDescriptor;
+    bool OwnsDescriptor = false;
+    bool Writable = false;
+    bool KeepsPosition = false;
+    off_t Position = 0;      // where the program stands in the file
+    off_t HostPosition = 0;  // where the descriptor stands
+    bool Locked = false;     // a lock was asked for through it
     // The name the file was opened by, and the file's identity once a
     // status call has told it, so that a replacement can be seen.
     std::string HostPath = {};
     bool IdentityKnown = false;
     dev_t Device = 0;
     ino_t Inode = 0;
+    bool InUse() const { return Descriptor != NoDescriptor; }
 };
 
-std::array<HandleSlot, HandleCount> Handles = [] {
-    std::array<HandleSlot, HandleCount> slots;
-    slots.fill({NoDescriptor, false, false, false, 0, 0});
-    for (int standard = 0; standard <= 2; ++standard) slots[standard] = {standard, false, standard > 0, false, 0, 0};
-    return slots;
+host::HandleTable<HandleSlot> Handles = [] {
+    host::HandleTable<HandleSlot> table;
+    for (int standard = 0; standard <= 2; ++standard) table.Slots[standard] = {standard, false, standard > 0};
+    return table;
 }();
 
 // One transfer at the slot's position; a descriptor that cannot be read
@@ -78,21 +76,14 @@ void NoteIdentity(HandleSlot& slot, const struct stat& status) {
     slot.Inode = status.st_ino;
 }
 
-HandleSlot* SlotOf(uint16_t handle) {
-    if (handle >= HandleCount || Handles[handle].Descriptor == NoDescriptor) return nullptr;
-    return &Handles[handle];
-}
+HandleSlot* SlotOf(uint16_t handle) { return Handles.Find(handle); }
 
 uint16_t StoreDescriptor(int descriptor, bool writable, const std::string& path, uint16_t* handle) {
-    for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
-        if (Handles[slot].Descriptor != NoDescriptor) continue;
-        Handles[slot] = {descriptor, true, writable, true, 0, 0};
-        Handles[slot].HostPath = path;
-        *handle = static_cast<uint16_t>(slot);
-        return DosSuccess;
-    }
-    close(descriptor);
-    return DosTooManyOpenFiles;
+    HandleSlot slot{descriptor, true, writable, true};
+    slot.HostPath = path;
+    const uint16_t result = Handles.Store(slot, handle);
+    if (result != DosSuccess) close(descriptor);
+    return result;
 }
 
 std::string_view NotAFile;
@@ -178,7 +169,7 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
         return true;
     }
     *error = StoreDescriptor(descriptor, flags != O_RDONLY, path, handle);
-    if (*error == DosSuccess && flags != O_RDONLY) NoteIdentity(Handles[*handle], info);
+    if (*error == DosSuccess && flags != O_RDONLY) NoteIdentity(Handles.Slots[*handle], info);
     return true;
 }
 
@@ -224,15 +215,14 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(n
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle) {
     const uint16_t error = CreateOrOpen(nameZ, O_WRONLY | O_APPEND, handle);
     // The end moves under the program's feet: the descriptor's own position is the one to use.
-    if (error == DosSuccess) Handles[*handle].KeepsPosition = false;
+    if (error == DosSuccess) Handles.Slots[*handle].KeepsPosition = false;
     return error;
 }
 
 uint16_t CloseFile(uint16_t handle) {
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
-    const HandleSlot closing = *slot;
-    *slot = {NoDescriptor, false, false, false, 0, 0};
+    const HandleSlot closing = Handles.Release(handle);
     TakeLastSeen();
     if (!closing.OwnsDescriptor) return DosSuccess;
     if (!closing.Writable && !closing.Locked && LeftToExit < LeftToExitMost) {

@@ -1,10 +1,8 @@
 // DOS file handles over host file descriptors.
 //
-// Handles are small numbers, as DOS gives them: 0 to 4 are the standard
-// handles (0 to 2 reach the process's standard streams, 3 and 4 stand for
-// devices this host does not have), files get 5 and up.  The sharing bits of
-// an open are accepted and not enforced: Linux has no deny modes, and the
-// byte-range locks below are what keeps cooperating programs apart.
+// The handle numbers are platform/host/handle_table.h's.  The sharing bits
+// of an open are accepted and not enforced: Linux has no deny modes, and
+// the byte-range locks below are what keeps cooperating programs apart.
 #pragma once
 
 #include <cstdint>

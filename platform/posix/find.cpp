@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/dos_services.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/wildcard.h"
 
@@ -59,10 +60,6 @@ std::vector<FoundEntry> NamedEntry(const DirectoryView& view, const ResolvedName
     return {MakeEntry(found->Name, found->Info)};
 }
 
-void PutWord(uint8_t* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 FindArea* TransferArea = nullptr;
 FindResult Search;
 size_t NextMatch = 0;
@@ -96,14 +93,10 @@ FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
     return result;
 }
 
+// The time and date words stay 0: nothing in the program reads them, and
+// writing them in local time would read the time zone in every run.
 void FillFindArea(FindArea& area, const FoundEntry& entry) {
-    std::memset(area.Bytes, 0, sizeof area.Bytes);
-    area.Bytes[FindArea::AttributeOffset] = entry.Attributes;
-    // The time and date words stay 0: nothing in the program reads them,
-    // and writing them in local time would read the time zone in every run.
-    PutWord(area.Bytes + FindArea::SizeOffset, entry.Size, 4);
-    const size_t length = std::min<size_t>(entry.DosName.size(), 12);
-    std::memcpy(area.Bytes + FindArea::NameOffset, entry.DosName.data(), length);
+    host::FillFindArea(area, entry.Attributes, 0, 0, entry.Size, entry.DosName);
 }
 
 void SetTransferArea(FindArea* area) { TransferArea = area; }

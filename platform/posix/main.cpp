@@ -1,6 +1,6 @@
 #include "platform/platform.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/platform_table.h"
+#include "platform/posix/table.h"
 #include "platform/posix/screen.h"
 
 int main(int argc, char** argv) {

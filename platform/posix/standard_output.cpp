@@ -11,7 +11,7 @@
 #include "platform/host/charset.h"
 #include "platform/host/line_buffer.h"
 #include "platform/host/screen.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace panelset::posix {

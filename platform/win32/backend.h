@@ -8,14 +8,12 @@
 
 namespace panelset::win32 {
 
-// errors.cpp: Win32 error codes as DOS reports them, and the device trap.
+// error_codes.cpp: Win32 error codes as DOS reports them.
 uint16_t DosErrorFromWin32(DWORD error);
-// The DOS code of a failed call; a device error fails with 83 and, while the
-// trap is installed, leaves its device error number behind.
+// The DOS code of a failed call; a device error goes through the trap
+// (platform/host/device_trap.h): it fails with 83 and, while the trap is
+// installed, leaves its device error number behind.
 uint16_t FailedCall(DWORD error);
-void InstallDeviceTrap();
-void RemoveDeviceTrap();
-uint8_t PendingDeviceError();
 
 // files.cpp.  HostHandleOf gives the Win32 handle behind a DOS handle,
 // INVALID_HANDLE_VALUE when there is none.
@@ -87,6 +85,7 @@ bool TakeNotedControlKey();
 // failure_report.cpp: the line on standard error for a run that ends
 // without an update, kept by ExplainFailure and written at the end.
 void ExplainFailure(const FailureFacts* facts);
+void ExplainErrorLog(const ErrorLogFacts* facts);
 void NoteReplacedCharacters(std::string_view option, uint16_t count);
 void WriteFailureLine();
 

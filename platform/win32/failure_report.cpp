@@ -4,6 +4,7 @@
 // after the screen, so that it never lands inside the console's cells.
 #include <string>
 
+#include "platform/host/device_trap.h"
 #include "platform/host/failure_words.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
@@ -51,7 +52,7 @@ std::string CurrentDirectory() {
 }
 
 // UTF-8 here; the console gets it as UTF-16.
-const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, PendingDeviceError,
+const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError,
                                  host::Charset::Utf8};
 
 }  // namespace
@@ -59,6 +60,10 @@ const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, Enviro
 void ExplainFailure(const FailureFacts* facts) {
     KeepRunToItsEnd();
     Line = host::FailureLine(*facts, Naming);
+}
+
+void ExplainErrorLog(const ErrorLogFacts* facts) {
+    if (!Line.empty()) Line += host::ErrorLogSentence(*facts, Naming);
 }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {

@@ -5,43 +5,35 @@
 // form; it is opened as deny-none, the nearest mode that shuts no other
 // program out.  The program asks for it only under DOS 2, which this host
 // never reports.
-#include <array>
 #include <string>
 
+#include "platform/host/handle_table.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
 namespace panelset::win32 {
 namespace {
 
-// DOS gives a process 20 handles unless it asks for more; 0 to 4 are the
-// standard devices.
-constexpr int HandleCount = 20;
-constexpr int FirstFileHandle = 5;
-
+// A standard handle that the process was started without is null.
 struct HandleSlot {
     HANDLE File = INVALID_HANDLE_VALUE;
     bool Owned = false;
     bool Writable = false;
+    bool InUse() const { return File != INVALID_HANDLE_VALUE && File != nullptr; }
 };
 
-std::array<HandleSlot, HandleCount> Handles = [] {
-    std::array<HandleSlot, HandleCount> slots{};
-    slots[0] = {GetStdHandle(STD_INPUT_HANDLE), false};
-    slots[1] = {GetStdHandle(STD_OUTPUT_HANDLE), false};
-    slots[2] = {GetStdHandle(STD_ERROR_HANDLE), false};
-    return slots;
+host::HandleTable<HandleSlot> Handles = [] {
+    host::HandleTable<HandleSlot> table;
+    table.Slots[0] = {GetStdHandle(STD_INPUT_HANDLE), false};
+    table.Slots[1] = {GetStdHandle(STD_OUTPUT_HANDLE), false};
+    table.Slots[2] = {GetStdHandle(STD_ERROR_HANDLE), false};
+    return table;
 }();
 
 uint16_t StoreHandle(HANDLE file, bool writable, uint16_t* handle) {
-    for (int slot = FirstFileHandle; slot < HandleCount; ++slot) {
-        if (Handles[slot].File != INVALID_HANDLE_VALUE) continue;
-        Handles[slot] = {file, true, writable};
-        *handle = static_cast<uint16_t>(slot);
-        return DosSuccess;
-    }
-    ::CloseHandle(file);
-    return DosTooManyOpenFiles;
+    const uint16_t result = Handles.Store({file, true, writable}, handle);
+    if (result != DosSuccess) ::CloseHandle(file);
+    return result;
 }
 
 bool AccessFromMode(uint8_t mode, DWORD* access) {
@@ -89,12 +81,14 @@ bool IsEndOfInput(DWORD error) { return error == ERROR_HANDLE_EOF || error == ER
 }  // namespace
 
 HANDLE HostHandleOf(uint16_t handle) {
-    if (handle >= HandleCount) return INVALID_HANDLE_VALUE;
-    const HANDLE file = Handles[handle].File;
-    return file == nullptr ? INVALID_HANDLE_VALUE : file;
+    const HandleSlot* slot = Handles.Find(handle);
+    return slot ? slot->File : INVALID_HANDLE_VALUE;
 }
 
-bool HandleIsWritable(uint16_t handle) { return handle < HandleCount && Handles[handle].Writable; }
+bool HandleIsWritable(uint16_t handle) {
+    const HandleSlot* slot = Handles.Find(handle);
+    return slot && slot->Writable;
+}
 
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     DWORD access;
@@ -136,8 +130,7 @@ bool DosNamesOpenFile(uint16_t handle, const char* nameZ) {
 uint16_t DosCloseFile(uint16_t handle) {
     const HANDLE file = HostHandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;
-    const bool owned = Handles[handle].Owned;
-    Handles[handle] = {};
+    const bool owned = Handles.Release(handle).Owned;
     // The handle is gone even when closing reports an error.
     if (owned && !::CloseHandle(file)) return FailedCall(GetLastError());
     return DosSuccess;

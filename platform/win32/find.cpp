@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/dos_services.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
@@ -44,24 +45,16 @@ std::string DosNameOf(const WIN32_FIND_DATAW& entry) {
     return dosName;
 }
 
-void PutNumber(uint8_t* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void FillFindArea(FindArea& area, const WIN32_FIND_DATAW& entry) {
-    std::memset(area.Bytes, 0, sizeof area.Bytes);
-    area.Bytes[FindArea::AttributeOffset] = DosAttributes(entry);
     FILETIME local;
     WORD date = 0;
     WORD time = 0;
-    if (FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &date, &time)) {
-        PutNumber(area.Bytes + 22, time, 2);
-        PutNumber(area.Bytes + 24, date, 2);
+    if (!FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time)) {
+        date = 0;
+        time = 0;
     }
     const uint32_t size = entry.nFileSizeHigh != 0 ? UINT32_MAX : entry.nFileSizeLow;
-    PutNumber(area.Bytes + FindArea::SizeOffset, size, 4);
-    const std::string name = DosNameOf(entry);
-    std::memcpy(area.Bytes + FindArea::NameOffset, name.data(), name.size());
+    host::FillFindArea(area, DosAttributes(entry), time, date, size, DosNameOf(entry));
 }
 
 uint16_t Report(const WIN32_FIND_DATAW& entry) {

@@ -1,6 +1,8 @@
 #include "platform/win32/table.h"
 
 #include "platform/host/help_text.h"
+#include "platform/host/device_trap.h"
+#include "platform/host/dos_services.h"
 #include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/win32/backend.h"
@@ -12,17 +14,12 @@
 namespace panelset::win32 {
 namespace {
 
-void GetDosVersion(uint8_t* major, uint8_t* minor) {
-    *major = 5;
-    *minor = 0;
-}
-
 [[noreturn]] void ExitProcess(uint8_t code) { EndProcess(code, WriteFailureLine); }
 
 }  // namespace
 
 const PlatformOps Win32Platform = {
-    .GetDosVersion = GetDosVersion,
+    .GetDosVersion = host::GetDosVersion,
     .OpenFile = DosOpenFile,
     .CreateFile = DosCreateFile,
     .OpenForAppending = DosOpenForAppending,
@@ -38,9 +35,9 @@ const PlatformOps Win32Platform = {
     .FindFirst = FindFirst,
     .FindNext = FindNext,
     .EnvironmentByte = EnvironmentByte,
-    .InstallDeviceTrap = InstallDeviceTrap,
-    .RemoveDeviceTrap = RemoveDeviceTrap,
-    .PendingDeviceError = PendingDeviceError,
+    .InstallDeviceTrap = host::InstallDeviceTrap,
+    .RemoveDeviceTrap = host::RemoveDeviceTrap,
+    .PendingDeviceError = host::PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
     .PutCell = host::PutCell,
@@ -55,6 +52,7 @@ const PlatformOps Win32Platform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,

@@ -144,6 +144,23 @@ const WordsCase WordsCases[] = {
     {"ResponseFileIsAFifo", {"@RESP.TXT"}, 1,
      "panelset: cannot read the response file RESP.TXT (<root>/WC/RESP.TXT on this host): it is a FIFO (named pipe), not a file",
      {}, [](Host& h) { MakeFifo(h, "WC/RESP.TXT"); }},
+    // Where the log entry went, when that is not the working folder: run
+    // outside every mapped drive, the current directory is C:\ (here <root>/WC).
+    {"LoggedAwayFromTheWorkingFolder", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/WC/NODEINFO.DAT on this host): path not found (tried 101 times); "
+     "logged in PANELSET.ERR (<root>/WC/PANELSET.ERR on this host), as the working folder lies on no mapped drive",
+     {}, [](Host& h) {
+         h.Env["PANELSET_DRIVE_C"] = h.Drive.Path("WC");
+         h.WorkDir = ".";
+     }},
+    // A log that cannot be written is told, whatever the screen shows.
+    {"LogCannotBeWritten", {"/N=1", "/Q"}, 1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): file not found (tried 101 times); "
+     "the error log PANELSET.ERR (<root>/WC/PANELSET.ERR on this host) could not be written: access denied",
+     {}, [](Host& h) {
+         Remove(h, "WC/NODEINFO.DAT");
+         h.Drive.MakeDir("WC/PANELSET.ERR");
+     }},
     {"NoNodeSwitch", {"/B=2400", "/U=SOMEONE"}, 2, "panelset: the command line has no /N= (the node number, 0-250)"},
     {"NodeOutOfRange", {"/N=251"}, 2, "panelset: node number 251 is outside 0-250"},
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
@@ -183,6 +200,35 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A read-only mount (a mount namespace of the test's own, so that no root
+// is needed): NODEINFO.DAT cannot be opened for writing nor the log
+// created, and the line says "read-only file system" for both; the screen
+// shows the Part's words for a write-protected disk.
+TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
+    const std::string unshare = FindTool("unshare");
+    if (unshare.empty()) SKIP_OUTSIDE_CI("unshare (Debian package util-linux) is not installed");
+    Host host;
+    const Bytes before = host.NodeInfo();
+    const std::string root = host.Drive.Root();
+    RunOptions options{host.Drive.Path("WC"), host.Env,
+                       {unshare, "-rm", "sh", "-c",
+                        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"",
+                        root}};
+    const RunResult run = RunProgram({"/N=1", "/Q"}, options);
+    if (run.Stderr.find("mount") != std::string::npos && run.FailureLine.find("panelset:") == std::string::npos)
+        SKIP_OUTSIDE_CI("no mount namespace here: " << run.Stderr);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_TRUE(std::regex_match(run.FailureLine,
+                                 Pattern("panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+                                         "read-only file system (tried 101 times); the error log PANELSET.ERR "
+                                         "(<root>/WC/PANELSET.ERR on this host) could not be written: read-only file system",
+                                         Root(host))))
+        << run.Stderr;
+    EXPECT_NE(run.Screen.Text().find("DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"), std::string::npos) << run.Stdout;
+    EXPECT_EQ(host.NodeInfo(), before);
+    EXPECT_FALSE(host.HasErrorLog());
+}
 
 // The screen and the log are what they were without the line: the words
 // are an addition on their own stream.

@@ -1,6 +1,7 @@
 // Runs the real panelset binary as a child process in a scratch host and
-// reads back what a user would see: the page on standard output, the exit
-// code, and the files left behind.
+// reads back what a user would see: the page (on standard output, or on
+// standard error after a failed run), the exit code, and the files left
+// behind.
 #pragma once
 
 #include <map>

@@ -107,6 +107,16 @@ const WordsCase WordsCases[] = {
          s.Dir.MakeDir("RESP.DIR");
      },
      [](const Scene& s) { return "panelset: cannot read the response file RESP.DIR (" + s.Win("RESP.DIR") + " on this host): access refused"; }},
+    // A log that cannot be written is told, whatever the screen shows.
+    {"LogCannotBeWritten", {"/N=1", "/Q"}, 1,
+     [](Scene& s) {
+         s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config));
+         s.Dir.MakeDir("PANELSET.ERR");
+     },
+     [](const Scene& s) {
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times); the error log "
+                "PANELSET.ERR (" + s.Win("PANELSET.ERR") + " on this host) could not be written: access denied";
+     }},
     {"NoNodeSwitch", {"/X=1"}, 2, Plain,
      [](const Scene&) { return std::string("panelset: the command line has no /N= (the node number, 0-250)"); }},
     {"NodeOutOfRange", {"/N=251"}, 2, Plain,
@@ -179,9 +189,11 @@ TEST(FailureWordsStream, ConsoleShowsTheLineBelowTheScreen) {
     EXPECT_LT(usage, line) << testing::PrintToString(screen);
 }
 
-// Every read of NODEINFO.DAT fails with EIO under the Windows program (strace
-// makes the host's read fail); Windows reports it as a device error.
-TEST(FailureWordsStream, DeviceErrorInWords) {
+// A host call on NODEINFO.DAT that fails with a device's errno under the
+// Windows program (strace makes it fail): wine reports it as a Windows
+// error, and the line gives that very error in its own words, a device
+// error by its name ("drive not ready"), never as any device error at all.
+TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
     const std::string strace = [] {
         for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
             if (access((std::string(dir) + "strace").c_str(), X_OK) == 0) return std::string(dir) + "strace";
@@ -189,25 +201,38 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     }();
     if (strace.empty())
         SKIP_OUTSIDE_CI("strace (Debian package strace) is missing; the device error is not tested under wine");
-    Scene scene;
-    scene.Write();
-    // The first program of a wine server's session starts wine's services,
-    // which would run on under strace -f and hold the run open: an untraced
-    // run starts them first.
-    Launch warmUp;
-    warmUp.Args = {WineProgram(), PanelsetExe(), "/N=1", "/Q"};
-    warmUp.WorkDir = scene.Dir.Root();
-    ASSERT_EQ(wine::Run(warmUp).ExitCode, 0);
-    scene.Write();
-    Launch launch;
-    launch.Args = {strace, "-f", "-qq", "-o", "/dev/null", "-P", scene.Dir.Path("NODEINFO.DAT"),
-                   "-e", "trace=read,pread64", "-e", "inject=read,pread64:error=EIO",
-                   WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER", "/Q"};
-    launch.WorkDir = scene.Dir.Root();
-    const RunResult run = wine::Run(launch);
-    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    const std::string line = "panelset: cannot read " + scene.Win("NODEINFO.DAT") + ": device error: <any> (tried 101 times)";
-    EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(line))) << run.Stderr;
+    struct DeviceCase { const char* Calls; const char* Errno; const char* Words; };
+    const DeviceCase cases[] = {
+        {"read,pread64", "EIO", "cannot read <file>: device error: drive not ready"},
+        {"read,pread64", "ENOMEDIUM", "cannot read <file>: device error: drive not ready"},
+        {"write,pwrite64", "EIO", "cannot write <file>: device error: drive not ready"},
+        // Not device errors to wine: said as what they are.
+        {"write,pwrite64", "EROFS", "cannot write <file>: access denied"},
+        {"write,pwrite64", "ENOSPC", "cannot write <file>: disk full"},
+    };
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Calls) + " " + c.Errno);
+        Scene scene;
+        scene.Write();
+        // The first program of a wine server's session starts wine's services,
+        // which would run on under strace -f and hold the run open: an untraced
+        // run starts them first.
+        Launch warmUp;
+        warmUp.Args = {WineProgram(), PanelsetExe(), "/N=1", "/Q"};
+        warmUp.WorkDir = scene.Dir.Root();
+        ASSERT_EQ(wine::Run(warmUp).ExitCode, 0);
+        scene.Write();
+        Launch launch;
+        launch.Args = {strace, "-f", "-qq", "-o", "/dev/null", "-P", scene.Dir.Path("NODEINFO.DAT"),
+                       "-e", std::string("trace=") + c.Calls, "-e", std::string("inject=") + c.Calls + ":error=" + c.Errno,
+                       WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER", "/Q"};
+        launch.WorkDir = scene.Dir.Root();
+        const RunResult run = wine::Run(launch);
+        EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+        std::string words = c.Words;
+        words.replace(words.find("<file>"), 6, scene.Win("NODEINFO.DAT"));
+        EXPECT_EQ(run.FailureLine, "panelset: " + words + " (tried 101 times)\r\n") << run.Stderr;
+    }
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ RunResult RunPanelset(const std::vector<std::string>& args, const std::string& w
 }
 
 std::string TmuxProgram() { return FindOnPath("tmux"); }
+std::string PythonProgram() { return FindOnPath("python3"); }
 
 namespace {
 

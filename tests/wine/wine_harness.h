@@ -102,6 +102,7 @@ private:
 };
 
 std::string TmuxProgram();  // "" when tmux is not installed
+std::string PythonProgram();  // python3, "" when it is not installed
 using ci::RunningInCi;
 
 }  // namespace panelset::wine

@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
     SameRunCase{"NodeNotInitialised", {"/N=20", "/U=NOBODY"}, 3, "20", false},
     SameRunCase{"NodeInfoMissing", {"/N=1", "/U=NEVER"}, 1, "ECode error: 258, Element: 0", false,
                 [](Host& host) { host.WriteMakewild("", ""); }},
+    SameRunCase{"JsonListWithoutNodeInfo", {"/L", "/J"}, 1, "ECode error: 258, Element: 0", false,
+                [](Host& host) { host.WriteMakewild("", ""); }},
     // A directory opened as a file is "access denied", as under DOS.
     SameRunCase{"NodeInfoIsADirectory", {"/N=1", "/U=NEVER"}, 1, "ECode error: 261, Element: 0", false,
                 [](Host& host) {
@@ -464,6 +466,26 @@ TEST(List, IntoAFullDiskEndsThroughTheFatalPath) {
     const RunResult run = wine::Run(launch);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  295\r\n"), std::string::npos) << LogText(host) << run.Stderr;
+}
+
+// A pipe whose reader has gone before the list is written: the line says
+// that the reader closed the pipe.
+TEST(List, IntoAClosedPipeSaysTheReaderClosedIt) {
+    const std::string python = PythonProgram();
+    if (python.empty()) SKIP_OUTSIDE_CI("python3 (Debian package python3) is missing; a closed pipe is not tested under wine");
+    Host host;
+    host.Nodes = ListedNodes();
+    host.WriteBoth();
+    Launch launch;
+    launch.Args = {python, "-c",
+                   "import os, sys\nr, w = os.pipe()\nos.close(r)\nos.dup2(w, 1)\nos.execv(sys.argv[1], sys.argv[1:])",
+                   WineProgram(), PanelsetExe(), "/L"};
+    launch.WorkDir = host.Dir.Root();
+    const RunResult run = wine::Run(launch);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_EQ(run.FailureLine, "panelset: cannot write the node list to standard output: the reader closed the pipe\r\n")
+        << run.Stderr;
+    EXPECT_NE(LogText(host).find(" ++ ECode:  365\r\n"), std::string::npos) << LogText(host) << run.Stderr;
 }
 
 // The holder's exclusive lock on node 1's record: the list waits for it.

@@ -1,13 +1,15 @@
-#include "platform/posix/platform_table.h"
+#include "platform/posix/table.h"
 
 #include <unistd.h>
 
 #include "platform/host/help_text.h"
+#include "platform/host/device_trap.h"
+#include "platform/host/dos_services.h"
 #include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 #include "platform/posix/failure_report.h"
 #include "platform/posix/files.h"
 #include "platform/posix/find.h"
@@ -17,11 +19,6 @@
 
 namespace panelset::posix {
 namespace {
-
-void GetDosVersion(uint8_t* major, uint8_t* minor) {
-    *major = 5;
-    *minor = 0;
-}
 
 uint8_t GetCurrentDrive() { return static_cast<uint8_t>(HostDrives().CurrentDrive); }
 
@@ -57,7 +54,7 @@ bool KeyPressedNow() {
 }  // namespace
 
 const PlatformOps PosixPlatform = {
-    .GetDosVersion = GetDosVersion,
+    .GetDosVersion = host::GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
     .OpenForAppending = OpenForAppending,
@@ -73,9 +70,9 @@ const PlatformOps PosixPlatform = {
     .FindFirst = FindFirst,
     .FindNext = FindNext,
     .EnvironmentByte = EnvironmentByte,
-    .InstallDeviceTrap = InstallDeviceTrap,
-    .RemoveDeviceTrap = RemoveDeviceTrap,
-    .PendingDeviceError = PendingDeviceError,
+    .InstallDeviceTrap = host::InstallDeviceTrap,
+    .RemoveDeviceTrap = host::RemoveDeviceTrap,
+    .PendingDeviceError = host::PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
     .PutCell = host::PutCell,
@@ -90,6 +87,7 @@ const PlatformOps PosixPlatform = {
     .WriteStandardOutput = WriteStandardOutput,
     .FlushStandardOutput = FlushStandardOutput,
     .ExplainFailure = ExplainFailure,
+    .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,

@@ -1,16 +1,11 @@
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 
 #include <cerrno>
 
+#include "platform/host/device_trap.h"
 #include "platform/platform.h"
 
 namespace panelset::posix {
-namespace {
-
-bool TrapInstalled = false;
-uint8_t RecordedDeviceError = 0;
-
-}  // namespace
 
 bool IsDeviceFailure(int err) {
     return err == EIO
@@ -33,7 +28,8 @@ uint16_t DosErrorFromErrno(int err) {
     case EAGAIN: return DosLockViolation;
     case EBUSY:
     case ETXTBSY: return DosSharingViolation;
-    default: return DosAccessDenied;  // EACCES, EPERM, EROFS, EISDIR and the rest
+    case EROFS: return DosWriteProtected;
+    default: return DosAccessDenied;  // EACCES, EPERM, EISDIR and the rest
     }
 }
 
@@ -53,17 +49,7 @@ uint16_t FailedCall(int err, IoKind kind) {
     if (!IsDeviceFailure(err)) return DosErrorFromErrno(err);
     // Without the trap DOS would stop and ask the user; nobody is asked here,
     // so the call fails as if the user had answered "fail".
-    if (TrapInstalled) RecordedDeviceError = DeviceErrorFor(err, kind);
-    return DosFailedByTrap;
+    return host::FailedByDevice(DeviceErrorFor(err, kind));
 }
-
-void InstallDeviceTrap() {
-    TrapInstalled = true;
-    RecordedDeviceError = 0;
-}
-
-void RemoveDeviceTrap() { TrapInstalled = false; }
-
-uint8_t PendingDeviceError() { return RecordedDeviceError; }
 
 }  // namespace panelset::posix

@@ -1,10 +1,8 @@
+#include "platform/host/device_trap.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
 namespace {
-
-bool TrapInstalled = false;
-uint8_t RecordedDeviceError = 0;
 
 // Win32 took its first codes from DOS: the handle errors, the device
 // errors 19 to 31 (each the critical-error number plus 19), sharing and
@@ -52,8 +50,11 @@ uint16_t DosErrorFromWin32(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME: return DosPathNotFound;
     case ERROR_NOT_LOCKED: return DosLockViolation;
+    // A pipe whose reader has gone: Windows says "being closed", wine "no
+    // process on the other end".
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return DosBrokenPipe;  // a pipe whose reader has gone
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return DosBrokenPipe;
     default: return DosAccessDenied;
     }
 }
@@ -62,17 +63,7 @@ uint16_t FailedCall(DWORD error) {
     if (!IsDeviceError(error)) return DosErrorFromWin32(error);
     // Windows never asks the user (the process turned its error boxes off),
     // so every device error is failed as the trap would fail it.
-    if (TrapInstalled) RecordedDeviceError = DeviceErrorNumber(error);
-    return DosFailedByTrap;
+    return host::FailedByDevice(DeviceErrorNumber(error));
 }
-
-void InstallDeviceTrap() {
-    TrapInstalled = true;
-    RecordedDeviceError = 0;
-}
-
-void RemoveDeviceTrap() { TrapInstalled = false; }
-
-uint8_t PendingDeviceError() { return RecordedDeviceError; }
 
 }  // namespace panelset::win32

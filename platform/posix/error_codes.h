@@ -1,5 +1,5 @@
-// How a failed host call reads as a DOS error, and the critical-error trap
-// that DOS 3 and later give a program for device failures.
+// How a failed host call reads as a DOS error; a device failure goes
+// through the critical-error trap (platform/host/device_trap.h).
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,5 @@ uint8_t DeviceErrorFor(int err, IoKind kind);
 // fails the call with DosFailedByTrap (as the trap answers "fail") and, while
 // the trap is installed, records its device error number.
 uint16_t FailedCall(int err, IoKind kind);
-
-void InstallDeviceTrap();
-void RemoveDeviceTrap();
-uint8_t PendingDeviceError();
 
 }  // namespace panelset::posix

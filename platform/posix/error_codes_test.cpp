@@ -1,20 +1,21 @@
-#include "platform/posix/errno_map.h"
+#include "platform/posix/error_codes.h"
 
 #include <cerrno>
 
 #include <gtest/gtest.h>
 
+#include "platform/host/device_trap.h"
 #include "platform/platform.h"
 
 namespace panelset::posix {
 namespace {
 
-TEST(ErrnoMap, PlainRefusals) {
+TEST(ErrorCodes, PlainRefusals) {
     struct Case { int err; uint16_t dos; };
     const Case cases[] = {
         {ENOENT, DosFileNotFound},     {ENOTDIR, DosPathNotFound},     {EMFILE, DosTooManyOpenFiles},
         {ENFILE, DosTooManyOpenFiles}, {EACCES, DosAccessDenied},      {EPERM, DosAccessDenied},
-        {EROFS, DosAccessDenied},      {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
+        {EROFS, DosWriteProtected},    {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
         {ENOMEM, DosInsufficientMemory}, {EAGAIN, DosLockViolation},   {EBUSY, DosSharingViolation},
         {ETXTBSY, DosSharingViolation}, {EXDEV, DosAccessDenied},
     };
@@ -24,24 +25,24 @@ TEST(ErrnoMap, PlainRefusals) {
     }
 }
 
-TEST(ErrnoMap, DeviceFailureGoesThroughTheTrap) {
+TEST(ErrorCodes, DeviceFailureGoesThroughTheTrap) {
     struct Case { IoKind kind; uint8_t device; };
     const Case cases[] = {
         {IoKind::Read, DeviceReadFault}, {IoKind::Write, DeviceWriteFault}, {IoKind::Other, DeviceGeneralFailure},
     };
     for (const auto& c : cases) {
-        InstallDeviceTrap();
-        EXPECT_EQ(PendingDeviceError(), 0);
+        host::InstallDeviceTrap();
+        EXPECT_EQ(host::PendingDeviceError(), 0);
         EXPECT_EQ(FailedCall(EIO, c.kind), DosFailedByTrap);
-        EXPECT_EQ(PendingDeviceError(), c.device);
-        RemoveDeviceTrap();
+        EXPECT_EQ(host::PendingDeviceError(), c.device);
+        host::RemoveDeviceTrap();
     }
     // Installing clears what the last call recorded; without the trap the
     // call still fails, and nothing is recorded.
-    InstallDeviceTrap();
-    RemoveDeviceTrap();
+    host::InstallDeviceTrap();
+    host::RemoveDeviceTrap();
     EXPECT_EQ(FailedCall(EIO, IoKind::Read), DosFailedByTrap);
-    EXPECT_EQ(PendingDeviceError(), 0);
+    EXPECT_EQ(host::PendingDeviceError(), 0);
 }
 
 }  // namespace
