@@ -71,7 +71,7 @@ std::string PanelsetBinary() {
     return program && *program ? program : PANELSET_BINARY;
 }
 
-static std::string Emulator() {
+std::string Emulator() {
     const char* emulator = std::getenv("PANELSET_TEST_EMULATOR");
     return emulator ? emulator : "";
 }

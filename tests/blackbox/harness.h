@@ -100,6 +100,8 @@ void LockUnavailable(const LockAttempt& attempt);
 
 // The absolute path of the panelset binary under test.
 std::string PanelsetBinary();
+// What runs it (qemu for a build of another architecture), "" when it runs itself.
+std::string Emulator();
 std::string MkbbsBinary();
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -249,6 +250,75 @@ TEST_F(DosboxTest, QuietUpdateWritesTheRecordAndDrawsNothing) {
 
 // The program a sysop unpacks from the DOS release archive is the one that
 // works: unpacked here by our own reader, run from its own directory.
+// An empty value is an empty text: the logoff a batch file writes blanks
+// both texts instead of storing the rest of the line as the user.
+TEST_F(DosboxTest, EmptyValuesBlankBothTexts) {
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /N=1 /U= /F= /O=1 /Q");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 0);
+    const fx::DecodedNode node = fx::DecodeNode(session.Get("WC\\NODEINFO.DAT"), 1);
+    EXPECT_EQ(node.User, "");
+    EXPECT_EQ(node.From, "");
+    EXPECT_EQ(node.Operation, 1);
+    ExpectOnlyNodeChanged(1);
+}
+
+// The manual's indented batch example that names itself `name` on its REM
+// line, unindented and with CR LF line ends.
+std::string ManualBatch(const std::string& name) {
+    std::ifstream manual(PANELSET_DOC_DIR "/dos-manual.txt");
+    std::string line, batch;
+    bool found = false;
+    while (std::getline(manual, line)) {
+        if (line == "    @ECHO OFF") batch.clear();
+        if (line.rfind("    ", 0) != 0) {
+            if (found) break;
+            batch.clear();
+            continue;
+        }
+        batch += line.substr(4) + "\r\n";
+        if (line.rfind("    REM " + name + " ", 0) == 0) found = true;
+    }
+    return found ? batch : std::string();
+}
+
+// PANELSET.DOC's ONLINE.BAT with a caller's name cleaned as the manual
+// says, its LOGOFF.BAT, and both without a node number, in one session.
+TEST_F(DosboxTest, TheManualsBatchFilesUpdateOnlyTheirNodes) {
+    SampleHost();
+    for (const char* name : {"ONLINE.BAT", "LOGOFF.BAT"}) {
+        const std::string batch = ManualBatch(name);
+        ASSERT_FALSE(batch.empty()) << name << " is not in PANELSET.DOC";
+        session.PutText(std::string("WC\\") + name, batch);
+    }
+    session.Before("CD \\WC");
+    session.Before("PATH C:\\");
+    session.Before("CALL ONLINE.BAT 1 AC-DC");
+    session.Before("CALL LOGOFF.BAT 2");
+    session.Before("CALL LOGOFF.BAT");
+    session.Command("CALL ONLINE.BAT");
+    Run();
+
+    const fx::Bytes after = session.Get("WC\\NODEINFO.DAT");
+    EXPECT_TRUE(fx::NodeActive(after, 1));
+    EXPECT_TRUE(fx::NodeActive(after, 2));
+    const fx::DecodedNode online = fx::DecodeNode(after, 1);
+    EXPECT_EQ(online.User, "AC-DC");
+    EXPECT_EQ(online.Operation, 3);
+    EXPECT_EQ(online.Status, 3);
+    const fx::DecodedNode loggedOff = fx::DecodeNode(after, 2);
+    EXPECT_EQ(loggedOff.User, "");
+    EXPECT_EQ(loggedOff.From, "");
+    EXPECT_EQ(loggedOff.Operation, 1);
+    for (std::size_t offset : fx::DifferingOffsets(nodeInfoBefore, after)) {
+        const bool inNode1Or2 = offset >= fx::NodeRecordOffset(1) && offset < fx::NodeRecordOffset(3);
+        EXPECT_TRUE(inNode1Or2) << "byte " << offset << " changed";
+    }
+}
+
 TEST_F(DosboxTest, ProgramFromTheReleaseArchiveUpdatesARecord) {
     std::string error;
     const ziptest::Archive archive = ziptest::ReadArchive(ziptest::ReadFile(PANELSET_DOS_ZIP), error);
@@ -332,7 +402,9 @@ TEST_P(UsageScreenTest, ShowsTheSyntaxInItsOwnColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, UsageScreenTest,
-                         ::testing::Values(UsageCase{"", 0}, UsageCase{" /Q", 2}, UsageCase{" /N=251", 2}),
+                         ::testing::Values(UsageCase{"", 0}, UsageCase{" /Q", 2}, UsageCase{" /N=251", 2},
+                                           // no digit is no node number, never node 0
+                                           UsageCase{" /N= /D /Q", 2}, UsageCase{" /?", 0}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(DosboxTest, ResponseFileLineKeepsItsCase) {

@@ -149,6 +149,18 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
                     host.WriteBoth();
                     host.Dir.WriteText(".RESP", "/N=4 /U=HIDDEN\r\n");
                 }},
+    // No digit after "/N=" is no node number, and an empty value is empty.
+    SameRunCase{"NodeSwitchWithoutDigits", {"/N=", "/D", "/Q"}, 2, "PANELSET Calling Syntax:", false},
+    SameRunCase{"EmptyValuesBlankBothTexts", {"/N=1", "/U=", "/F=", "/O=1", "/Q"}, 0, "", true},
+    SameRunCase{"QuestionMarkAsksForTheScreen", {"/?"}, 0, "PANELSET Calling Syntax:", false},
+    // The program's own options: each argument as the shell passed it.
+    SameRunCase{"OptionsWithSlashesAndAnAccent",
+                {"--node", "1", "--user", "AC/DC", "--from", "Köln/Bonn", "--operation", "3", "--quiet"}, 0, "", true},
+    SameRunCase{"OptionsWithQuotesEqualsAndBlanks",
+                {"--node=2", "--user=a \"b\" c", "--from", "x=y /D", "-o", "3"}, 0, "User: a \"b\" c", true},
+    SameRunCase{"OptionsWithEmptyTexts", {"-n", "3", "-u", "", "-f", "", "-o1"}, 0, Updated, true},
+    SameRunCase{"OptionsRefused", {"--node", "abc"}, 2, "", false},
+    SameRunCase{"OptionsList", {"--list"}, 0, "Node Baud  User", false},
     SameRunCase{"ResponseNameIsADirectory", {"@SUB"}, 1, "", false,
                 [](Host& host) {
                     host.WriteBoth();

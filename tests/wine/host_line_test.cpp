@@ -1,0 +1,84 @@
+// panelset.exe's own command line: the refusals, each one line on standard
+// error with nothing changed, help and version on standard output, and the
+// note for a character that code page 437 lacks.
+#include <gtest/gtest.h>
+
+#include "tests/wine/wine_harness.h"
+
+namespace panelset::wine {
+namespace {
+
+// MAKEWILD.DAT and NODEINFO.DAT in the scratch root.
+struct Scene {
+    ScratchDir Dir;
+    Scene() {
+        fixtures::MakewildPlan plan;
+        plan.NodeInfoDir = WindowsPath(Dir, "", true);
+        Dir.Write("MAKEWILD.DAT", fixtures::BuildMakewild(plan));
+        Dir.Write("NODEINFO.DAT", fixtures::BuildNodeInfo(fixtures::SampleNodes(8)));
+    }
+};
+
+struct RefusalCase {
+    std::vector<std::string> Args;
+    std::string Line;  // between "panelset: " and "; try --help"
+};
+
+TEST(HostLine, EveryRefusalSaysWhyAndChangesNothing) {
+    const RefusalCase cases[] = {
+        {{"--node", ""}, "--node \"\" is not a whole number from 0 to 250"},
+        {{"-n", "1.5"}, "--node \"1.5\" is not a whole number from 0 to 250"},
+        {{"--node", "1", "--baud=65536"}, "--baud \"65536\" is not a whole number from 0 to 65535"},
+        {{"--node", "1", "-s", "7"}, "--status \"7\" is not a whole number from 0 to 6"},
+        {{"--node", "1", "--bogus"}, "unknown option --bogus"},
+        {{"-q", "--user"}, "--user needs a value"},
+        {{"--node", "1", "--deactivate=no"}, "--deactivate takes no value, but was given \"no\""},
+        {{"--user", "AC/DC"}, "an update needs --node (the node number, 0-250)"},
+        {{"--node", "1", "/Q"}, "\"/Q\" is a DOS-style switch, which cannot stand among options"},
+        {{"--node", "1", "--user", "AC", "DC"}, "unexpected argument \"DC\": every value follows its option"},
+        {{"--list", "-d"}, "--list changes nothing and cannot go with --deactivate"},
+        {{"-j"}, "--json goes with --list only"},
+    };
+    Scene scene;
+    const Bytes before = scene.Dir.Read("NODEINFO.DAT");
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const RunResult run = RunPanelset(c.Args, scene.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Stderr, "panelset: " + c.Line + "; try --help\r\n");
+        EXPECT_EQ(run.Stdout, "");
+    }
+    EXPECT_EQ(scene.Dir.Read("NODEINFO.DAT"), before);
+    EXPECT_FALSE(scene.Dir.Exists("PANELSET.ERR"));
+}
+
+TEST(HostLine, HelpAndVersionOnStandardOutput) {
+    Scene scene;
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult run = RunPanelset({option}, scene.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 0) << option;
+        EXPECT_EQ(run.Stderr, "") << option;
+        EXPECT_EQ(run.Stdout.rfind("panelset " PANELSET_VERSION " - ", 0), 0u) << run.Stdout;
+        for (const char* topic : {"--node N", "  3  the node must first be set up by the host\r\n", "/N=n", "@FILE", "Windows' own drives", "Exit codes:", "PANELSET.TXT"})
+            EXPECT_NE(run.Stdout.find(topic), std::string::npos) << topic;
+        EXPECT_EQ(run.Stdout.find("PANELSET_DRIVE_"), std::string::npos) << "Linux's drive table";
+    }
+    for (const char* option : {"--version", "-V"}) {
+        const RunResult run = RunPanelset({option}, scene.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 0) << option;
+        EXPECT_EQ(run.Stdout, "panelset " PANELSET_VERSION "\r\n");
+        EXPECT_EQ(run.Stderr, "");
+    }
+}
+
+TEST(HostLine, CharacterThatCodePage437LacksIsStoredAsAQuestionMarkAndSaidSo) {
+    Scene scene;
+    const RunResult run = RunPanelset({"--node", "2", "--from", "Zoë €", "--quiet"}, scene.Dir.Root());
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Stderr, "panelset: --from: 1 character that code page 437 lacks stored as \"?\"\r\n");
+    const fixtures::Bytes after = scene.Dir.Read("NODEINFO.DAT");
+    EXPECT_EQ(fixtures::DecodeNode(after, 2).From, "Zo\x89 ?");
+}
+
+}  // namespace
+}  // namespace panelset::wine
