@@ -980,6 +980,15 @@ TEST_F(DosboxExamplesTest, LogonShowsTheCallerWithAnEmptyFromWhenNoneIsGiven) {
     EXPECT_TRUE(Active(3));
 }
 
+// A BBS event that hands over no node number leaves every node as it was.
+TEST_F(DosboxExamplesTest, WithoutANodeNothingChanges) {
+    ExampleHost();
+    session.Before("CALL LOGON.BAT");
+    session.Command("CALL LOGOFF.BAT");
+    Run();
+    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
+}
+
 TEST_F(DosboxExamplesTest, LogoffLeavesTheNodeWaitingWithoutTheCaller) {
     ExampleHost();
     session.Command("CALL LOGOFF.BAT 1");
