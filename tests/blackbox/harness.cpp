@@ -18,6 +18,7 @@
 namespace panelset::blackbox {
 
 namespace fs = std::filesystem;
+using support::ShellQuoted;
 
 namespace {
 
@@ -188,12 +189,6 @@ void ApplySgr(const std::string& parameters, CellLook& look) {
     }
 }
 
-std::string ShellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 struct CommandResult {
     int ExitCode = -1;
     std::string Output;
@@ -346,20 +341,6 @@ std::vector<std::string> LogLines(const std::string& logText) {
         start = end + 2;
     }
     return lines;
-}
-
-std::string FindTool(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return {};
 }
 
 }  // namespace panelset::blackbox

@@ -10,6 +10,7 @@
 
 #include "tests/ci_mode.h"
 #include "tests/support/page.h"
+#include "tests/support/programs.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
@@ -112,8 +113,7 @@ int CentredColumn(std::size_t length);
 // The lines of the error log, split at CR LF; fails the test on a bare LF.
 std::vector<std::string> LogLines(const std::string& logText);
 
-// The full path of a program found along this process's PATH, "" when none.
-std::string FindTool(const std::string& name);
+using support::FindTool;
 using ci::RunningInCi;
 
 }  // namespace panelset::blackbox

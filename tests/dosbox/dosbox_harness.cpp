@@ -12,20 +12,13 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/programs.h"
+
 namespace dosbox {
 
 namespace fs = std::filesystem;
 
-std::string FindDosbox() {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::string candidate = (dir.empty() ? "." : dir) + "/dosbox";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
+std::string FindDosbox() { return panelset::support::FindTool("dosbox"); }
 
 std::string Screen::Text(int row) const { return Text(row, 1, Columns); }
 

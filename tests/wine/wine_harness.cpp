@@ -11,24 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/programs.h"
+
 extern char** environ;
 
 namespace panelset::wine {
 namespace {
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string entries = path ? path : "/usr/bin:/bin";
-    size_t at = 0;
-    while (at <= entries.size()) {
-        size_t end = entries.find(':', at);
-        if (end == std::string::npos) end = entries.size();
-        std::string candidate = entries.substr(at, end - at) + "/" + name;
-        if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate;
-        at = end + 1;
-    }
-    return "";
-}
 
 std::vector<char*> CStrings(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -56,7 +44,7 @@ std::map<std::string, std::string> WineEnvironment() {
     return env;
 }
 
-std::string WineProgram() { return FindOnPath("wine"); }
+std::string WineProgram() { return support::FindTool("wine"); }
 std::string PanelsetExe() { return PANELSET_EXE_PATH; }
 std::string LockerExe() { return LOCKER_EXE_PATH; }
 std::string ControlProbeExe() { return CONTROL_PROBE_EXE_PATH; }
@@ -160,18 +148,10 @@ RunResult RunPanelset(const std::vector<std::string>& args, const std::string& w
     return Run(launch);
 }
 
-std::string TmuxProgram() { return FindOnPath("tmux"); }
-std::string PythonProgram() { return FindOnPath("python3"); }
+std::string TmuxProgram() { return support::FindTool("tmux"); }
+std::string PythonProgram() { return support::FindTool("python3"); }
 
-namespace {
-
-std::string ShellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-}  // namespace
+using support::ShellQuoted;
 
 TerminalSession::TerminalSession(int rows, int columns) : rows_(rows), columns_(columns) {
     static int sessions = 0;
