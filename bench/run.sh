@@ -19,10 +19,14 @@ if cmake --build "$build" --target panelset_com >/dev/null 2>&1 && [ -f "$build/
 fi
 mkdir -p "$tools"
 cc -O2 -o "$tools/bare_update" "$repo/bench/bare_update.c"
+# The yardstick that starts and locks as panelset does: linked statically,
+# the two records locked and read again before the write.
+cc -O2 -static -o "$tools/bare_locked_update" "$repo/bench/bare_locked_update.c"
 cc -O2 -o "$tools/timer" "$repo/bench/timer.c" -lutil
 
 panelset="$build/panelset"
 bare="$tools/bare_update"
+locked="$tools/bare_locked_update"
 timer="$tools/timer"
 work="$(mktemp -d /tmp/panelset-bench-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -44,20 +48,23 @@ cd "$work/big/WC"
 export PANELSET_DRIVE_C="$work/big"
 nodeinfo="$work/big/WC/NODEINFO.DAT"
 mapfile -t medians < <("$timer" "$runs" \
-  "$bare" MAKEWILD.DAT "$nodeinfo" 0 -- "$panelset" /N=0 /B=14400 /Q -- \
-  "$bare" MAKEWILD.DAT "$nodeinfo" 250 -- "$panelset" /N=250 /B=14400 /Q)
+  "$bare" MAKEWILD.DAT "$nodeinfo" 0 -- "$locked" MAKEWILD.DAT "$nodeinfo" 0 -- "$panelset" /N=0 /B=14400 /Q -- \
+  "$bare" MAKEWILD.DAT "$nodeinfo" 250 -- "$locked" MAKEWILD.DAT "$nodeinfo" 250 -- "$panelset" /N=250 /B=14400 /Q)
 have_strace=no
 command -v strace >/dev/null && have_strace=yes
-printf '%-10s %12s %12s %8s %14s %14s\n' node "bare C (us)" "panelset (us)" ratio "bare C calls" "panelset calls"
+echo "bare C: read and write only; locked: static, both records locked and read again, as panelset"
+printf '%-6s %10s %12s %14s %10s %10s %8s %8s %8s\n' node "bare (us)" "locked (us)" "panelset (us)" "/bare" "/locked" "bare" "locked" panelset
+printf '%-6s %10s %12s %14s %10s %10s %8s %8s %8s\n' "" "" "" "" "" "" calls calls calls
 for i in 0 1; do
   node=$((i * 250))
-  b="${medians[$((2 * i))]}" p="${medians[$((2 * i + 1))]}"
-  bc=- pc=-
+  b="${medians[$((3 * i))]}" l="${medians[$((3 * i + 1))]}" p="${medians[$((3 * i + 2))]}"
+  bc=- lc=- pc=-
   if [ "$have_strace" = yes ]; then
     bc="$(calls "$bare" MAKEWILD.DAT "$nodeinfo" "$node")"
+    lc="$(calls "$locked" MAKEWILD.DAT "$nodeinfo" "$node")"
     pc="$(calls "$panelset" "/N=$node" /B=14400 /Q)"
   fi
-  printf '%-10s %12s %12s %8s %14s %14s\n' "$node" "$b" "$p" "$(ratio "$p" "$b")" "$bc" "$pc"
+  printf '%-6s %10s %12s %14s %10s %10s %8s %8s %8s\n' "$node" "$b" "$l" "$p" "$(ratio "$p" "$b")" "$(ratio "$p" "$l")" "$bc" "$lc" "$pc"
 done
 
 echo

@@ -49,29 +49,7 @@ std::string HostNameOf(const DriveTable& drives, const DirectoryView& view, std:
     const DosName parsed = ParseDosName(dosName);
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
     if (drives.Roots[drive].empty()) return {};
-    std::vector<std::string> names;
-    if (!parsed.FromRoot && drive == drives.CurrentDrive) names = drives.CurrentDirectory;
-    bool found = true;  // every name so far exists on the host
-    const size_t last = parsed.Components.size() - 1;
-    for (size_t i = 0; i <= last; ++i) {
-        const std::string& component = parsed.Components[i];
-        if (component.empty() || component == ".") continue;
-        if (component == "..") {
-            if (!names.empty()) names.pop_back();
-            continue;
-        }
-        std::optional<std::string> entry;
-        if (found) {
-            std::string directory = drives.Roots[drive];
-            for (const std::string& name : names) directory = JoinHostPath(directory, name);
-            entry = FindEntry(view, directory, component, i < last);
-        }
-        found = entry.has_value();
-        names.push_back(found ? *entry : Cp437NameToUtf8(component));
-    }
-    std::string path = drives.Roots[drive];
-    for (const std::string& name : names) path = JoinHostPath(path, name);
-    return path;
+    return WalkedPath(drives, WalkDosName(drives, view, parsed, parsed.Components.size(), true));
 }
 
 namespace {

@@ -149,6 +149,38 @@ uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where) 
     return DosFileNotFound;
 }
 
+NameWalk WalkDosName(const DriveTable& drives, const DirectoryView& view, const DosName& parsed, size_t count,
+                     bool pastMissing) {
+    NameWalk walk;
+    walk.Drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
+    if (!parsed.FromRoot && walk.Drive == drives.CurrentDrive) walk.Names = drives.CurrentDirectory;
+    const size_t last = parsed.Components.size() - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& component = parsed.Components[i];
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            if (!walk.Names.empty()) walk.Names.pop_back();
+            continue;
+        }
+        std::optional<std::string> found;
+        if (!walk.Missing) found = CurrentDirectoryStep(drives, walk.Drive, walk.Names, component);
+        if (!walk.Missing && !found) {
+            found = FindEntry(view, HostPathOf(drives, walk.Drive, walk.Names), component, i < last);
+            walk.LookedUp = true;
+        }
+        if (!found) {
+            walk.Missing = true;
+            if (!pastMissing) return walk;
+        }
+        walk.Names.push_back(found ? *found : Cp437NameToUtf8(component));
+    }
+    return walk;
+}
+
+std::string WalkedPath(const DriveTable& drives, const NameWalk& walk) {
+    return HostPathOf(drives, walk.Drive, walk.Names);
+}
+
 ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
                                 std::string_view dosName) {
     ResolvedName resolved;
@@ -158,35 +190,19 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
         resolved.Error = DosPathNotFound;
         return resolved;
     }
+    const size_t last = parsed.Components.size() - 1;
+    const NameWalk walk = WalkDosName(drives, view, parsed, last, false);
+    if (walk.Missing) {
+        resolved.Error = DosPathNotFound;
+        return resolved;
+    }
+    resolved.HostDirectory = WalkedPath(drives, walk);
+    resolved.AtDriveRoot = walk.Names.empty();
+    resolved.Final = parsed.Components[last];
     // A drive mapped to a directory that is not there has no root either;
     // the first name looked up below it tells, so the root is looked at
     // by itself only when nothing is.
-    bool lookedUp = false;
-    std::vector<std::string> names;
-    if (!parsed.FromRoot && drive == drives.CurrentDrive) names = drives.CurrentDirectory;
-    const size_t last = parsed.Components.size() - 1;
-    for (size_t i = 0; i < last; ++i) {
-        const std::string& component = parsed.Components[i];
-        if (component == ".") continue;
-        if (component == "..") {
-            if (!names.empty()) names.pop_back();
-            continue;
-        }
-        auto found = CurrentDirectoryStep(drives, drive, names, component);
-        if (!found) {
-            found = FindEntry(view, HostPathOf(drives, drive, names), component, true);
-            lookedUp = true;
-        }
-        if (!found) {
-            resolved.Error = DosPathNotFound;
-            return resolved;
-        }
-        names.push_back(*found);
-    }
-    resolved.HostDirectory = HostPathOf(drives, drive, names);
-    resolved.AtDriveRoot = names.empty();
-    resolved.Final = parsed.Components[last];
-    if (!lookedUp) resolved.UncheckedRoot = drives.Roots[drive];
+    if (!walk.LookedUp) resolved.UncheckedRoot = drives.Roots[drive];
     return resolved;
 }
 

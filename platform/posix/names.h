@@ -75,6 +75,23 @@ uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where);
 ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
                                 std::string_view dosName);
 
+// The walk down a DOS name's first `count` components, as every use of a
+// name walks them: from the drive's root, or for a name without a leading
+// separator on the current drive from the current directory; "." stays,
+// ".." goes up (never above the root), each other name is found as
+// FindEntry finds it (only directories before the last component).  The
+// drive must be mapped.  The walk stops at the first name that is not
+// there, or with `pastMissing` takes it and the rest as written.
+struct NameWalk {
+    int Drive = 0;
+    std::vector<std::string> Names;  // host names below the drive's root
+    bool Missing = false;            // a name on the way is not there
+    bool LookedUp = false;           // something was asked of the host
+};
+NameWalk WalkDosName(const DriveTable& drives, const DirectoryView& view, const DosName& parsed, size_t count,
+                     bool pastMissing);
+std::string WalkedPath(const DriveTable& drives, const NameWalk& walk);
+
 // Folds a name for case-blind comparison the way DOS compares names: upper
 // case, and trailing dots dropped ("MAKEWILD." is "MAKEWILD").
 std::string FoldDosName(std::string_view cp437);
