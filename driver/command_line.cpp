@@ -187,6 +187,7 @@ void OptionValue(uint16_t position, std::string_view& value) {
 
 void ParseCommandLine() {
     if (HostCommandLineGiven()) return ParseHostCommandLine();
+    RefuseOptionsAmongSwitches();
     ReadCommandTail();
     if (State.CommandText.Empty() || AsksForUsage()) {
         State.ExitCode = ExitHelpGiven;

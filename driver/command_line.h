@@ -16,5 +16,8 @@ void ParseCommandLine();
 // first argument begins with "-".
 bool HostCommandLineGiven();
 void ParseHostCommandLine();
+// On a host, a DOS-style line that also names an option of the host's own
+// line is refused: the option would be taken as text.
+void RefuseOptionsAmongSwitches();
 
 }  // namespace panelset

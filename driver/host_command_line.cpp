@@ -220,6 +220,18 @@ bool HostCommandLineGiven() {
     return Platform->GetArgument(0, &first, 1, &length, &replaced) && length > 0 && first == '-';
 }
 
+void RefuseOptionsAmongSwitches() {
+    if (Platform->GetArgument == nullptr) return;
+    Argument argument;
+    for (uint16_t index = 1; ReadArgument(index, argument); ++index) {
+        std::string_view text = argument.Bytes.View();
+        uint16_t equals = FindPosition(text, "="sv);
+        std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
+        for (const HostOption& option : Options)
+            if (option.Long == name) Refuse(UsageOptionAmongSwitches, option.Long, text);
+    }
+}
+
 void ParseHostCommandLine() {
     HostLine line{};
     bool optionsEnded = false;

@@ -125,6 +125,7 @@ enum UsageProblem : uint8_t {
     UsageValueNotTaken,     // Option takes no value but was given Value
     UsageNoNodeOption,      // an update without --node
     UsageMixedSwitches,     // Value is a DOS-style switch among options
+    UsageOptionAmongSwitches,  // Option, given as Value, among DOS-style switches
     UsageStrayArgument,     // Value is an argument that no option takes
     UsageListWithUpdate,    // --list with Option, which changes a node
     UsageJsonWithoutList,   // --json without --list

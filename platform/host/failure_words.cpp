@@ -193,6 +193,8 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
     case UsageNoNodeOption: return "an update needs --node (the node number, 0-250)";
     case UsageMixedSwitches:
         return Quoted(facts.Value, naming) + " is a DOS-style switch, which cannot stand among options";
+    case UsageOptionAmongSwitches:
+        return Quoted(facts.Value, naming) + " is an option, which cannot stand among DOS-style switches";
     case UsageStrayArgument: return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
     case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
     case UsageJsonWithoutList: return "--json goes with --list only";

@@ -35,6 +35,7 @@ TEST(HostLine, EveryRefusalSaysWhyAndChangesNothing) {
         {{"--node", "1", "--deactivate=no"}, "--deactivate takes no value, but was given \"no\""},
         {{"--user", "AC/DC"}, "an update needs --node (the node number, 0-250)"},
         {{"--node", "1", "/Q"}, "\"/Q\" is a DOS-style switch, which cannot stand among options"},
+        {{"/N=1", "--quiet"}, "\"--quiet\" is an option, which cannot stand among DOS-style switches"},
         {{"--node", "1", "--user", "AC", "DC"}, "unexpected argument \"DC\": every value follows its option"},
         {{"--list", "-d"}, "--list changes nothing and cannot go with --deactivate"},
         {{"-j"}, "--json goes with --list only"},
