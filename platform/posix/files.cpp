@@ -1,5 +1,4 @@
 #include "platform/posix/files.h"
-#include "platform/posix/control.h"
 
 #include <array>
 #include <cerrno>
@@ -320,35 +319,18 @@ bool NamesOpenFile(uint16_t handle, const char*) {
     return status.st_dev == slot->Device && status.st_ino == slot->Inode;
 }
 
-uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
-    // The core locks the records before it writes them and unlocks them
-    // after the last write; a signal in between waits for the unlock.  A
-    // read-only handle writes nothing that an interrupt could leave half
-    // done, so its locks hold nothing back.
-    HandleSlot* slot = SlotOf(handle);
-    if (!lock) ReleaseHeldSignals();
-    else if (slot && slot->Writable) HoldSignalsForRecordUpdate();
-    if (!slot) return DosInvalidHandle;
-    // A length of 0 would mean "to the end of the file" to the host; to DOS
-    // it is an empty range.
-    if (length == 0) return DosSuccess;
-    slot->Locked = true;
-    struct flock range{};
-    // A read-only handle can only take a shared lock on this host; it still
-    // keeps out every writer's exclusive lock.
-    range.l_type = !lock ? F_UNLCK : slot->Writable ? F_WRLCK : F_RDLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = static_cast<off_t>(offset);
-    range.l_len = static_cast<off_t>(length);
-    if (fcntl(slot->Descriptor, F_OFD_SETLK, &range) == 0) return DosSuccess;
-    switch (errno) {
-    case EAGAIN:
-    case EACCES: return DosLockViolation;
-    case EINVAL:
-    case ENOLCK:
-    case EOPNOTSUPP: return DosInvalidFunction;  // as DOS without SHARE
-    default: return FailedCall(errno, IoKind::Other);
-    }
+int DescriptorOf(uint16_t handle) {
+    const HandleSlot* slot = SlotOf(handle);
+    return slot ? slot->Descriptor : NoDescriptor;
+}
+
+bool HandleIsWritable(uint16_t handle) {
+    const HandleSlot* slot = SlotOf(handle);
+    return slot && slot->Writable;
+}
+
+void NoteLockAsked(uint16_t handle) {
+    if (HandleSlot* slot = SlotOf(handle)) slot->Locked = true;
 }
 
 }  // namespace panelset::posix

@@ -1,4 +1,5 @@
 #include "platform/posix/files.h"
+#include "platform/posix/locks.h"
 
 #include <csignal>
 #include <fcntl.h>

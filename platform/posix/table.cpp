@@ -15,6 +15,7 @@
 #include "platform/posix/files.h"
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/locks.h"
 #include "platform/posix/standard_output.h"
 #include "platform/posix/control.h"
 #include "platform/posix/directory.h"
