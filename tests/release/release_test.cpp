@@ -463,6 +463,9 @@ TEST(Install, ExamplesOfTheManualPageGoFromNothingToAnUpdateAndAList) {
     }
     ASSERT_EQ(commands.size(), 3u) << shown.Output;
     EXPECT_EQ(commands[0].rfind("panelset-sample-host ", 0), 0u) << commands[0];
+    // They open the section: one paragraph that leads to them, nothing else.
+    const std::string opening = shown.Output.substr(examples, shown.Output.find(commands[0], examples) - examples);
+    EXPECT_EQ(opening.find("\n\n"), opening.rfind("\n\n")) << opening;
 
     // The page's /tmp/bbs, moved into a folder of this test's own.
     ScratchDir host("release");
