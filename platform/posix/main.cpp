@@ -1,7 +1,7 @@
 #include "platform/platform.h"
-#include "platform/posix/environment.h"
-#include "platform/posix/table.h"
+#include "platform/posix/command_tail.h"
 #include "platform/posix/screen.h"
+#include "platform/posix/table.h"
 
 int main(int argc, char** argv) {
     panelset::posix::SetArguments(argc, argv);
