@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
     panelset::posix::SetArguments(argc, argv);
     panelset::posix::UseTerminalScreen();
     panelset::Platform = &panelset::posix::PosixPlatform;
-    panelset::RunPanelset();
+    panelset::RunPanelsetOnHost();
     return 1;  // RunPanelset ends the process; reaching here is a fault
 }
