@@ -185,9 +185,10 @@ void OptionValue(uint16_t position, std::string_view& value) {
     if (slash > 0) value = TrimBlanks(Head(value, slash - 1u));
 }
 
+bool (*ReadHostCommandLine)() = nullptr;
+
 void ParseCommandLine() {
-    if (HostCommandLineGiven()) return ParseHostCommandLine();
-    RefuseOptionsAmongSwitches();
+    if (ReadHostCommandLine != nullptr && ReadHostCommandLine()) return;
     ReadCommandTail();
     if (State.CommandText.Empty() || AsksForUsage()) {
         State.ExitCode = ExitHelpGiven;

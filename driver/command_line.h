@@ -12,12 +12,11 @@ void OptionValue(uint16_t position, std::string_view& value);
 // The DOS-style command line, or on a host the host's own one.
 void ParseCommandLine();
 
-// The host's own command line: the host has one (GetArgument) and its
-// first argument begins with "-".
-bool HostCommandLineGiven();
-void ParseHostCommandLine();
-// On a host, a DOS-style line that also names an option of the host's own
-// line is refused: the option would be taken as text.
-void RefuseOptionsAmongSwitches();
+// The host's own command line, in force once RunPanelsetOnHost set it:
+// true when it read the request (the first argument begins with "-"),
+// false when the DOS-style line is to be read.  Reached through this
+// pointer alone, so that PANELSET.COM, which never sets it, links none of
+// it.
+extern bool (*ReadHostCommandLine)();
 
 }  // namespace panelset

@@ -210,18 +210,16 @@ void Finish(const HostLine& line) {
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, "--node"sv);
 }
 
-}  // namespace
-
 bool HostCommandLineGiven() {
-    if (Platform->GetArgument == nullptr) return false;
     uint8_t first = 0;
     uint16_t length = 0;
     uint16_t replaced = 0;
     return Platform->GetArgument(0, &first, 1, &length, &replaced) && length > 0 && first == '-';
 }
 
+// A DOS-style line that also names one of the options is refused: the
+// option would be taken as text.
 void RefuseOptionsAmongSwitches() {
-    if (Platform->GetArgument == nullptr) return;
     Argument argument;
     for (uint16_t index = 1; ReadArgument(index, argument); ++index) {
         std::string_view text = argument.Bytes.View();
@@ -246,6 +244,22 @@ void ParseHostCommandLine() {
         index = text[1] == '-' ? TakeLongOption(index, argument, line) : TakeShortOptions(index, argument, line);
     }
     Finish(line);
+}
+
+bool ReadOwnCommandLine() {
+    if (!HostCommandLineGiven()) {
+        RefuseOptionsAmongSwitches();
+        return false;
+    }
+    ParseHostCommandLine();
+    return true;
+}
+
+}  // namespace
+
+void RunPanelsetOnHost() {
+    ReadHostCommandLine = ReadOwnCommandLine;
+    RunPanelset();
 }
 
 }  // namespace panelset

@@ -279,5 +279,8 @@ extern const PlatformOps* Platform;
 
 // The core's entry point: one run of PANELSET.  Never returns.
 void RunPanelset();
+// The same with the host's own command line beside the DOS-style one
+// (a table with GetArgument, HostText and NoteReplacedCharacters).
+void RunPanelsetOnHost();
 
 }  // namespace panelset

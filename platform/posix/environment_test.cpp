@@ -1,3 +1,4 @@
+#include "platform/posix/command_tail.h"
 #include "platform/posix/environment.h"
 
 #include <cstring>

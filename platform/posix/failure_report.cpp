@@ -13,7 +13,7 @@
 #include "platform/posix/environment.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/files.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/control.h"
 
 namespace panelset::posix {
 namespace {

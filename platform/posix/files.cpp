@@ -1,5 +1,5 @@
 #include "platform/posix/files.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/control.h"
 
 #include <array>
 #include <cerrno>

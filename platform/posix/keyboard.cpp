@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/control.h"
 
 namespace panelset::posix {
 namespace {

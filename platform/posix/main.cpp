@@ -1,12 +1,12 @@
 #include "platform/platform.h"
-#include "platform/posix/environment.h"
-#include "platform/posix/table.h"
+#include "platform/posix/command_tail.h"
 #include "platform/posix/screen.h"
+#include "platform/posix/table.h"
 
 int main(int argc, char** argv) {
     panelset::posix::SetArguments(argc, argv);
     panelset::posix::UseTerminalScreen();
     panelset::Platform = &panelset::posix::PosixPlatform;
-    panelset::RunPanelset();
+    panelset::RunPanelsetOnHost();
     return 1;  // RunPanelset ends the process; reaching here is a fault
 }

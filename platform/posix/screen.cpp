@@ -10,7 +10,7 @@
 
 #include "platform/host/charset.h"
 #include "platform/host/screen.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/control.h"
 #include "platform/posix/terminal_screen.h"
 
 namespace panelset::posix {

@@ -12,7 +12,7 @@
 #include "platform/host/line_buffer.h"
 #include "platform/host/screen.h"
 #include "platform/posix/error_codes.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/control.h"
 
 namespace panelset::posix {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/host/node_file_area.h"
 #include "platform/host/screen.h"
 #include "platform/posix/clock.h"
+#include "platform/posix/command_tail.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/failure_report.h"
@@ -15,27 +16,11 @@
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/standard_output.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/control.h"
+#include "platform/posix/directory.h"
 
 namespace panelset::posix {
 namespace {
-
-uint8_t GetCurrentDrive() { return static_cast<uint8_t>(HostDrives().CurrentDrive); }
-
-uint16_t GetCurrentDirectory(uint8_t drive, char* directory64) {
-    const DriveTable& drives = HostDrives();
-    const int index = drive == 0 ? drives.CurrentDrive : drive - 1;
-    if (index >= DriveCount || drives.Roots[index].empty()) return DosInvalidDrive;
-    // Other drives stand at their roots: the process has only one current
-    // directory on this host.
-    const std::string directory = index == drives.CurrentDrive ? DosCurrentDirectory(drives) : "";
-    // DOS cannot name a directory deeper than 63 bytes; the caller's buffer
-    // is left alone rather than given a directory that is not the current one.
-    if (directory.size() > 63) return DosPathNotFound;
-    directory.copy(directory64, directory.size());
-    directory64[directory.size()] = '\0';
-    return DosSuccess;
-}
 
 // Only a run that is ending pauses: a signal meanwhile is the key.
 bool KeyPressedNow() {

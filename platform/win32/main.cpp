@@ -9,6 +9,6 @@ int main() {
     panelset::win32::OpenScreen();
     panelset::win32::InstallControlHandler();
     panelset::Platform = &panelset::win32::Win32Platform;
-    panelset::RunPanelset();
+    panelset::RunPanelsetOnHost();
     return 1;  // RunPanelset ends the process; reaching here is a fault
 }

@@ -1,4 +1,5 @@
-// Leaving the terminal as it was found, on every way out.
+// The ending signals, SIGPIPE, and leaving the terminal as it was found,
+// on every way out.
 //
 // An interrupt, a hang-up or a kill must not leave the user's terminal
 // without echo or in the program's colours: the handler restores it and

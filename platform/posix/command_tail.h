@@ -1,0 +1,21 @@
+// The process's arguments: the raw DOS command tail, and each argument as
+// the host's own command line takes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace panelset::posix {
+
+// The raw command tail: the arguments joined with one blank each, in code
+// page 437, up to any carriage return (which would end a DOS tail).
+std::string MakeCommandTail(const std::vector<std::string>& arguments);
+
+// Keeps the process's arguments, program name first.
+void SetArguments(int argc, char** argv);
+uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
+// One argument as the host's own command line takes it (PlatformOps).
+bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
+
+}  // namespace panelset::posix
