@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/line_pattern.h"
+#include "tests/support/programs.h"
 #include "tests/wine/wine_harness.h"
 
 namespace panelset::wine {
@@ -194,11 +195,7 @@ TEST(FailureWordsStream, ConsoleShowsTheLineBelowTheScreen) {
 // error, and the line gives that very error in its own words, a device
 // error by its name ("drive not ready"), never as any device error at all.
 TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
-    const std::string strace = [] {
-        for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
-            if (access((std::string(dir) + "strace").c_str(), X_OK) == 0) return std::string(dir) + "strace";
-        return std::string();
-    }();
+    const std::string strace = support::FindTool("strace");
     if (strace.empty())
         SKIP_OUTSIDE_CI("strace (Debian package strace) is missing; the device error is not tested under wine");
     struct DeviceCase { const char* Calls; const char* Errno; const char* Words; };
