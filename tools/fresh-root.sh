@@ -108,6 +108,11 @@ create() {
   fi
   touch "$root/$marker"
 
+  # The root is a mount point of its own, private, as / is on a machine:
+  # tools that set up a mount namespace (unshare -m) change the propagation
+  # of / and need it to be one.  Made first, so that it lies below the others.
+  mount --bind "$root" "$root"
+  mount --make-private "$root"
   mount -t proc proc "$root/proc"
   mkdir -p "$root/dev/pts" "$root/dev/shm"
   mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"

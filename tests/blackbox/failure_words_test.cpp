@@ -211,8 +211,10 @@ TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
     Host host;
     const Bytes before = host.NodeInfo();
     const std::string root = host.Drive.Root();
+    // Root needs no user namespace for it, and may not make one inside a
+    // chroot (a fresh root made by tools/fresh-root.sh).
     RunOptions options{host.Drive.Path("WC"), host.Env,
-                       {unshare, "-rm", "sh", "-c",
+                       {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c",
                         "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"",
                         root}};
     const RunResult run = RunProgram({"/N=1", "/Q"}, options);
