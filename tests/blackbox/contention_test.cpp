@@ -165,11 +165,7 @@ bool WaitForRecord0Lock(const std::string& path, std::chrono::milliseconds limit
     const Clock::time_point end = Clock::now() + limit;
     bool locked = false;
     while (!locked && Clock::now() < end) {
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_len = 241;
-        locked = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        locked = RecordLockedElsewhere(fd, 0);
         if (!locked) std::this_thread::sleep_for(1ms);
     }
     close(fd);

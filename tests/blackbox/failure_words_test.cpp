@@ -381,8 +381,12 @@ TEST(FailureWordsStream, SignalThroughALockWaitThatGivesUp) {
         RunOptions options{host.Drive.Path("WC"), host.Env};
         options.Signal = signal;
         options.SignalAfterMs = 300;
+        // panelset locks record 0 before it waits for the node's record.
+        options.SignalWhenLockedPath = path;
+        options.SignalWhenLockedAt = 0;
         const RunResult run = RunProgram({"/N=2", "/U=BLOCKED", "/Q"}, options);
         close(fd);
+        ASSERT_TRUE(run.Signalled) << "the run never waited with record 0 locked";
         EXPECT_EQ(run.ExitCode, 1) << "ended by the signal or otherwise";
         // The line comes last, after whatever the page put there.
         const size_t line = run.Stderr.rfind("panelset: ");

@@ -128,11 +128,14 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     const auto started = std::chrono::steady_clock::now();
     auto deadline = started + std::chrono::seconds(options.TimeoutSeconds);
     bool signalled = options.Signal == 0;
+    const int lockWatch =
+        options.SignalWhenLockedPath.empty() ? -1 : open(options.SignalWhenLockedPath.c_str(), O_RDONLY | O_CLOEXEC);
     int status = 0;
     while (true) {
         pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
-        if (!signalled && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.SignalAfterMs)) {
+        if (!signalled && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.SignalAfterMs) &&
+            (lockWatch < 0 || RecordLockedElsewhere(lockWatch, options.SignalWhenLockedAt))) {
             kill(child, options.Signal);
             signalled = true;
         }
@@ -144,6 +147,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (lockWatch >= 0) close(lockWatch);
+    result.Signalled = options.Signal != 0 && signalled;
     if (!result.TimedOut && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
     result.Stdout = capture.ReadText("stdout");
     result.Stderr = capture.ReadText("stderr");
@@ -316,6 +321,15 @@ LockAttempt TryRecordLock(int fd, const std::string& path, std::size_t offset, s
     attempt.Unsupported = error == EINVAL || error == ENOLCK || error == EOPNOTSUPP;
     attempt.Problem = std::string("F_OFD_SETLK on ") + path + ": " + std::strerror(error);
     return attempt;
+}
+
+bool RecordLockedElsewhere(int fd, std::size_t offset) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = static_cast<off_t>(offset);
+    probe.l_len = 241;
+    return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 void LockUnavailable(const LockAttempt& attempt) {

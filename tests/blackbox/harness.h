@@ -26,6 +26,7 @@ using support::ScratchDir;
 struct RunResult {
     int ExitCode = -1;   // -1 when killed or not run
     bool TimedOut = false;
+    bool Signalled = false;  // RunOptions::Signal was sent
     std::string Stdout, Stderr;
     // The page: on standard output, or on standard error ahead of the
     // failure line when a run without a terminal fails.
@@ -44,6 +45,12 @@ struct RunOptions {
     int StdoutDescriptor = -1;                 // the caller's end, e.g. of a pipe; closed once the child has it
     int Signal = 0;                            // sent to the program SignalAfterMs after it started
     int SignalAfterMs = 0;
+    // When set, the signal waits also until some process (the program) holds
+    // a lock on the 241-byte record at SignalWhenLockedAt of this file: a
+    // fixed delay alone may land before a slow start (an emulator under load)
+    // reaches the wait that the signal is meant for.
+    std::string SignalWhenLockedPath;
+    std::size_t SignalWhenLockedAt = 0;
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers
@@ -93,6 +100,10 @@ struct LockAttempt {
     std::string Problem;
 };
 LockAttempt TryRecordLock(int fd, const std::string& path, std::size_t offset, short type);
+
+// Whether a process other than the caller holds a lock on the 241-byte
+// record at `offset` of the file open on `fd`.
+bool RecordLockedElsewhere(int fd, std::size_t offset);
 
 // A lock the test could not take: a broken setup fails the test; a machine
 // without record locks skips it, except under CI.  Use as
