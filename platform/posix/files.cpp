@@ -200,6 +200,7 @@ uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     // the name as the program spelt it.
     auto existing = LookUpEntry(view, where.HostDirectory, where.Final, false);
     if (existing && existing->Info.Kind == EntryKind::Directory) return DosAccessDenied;
+    if (existing && (flags & O_EXCL)) return DosFileExists;
     const std::string name = existing ? existing->Name : Cp437NameToUtf8(where.Final);
     const std::string path = JoinHostPath(where.HostDirectory, name);
     return OpenHost(path, flags | O_CREAT, true, handle);
@@ -208,6 +209,8 @@ uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
 }  // namespace
 
 uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_TRUNC, handle); }
+
+uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_EXCL, handle); }
 
 // O_APPEND: the host puts each write at the end as one piece, whoever else
 // writes there meanwhile.
