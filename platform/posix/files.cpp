@@ -189,7 +189,8 @@ std::string_view RefusedNotAFile() { return NotAFile; }
 
 namespace {
 
-// Creates the file or opens the one there is with `flags`.
+// Creates the file or opens the one there is with `flags`; with O_EXCL an
+// existing one is refused (EEXIST).
 uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
@@ -200,7 +201,6 @@ uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     // the name as the program spelt it.
     auto existing = LookUpEntry(view, where.HostDirectory, where.Final, false);
     if (existing && existing->Info.Kind == EntryKind::Directory) return DosAccessDenied;
-    if (existing && (flags & O_EXCL)) return DosFileExists;
     const std::string name = existing ? existing->Name : Cp437NameToUtf8(where.Final);
     const std::string path = JoinHostPath(where.HostDirectory, name);
     return OpenHost(path, flags | O_CREAT, true, handle);
