@@ -122,6 +122,26 @@ bool ReadLinePiece(TextFileSlot slot, Text& piece) {
     return true;
 }
 
+namespace {
+
+// Called with the trap installed; returns with it installed.  Another run
+// may create the file between the open that found none and this call:
+// create (3Ch) would empty it and lose that run's entry, so from DOS 3 on
+// the file is created only where there is none (5Bh), and the one that
+// loses the race opens the other's file as an existing log.
+uint16_t CreateForAppending(const ZName& zname, uint16_t* handle) {
+    Platform->RemoveDeviceTrap();
+    Platform->InstallDeviceTrap();
+    if (State.DosMajor < 3) return Platform->CreateFile(zname.Bytes, handle);
+    uint16_t dosError = Platform->CreateNewFile(zname.Bytes, handle);
+    if (dosError != DosFileExists) return dosError;
+    Platform->RemoveDeviceTrap();
+    Platform->InstallDeviceTrap();
+    return Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), handle);
+}
+
+}  // namespace
+
 void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
     State.FileInHand.Assign(name);
     ZName zname;
@@ -139,11 +159,7 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
         Platform->InstallDeviceTrap();
         dosError = Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), &handle);
     }
-    if (dosError == DosFileNotFound) {
-        Platform->RemoveDeviceTrap();
-        Platform->InstallDeviceTrap();
-        dosError = Platform->CreateFile(zname.Bytes, &handle);
-    }
+    if (dosError == DosFileNotFound) dosError = CreateForAppending(zname, &handle);
     if (!EndTrappedCall(dosError)) return;
     OpenHandle(Files[slot], handle);
     Files[slot].AppendsUnderLock = true;

@@ -35,6 +35,7 @@ enum DosErrorCode : uint16_t {
     DosUnknownMedia = 26,
     DosSharingViolation = 32,
     DosLockViolation = 33,
+    DosFileExists = 80,
     DosDiskFull = 39,      // extended error: a write that found no room
     DosFailedByTrap = 83,  // a critical error that the trap answered with "fail"
     DosBrokenPipe = 109,   // extended error: the reader of a pipe has gone
@@ -165,6 +166,9 @@ struct PlatformOps {
     void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
     uint16_t (*OpenFile)(const char* nameZ, uint8_t mode, uint16_t* handle);             // 3Dh
     uint16_t (*CreateFile)(const char* nameZ, uint16_t* handle);                         // 3Ch, normal file
+    // Creates a normal file only where there is none: DosFileExists, and the
+    // file there untouched, otherwise.  DOS 3 and later (5Bh).
+    uint16_t (*CreateNewFile)(const char* nameZ, uint16_t* handle);
     // Opens a file for writing at its end, creating it when it does not
     // exist, so that each write lands whole at the end even while other
     // programs append to it (the error log).  DOS has no such open and

@@ -11,6 +11,7 @@ void GetDosVersion(uint8_t* major, uint8_t* minor);
 // files.cpp
 uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t CreateFile(const char* nameZ, uint16_t* handle);
+uint16_t CreateNewFile(const char* nameZ, uint16_t* handle);
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle);
 bool NamesOpenFile(uint16_t handle, const char* nameZ);
 uint16_t CloseFile(uint16_t handle);

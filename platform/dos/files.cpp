@@ -31,15 +31,24 @@ uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     return Outcome(carry, r);
 }
 
-uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
+namespace {
+
+// Create (3Ch) and create new (5Bh) take the same registers.
+uint16_t Create(uint16_t function, const char* nameZ, uint16_t* handle) {
     Registers r{};
-    r.ax = 0x3C00;
+    r.ax = function;
     r.cx = 0;  // a normal file: no read-only, hidden or system bit
     r.dx = NearOffset(nameZ);
     bool carry = CallDosFailingIgnored(r, true);
     if (!carry) *handle = r.ax;
     return Outcome(carry, r);
 }
+
+}  // namespace
+
+uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return Create(0x3C00, nameZ, handle); }
+
+uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) { return Create(0x5B00, nameZ, handle); }
 
 uint16_t OpenForAppending(const char*, uint16_t*) { return DosInvalidFunction; }
 

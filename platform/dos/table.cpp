@@ -14,6 +14,7 @@ const PlatformOps DosPlatform = {
     .GetDosVersion = dos::GetDosVersion,
     .OpenFile = dos::OpenFile,
     .CreateFile = dos::CreateFile,
+    .CreateNewFile = dos::CreateNewFile,
     .OpenForAppending = dos::OpenForAppending,
     .CloseFile = dos::CloseFile,
     .ReadFile = dos::ReadFile,

@@ -237,7 +237,9 @@ bool FakeNamesOpenFile(uint16_t handle, const char* nameZ) {
 // The fake is a DOS machine: the core appends under its locks.
 uint16_t FakeOpenForAppending(const char*, uint16_t*) { return DosInvalidFunction; }
 
-uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
+namespace {
+
+uint16_t Create(const char* nameZ, bool onlyNew, uint16_t* handle) {
     ++M().CreateCalls;
     M().OpenedNames.push_back(nameZ);
     uint16_t result;
@@ -247,6 +249,7 @@ uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
     if (uint16_t refused = LocateParent(nameZ, path, parent)) return refused;
     Entry* entry = FindChild(*parent, path.Components.back());
     if (entry != nullptr) {
+        if (onlyNew) return DosFileExists;
         if (entry->IsDirectory() || (entry->Attributes & AttrReadOnly)) return DosAccessDenied;
         auto refusal = M().OpenRefusals.find(entry->Data.get());
         if (refusal != M().OpenRefusals.end()) return refusal->second;
@@ -261,6 +264,12 @@ uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) {
     entry->Data->Bytes.clear();
     return NewHandle(entry->Data, path.DriveLetter, AccessReadWrite, handle);
 }
+
+}  // namespace
+
+uint16_t FakeCreateFile(const char* nameZ, uint16_t* handle) { return Create(nameZ, false, handle); }
+
+uint16_t FakeCreateNewFile(const char* nameZ, uint16_t* handle) { return Create(nameZ, true, handle); }
 
 uint16_t FakeCloseFile(uint16_t handle) {
     uint16_t result;

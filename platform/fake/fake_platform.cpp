@@ -10,6 +10,7 @@ namespace detail {
 
 uint16_t FakeOpenFile(const char*, uint8_t, uint16_t*);
 uint16_t FakeCreateFile(const char*, uint16_t*);
+uint16_t FakeCreateNewFile(const char*, uint16_t*);
 uint16_t FakeOpenForAppending(const char*, uint16_t*);
 uint16_t FakeCloseFile(uint16_t);
 uint16_t FakeReadFile(uint16_t, void*, uint16_t, uint16_t*);
@@ -63,6 +64,7 @@ const PlatformOps Table = {
     .GetDosVersion = FakeGetDosVersion,
     .OpenFile = FakeOpenFile,
     .CreateFile = FakeCreateFile,
+    .CreateNewFile = FakeCreateNewFile,
     .OpenForAppending = FakeOpenForAppending,
     .CloseFile = FakeCloseFile,
     .ReadFile = FakeReadFile,

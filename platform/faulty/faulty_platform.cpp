@@ -127,6 +127,15 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) {
     return AfterCall(fault, result);
 }
 
+uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) {
+    const Outcome* fault = Consult(Op::Create, nameZ);
+    uint16_t result;
+    if (Refuse(fault, &result)) return result;
+    result = L().Inner->CreateNewFile(nameZ, handle);
+    if (result == DosSuccess) L().HandleNames[*handle] = nameZ;
+    return AfterCall(fault, result);
+}
+
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle) {
     const Outcome* fault = Consult(Op::Create, nameZ);
     uint16_t result;
@@ -241,6 +250,7 @@ void InstallOver(const PlatformOps* inner) {
     table = *inner;  // everything that cannot fail goes straight through
     table.OpenFile = OpenFile;
     table.CreateFile = CreateFile;
+    table.CreateNewFile = CreateNewFile;
     table.OpenForAppending = OpenForAppending;
     table.CloseFile = CloseFile;
     table.ReadFile = ReadFile;

@@ -29,6 +29,7 @@ uint16_t DosErrorFromErrno(int err) {
     case EBUSY:
     case ETXTBSY: return DosSharingViolation;
     case EROFS: return DosWriteProtected;
+    case EEXIST: return DosFileExists;
     default: return DosAccessDenied;  // EACCES, EPERM, EISDIR and the rest
     }
 }

@@ -189,7 +189,8 @@ std::string_view RefusedNotAFile() { return NotAFile; }
 
 namespace {
 
-// Creates the file or opens the one there is with `flags`.
+// Creates the file or opens the one there is with `flags`; with O_EXCL an
+// existing one is refused (EEXIST).
 uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
@@ -208,6 +209,8 @@ uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
 }  // namespace
 
 uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_TRUNC, handle); }
+
+uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_EXCL, handle); }
 
 // O_APPEND: the host puts each write at the end as one piece, whoever else
 // writes there meanwhile.

@@ -163,6 +163,17 @@ TEST_F(Files, CreateTruncatesOrMakesTheName) {
     EXPECT_EQ(CreateFile(support::DosName('C', tree.Path("NOWHERE/X.ERR")).c_str(), &handle), DosPathNotFound);
 }
 
+TEST_F(Files, CreateNewMakesOnlyAFileThatIsNotThere) {
+    tree.WriteText("WC/panelset.err", "earlier entry");
+    uint16_t handle = 0;
+    EXPECT_EQ(CreateNewFile(support::DosName('C', tree.Path("WC/PANELSET.ERR")).c_str(), &handle), DosFileExists);
+    EXPECT_EQ(Contents(tree.Path("WC/panelset.err")), "earlier entry");
+    ASSERT_EQ(CreateNewFile(support::DosName('C', tree.Path("WC/FRESH.ERR")).c_str(), &handle), DosSuccess);
+    CloseFile(handle);
+    EXPECT_EQ(access(tree.Path("WC/FRESH.ERR").c_str(), F_OK), 0);
+    EXPECT_EQ(CreateNewFile(support::DosName('C', tree.Path("NOWHERE/X.ERR")).c_str(), &handle), DosPathNotFound);
+}
+
 // Through standard output, since a data file is never a device: the
 // handle stands on /dev/full for the while.
 TEST_F(Files, FullDiskIsAShortWrite) {

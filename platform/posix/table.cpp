@@ -43,6 +43,7 @@ const PlatformOps PosixPlatform = {
     .GetDosVersion = host::GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
+    .CreateNewFile = CreateNewFile,
     .OpenForAppending = OpenForAppending,
     .CloseFile = CloseFile,
     .ReadFile = ReadFile,

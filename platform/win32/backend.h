@@ -23,6 +23,7 @@ HANDLE HostHandleOf(uint16_t handle);
 bool HandleIsWritable(uint16_t handle);
 uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle);
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle);
+uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle);
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle);
 bool DosNamesOpenFile(uint16_t handle, const char* nameZ);
 uint16_t DosCloseFile(uint16_t handle);

@@ -102,6 +102,11 @@ uint16_t DosCreateFile(const char* nameZ, uint16_t* handle) {
                     CREATE_ALWAYS, handle);
 }
 
+// Windows refuses an existing name with ERROR_FILE_EXISTS, DOS's own 80.
+uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
+    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW, handle);
+}
+
 // Append access without write access: Windows puts each write at the end
 // of the file as one piece, whoever else appends meanwhile.
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {

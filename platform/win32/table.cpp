@@ -22,6 +22,7 @@ const PlatformOps Win32Platform = {
     .GetDosVersion = host::GetDosVersion,
     .OpenFile = DosOpenFile,
     .CreateFile = DosCreateFile,
+    .CreateNewFile = DosCreateNewFile,
     .OpenForAppending = DosOpenForAppending,
     .CloseFile = DosCloseFile,
     .ReadFile = DosReadFile,

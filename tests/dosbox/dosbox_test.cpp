@@ -620,6 +620,49 @@ INSTANTIATE_TEST_SUITE_P(
         OpenModeCase{"dos2_response_file", "2 11", "@RESP.TXT", {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The calls that make PANELSET.ERR where there is none, as a hook on int
+// 21h sees them: the open that finds no log, then, from DOS 3 on, a create
+// that refuses a file another run made meanwhile (create new); DOS 2 has
+// only the create that empties one.  Either way the entry is written.
+struct LogCreateCase {
+    const char* Name;
+    const char* Version;  // for VER SET, empty for DOSBox's own DOS 5
+    std::vector<std::string> LogCalls;
+};
+void PrintTo(const LogCreateCase& c, std::ostream* out) { *out << c.Name; }
+
+class LogCreateTest : public DosboxTest, public ::testing::WithParamInterface<LogCreateCase> {};
+
+TEST_P(LogCreateTest, ANewLogIsCreatedOnlyWhereThereIsNone) {
+    session.Put("WC\\NODEINFO.DAT", fx::BuildNodeInfo(TestNodes()));
+    session.Before("CD \\WC");
+    session.Before("SET PATH=C:\\DOS");
+    if (*GetParam().Version) session.Before(std::string("VER SET ") + GetParam().Version);
+    session.PressKeyFirst();
+    session.Command("C:\\OPENSPY.COM C:\\PANELSET.COM /N=1");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    std::vector<std::string> logCalls;
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    std::stringstream text(std::string(spied.begin(), spied.end()));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find("PANELSET.ERR") != std::string::npos) logCalls.push_back(line);
+    }
+    EXPECT_EQ(logCalls, GetParam().LogCalls);
+    const std::vector<std::string> lines = LogLines(session.Get("WC\\PANELSET.ERR"));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "");  // the whole log is this one entry
+    EXPECT_EQ(lines[lines.size() - 2], "Unable to locate MAKEWILD.DAT in the DOS path.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, LogCreateTest,
+    ::testing::Values(LogCreateCase{"dos5", "", {"65 PANELSET.ERR", "create-new PANELSET.ERR"}},
+                      LogCreateCase{"dos2", "2 11", {"1 PANELSET.ERR", "create PANELSET.ERR"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // A drive that is not ready while NODEINFO.DAT is opened: DOS raises the
 // critical error, PANELSET's own handler answers it without a prompt, every
 // one of the 101 attempts fails, and the run ends with the DOS error "failed

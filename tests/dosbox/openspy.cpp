@@ -1,6 +1,7 @@
 // OPENSPY.COM [/NOTREADY] [/BREAK] PROGRAM [TAIL]: runs PROGRAM with TAIL and writes
-// OPENS.TXT, one line per file open it made ("mode name"), and ends with
-// PROGRAM's exit code.  It shows which open modes the program really handed
+// OPENS.TXT, one line per file open it made ("mode name"; a create is
+// "create name", a create new "create-new name"), and ends with PROGRAM's
+// exit code.  It shows which open modes the program really handed
 // to DOS, for instance that no sharing mode reaches DOS 2.
 //
 // With /NOTREADY every open of NODEINFO.DAT meets a drive that is not ready,
@@ -28,8 +29,9 @@ volatile uint8_t openspy_fault_armed;
 volatile uint16_t openspy_faults;  // opens that met the drive not ready
 // 0 unarmed, 1 armed, 2 int 23h raised, 3 and the call went on.
 volatile uint8_t openspy_break_state;
-// Mode, NUL-terminated name, then (from byte 65) faulted, answer, ours.
-uint8_t openspy_records[16][68];
+// Mode, NUL-terminated name, then (from byte 65) faulted, answer, ours and
+// the function.
+uint8_t openspy_records[16][69];
 uint16_t openspy_old_vector[2];  // offset, segment: a far pointer for ljmp
 }
 
@@ -139,8 +141,11 @@ extern "C" [[noreturn]] void panelset_dos_main() {
     const uint8_t code = failure == 0 ? ChildExitCode() : 255;
     if (failure != 0) report.Line("exec.failed", failure);
     for (uint16_t i = 0; i < openspy_count; ++i) {
-        report.Number(openspy_records[i][0]);
-        report.Byte(' ');
+        switch (openspy_records[i][68]) {
+            case 0x3C: report.Text("create "); break;
+            case 0x5B: report.Text("create-new "); break;
+            default: report.Number(openspy_records[i][0]); report.Byte(' ');
+        }
         for (int at = 1; at < 65 && openspy_records[i][at] != 0; ++at) report.Byte(openspy_records[i][at]);
         if (openspy_records[i][65]) {
             report.Text(" critical=");

@@ -1,6 +1,7 @@
 /* The int 21h hook of OPENSPY.COM and its EXEC call.                      */
 /*                                                                         */
-/* The hook notes the mode (AL) and the name (DS:DX) of every open (3Dh).  */
+/* The hook notes the function (AH), the mode (AL) and the name (DS:DX) of */
+/* every open (3Dh), create (3Ch) and create new (5Bh).                    */
 /* When a fault is armed and the name ends in NODEINFO.DAT, it does what   */
 /* DOS does for a drive that is not ready: it raises int 24h with device   */
 /* error 2 and obeys the answer.  "Fail" (3) fails the open with DOS       */
@@ -10,10 +11,11 @@
         .code16
         .section .text.openspy, "ax"
 
-        .set    RECORD_SIZE, 68
+        .set    RECORD_SIZE, 69
         .set    RECORD_FAULTED, 65
         .set    RECORD_ANSWER, 66
         .set    RECORD_OURS, 67
+        .set    RECORD_FUNCTION, 68
         .set    TARGET_LENGTH, 12
 
         .globl  openspy_hook
@@ -21,7 +23,12 @@ openspy_hook:
         cmpb    $0x40, %ah
         je      on_write
         cmpb    $0x3D, %ah
+        je      record_call
+        cmpb    $0x3C, %ah
+        je      record_call
+        cmpb    $0x5B, %ah
         jne     pass_on
+record_call:
         pushw   %bp
         movw    %sp, %bp        /* 2(%bp) IP, 4(%bp) CS, 6(%bp) FLAGS */
         pushf
@@ -46,6 +53,7 @@ take_record:
         movw    %cs, %cx
         movw    %cx, %es
         movb    $0, %cs:RECORD_FAULTED(%bx)
+        movb    %ah, %cs:RECORD_FUNCTION(%bx)
         movw    %bx, %di
         stosb                   /* the mode */
         movw    %dx, %si

@@ -188,6 +188,35 @@ TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
     }
 }
 
+// Two failing runs may both find no log and both create it.  From DOS 3 on
+// the later creator meets the earlier one's file and appends to it; DOS 2
+// has only the create that empties a file, so there the later one's entry
+// is all that stays.
+TEST_F(FatalErrorTest, ALogCreatedByAnotherRunAtTheSameMomentKeepsItsEntry) {
+    struct Case { const char* Name; uint8_t DosMajor; bool OtherEntryKept; };
+    const Case cases[] = {
+        {"DOS 5: created only where there is none", 5, true},
+        {"DOS 3.30", 3, true},
+        {"DOS 2: the create empties it", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        SetDosVersion(c.DosMajor, c.DosMajor == 3 ? 30 : 0);
+        StartUp();
+        faulty::InstallOver(FakeOps());
+        // The first call that may make the file is the hosts' open for
+        // appending, which DOS refuses; the second comes after the open
+        // that found no log.
+        faulty::OnCall(faulty::Op::Create, 2, [] { PutFile("C:\\PANELSET.ERR", "other entry\r\n"); }, "PANELSET.ERR");
+        State.ECode = 258;
+        EXPECT_EQ(EnterDirectly(), ExitFatalError);
+        EXPECT_EQ(Log(), (c.OtherEntryKept ? "other entry\r\n" : "") + Entry({" ++ ECode:  258"}));
+        EXPECT_EQ(faulty::Calls(faulty::Op::Create), 2u);
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
+}
+
 TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst) {
     struct Case { ClockTime Time; CalendarDate Date; const char* Line; };
     const Case cases[] = {
