@@ -23,6 +23,9 @@ ScreenState& Screen() {
         Current.Open = true;
         Current.Setup = AskSetup();
         ClearPage(Current.Memory);
+        // A blank page prints as nothing: a run that draws nothing has no
+        // page to render at its end.
+        Current.PageShown = true;
     }
     return Current;
 }

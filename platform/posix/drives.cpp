@@ -60,6 +60,23 @@ std::string CanonicalRoot(const char* value, const std::string& cwd) {
     return NormaliseHostPath(path);
 }
 
+// The value of each PANELSET_DRIVE_<letter>, as getenv() would give it (the
+// first of a name wins), from one pass over the environment instead of one
+// per drive: a run is short enough to feel 26 scans of it.
+std::array<const char*, DriveCount> DriveVariables() {
+    constexpr std::string_view prefix = "PANELSET_DRIVE_";
+    std::array<const char*, DriveCount> values{};
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        if (text.size() < prefix.size() + 2 || text.substr(0, prefix.size()) != prefix) continue;
+        const char letter = text[prefix.size()];
+        if (letter < 'A' || letter > 'Z' || text[prefix.size() + 1] != '=') continue;
+        const char*& value = values[letter - 'A'];
+        if (!value) value = *entry + prefix.size() + 2;
+    }
+    return values;
+}
+
 }  // namespace
 
 std::string NormaliseHostPath(std::string_view absolutePath) {
@@ -147,12 +164,9 @@ const DriveTable& HostDrives() {
     static const DriveTable drives = [] {
         const std::string cwd = HostCurrentDirectory();
         std::array<std::string, DriveCount> roots;
-        for (int drive = 0; drive < DriveCount; ++drive) {
-            std::string name = "PANELSET_DRIVE_";
-            name += static_cast<char>('A' + drive);
-            const char* value = getenv(name.c_str());
-            if (value && *value) roots[drive] = CanonicalRoot(value, cwd);
-        }
+        const std::array<const char*, DriveCount> values = DriveVariables();
+        for (int drive = 0; drive < DriveCount; ++drive)
+            if (values[drive] && *values[drive]) roots[drive] = CanonicalRoot(values[drive], cwd);
         return MakeDriveTable(std::move(roots), cwd);
     }();
     return drives;

@@ -27,6 +27,11 @@ struct alignas(std::max_align_t) Header {
     unsigned char* Start;
 };
 
+// Kept apart from the small data a run touches (x86-64's section for large
+// data lies after all the others), so that those share fewer pages.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((section(".lbss.panelset_block")))
+#endif
 alignas(std::max_align_t) unsigned char Block[BlockSize];
 unsigned char* Next = Block;
 unsigned char* End = Block + BlockSize;

@@ -1032,7 +1032,24 @@ TEST_F(DosboxExamplesTest, WithoutANodeNothingChanges) {
     EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
 }
 
+// The lines of a batch file that run PANELSET, their line ends dropped.
+std::vector<std::string> PanelsetLines(const std::string& batch) {
+    std::vector<std::string> runs;
+    std::stringstream text(batch);
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("PANELSET ", 0) == 0) runs.push_back(line);
+    }
+    return runs;
+}
+
+// One run, the one the manual's logoff makes.
 TEST_F(DosboxExamplesTest, LogoffLeavesTheNodeWaitingWithoutTheCaller) {
+    std::ifstream example(PANELSET_SOURCE_DIR "/doc/examples/LOGOFF.BAT");
+    const std::string exampleText((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> runs = PanelsetLines(exampleText);
+    EXPECT_EQ(runs.size(), 1u) << exampleText;
+    EXPECT_EQ(runs, PanelsetLines(ManualBatch("LOGOFF.BAT")));
     ExampleHost();
     session.Command("CALL LOGOFF.BAT 1");
     Run();
