@@ -22,7 +22,7 @@ static int Lock(int fd, short type, off_t start) {
     return fcntl(fd, F_OFD_SETLK, &range);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 4) return 2;
     static unsigned char config[ConfigBlock], header[RecordSize], node[RecordSize];
     const off_t offset = (off_t)(atoi(argv[3]) + 1) * RecordSize;

@@ -10,7 +10,7 @@
 
 enum { ConfigBlock = 1280, RecordSize = 241 };
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 4) return 2;
     static unsigned char config[ConfigBlock], header[RecordSize], node[RecordSize];
     const off_t offset = (off_t)(atoi(argv[3]) + 1) * RecordSize;

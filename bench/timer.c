@@ -26,12 +26,12 @@ static double Now(void) {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-static int ByValue(const void *a, const void *b) {
-    double x = *(const double *)a, y = *(const double *)b;
+static int ByValue(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
     return x < y ? -1 : x > y;
 }
 
-static int RunOnce(char **command, double *seconds) {
+static int RunOnce(char** command, double* seconds) {
     const double start = Now();
     pid_t child = fork();
     if (child == 0) {
@@ -47,8 +47,8 @@ static int RunOnce(char **command, double *seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-static int Interleaved(int runs, int argc, char **argv) {
-    char **commands[16];
+static int Interleaved(int runs, int argc, char** argv) {
+    char** commands[16];
     int count = 0;
     commands[count++] = argv;
     for (int i = 0; i < argc; ++i) {
@@ -57,7 +57,7 @@ static int Interleaved(int runs, int argc, char **argv) {
         if (count == 16) return 2;
         commands[count++] = argv + i + 1;
     }
-    double *times = calloc((size_t)runs * count, sizeof *times);
+    double* times = calloc((size_t)runs * count, sizeof *times);
     for (int run = 0; run < runs; ++run) {
         for (int c = 0; c < count; ++c) {
             int code = RunOnce(commands[c], &times[c * runs + run]);
@@ -74,7 +74,7 @@ static int Interleaved(int runs, int argc, char **argv) {
     return 0;
 }
 
-static int OnTerminal(char **command) {
+static int OnTerminal(char** command) {
     int master;
     struct winsize size = {25, 80, 0, 0};
     const double start = Now();
@@ -85,18 +85,19 @@ static int OnTerminal(char **command) {
     }
     if (child < 0) return 1;
     char drain[4096];
-    while (read(master, drain, sizeof drain) > 0) {}  /* EIO once the child is gone */
+    while (read(master, drain, sizeof drain) > 0) {
+    } /* EIO once the child is gone */
     int status = 0;
     struct rusage usage;
     if (wait4(child, &status, 0, &usage) != child) return 1;
     const double wall = Now() - start;
-    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                       usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                       usage.ru_stime.tv_usec / 1e6;
     printf("%.3f %.4f\n", wall, cpu);
     return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "--pty") == 0) return OnTerminal(argv + 2);
     if (argc >= 3) return Interleaved(atoi(argv[1]), argc - 2, argv + 2);
     fprintf(stderr, "usage: timer RUNS CMD... [-- CMD...]... | timer --pty CMD...\n");

@@ -20,7 +20,8 @@ void FillBlanks(Text& text, uint16_t count) {
 }
 
 bool OnlyBlanks(const Text& text) {
-    for (char c : text.View()) if (c != ' ') return false;
+    for (char c : text.View())
+        if (c != ' ') return false;
     return true;
 }
 
@@ -126,7 +127,8 @@ void ReadConfigBlock(const Text& configPath, uint8_t* block) {
     State.TransferOffset = 0;
     State.BufferAddress = block;
     State.TransferCount = ConfigBlockSize;
-    TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount, State.ECode);
+    TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount,
+                  State.ECode);
     if (State.ECode > 0) HandleFatalError();
     if (State.FileHandle != 0) {
         State.FileOp = 0;
@@ -164,7 +166,8 @@ void DecodeConfigBlock(const uint8_t* block) {
     }
     config.Version = layout->Version;
     FetchCountedText(block, layout->HeadingOffset, HeadingTextLimit, config.HeadingText);
-    if (layout->NodeInfoDirOffset != 0) FetchCountedText(block, layout->NodeInfoDirOffset, NodeInfoDirLimit, config.NodeInfoDir);
+    if (layout->NodeInfoDirOffset != 0)
+        FetchCountedText(block, layout->NodeInfoDirOffset, NodeInfoDirLimit, config.NodeInfoDir);
     config.FileAreaLimit = WithinCeiling(FetchWord(block, layout->FileAreaLimitOffset), layout->LimitCeiling);
     config.ConferenceLimit = WithinCeiling(FetchWord(block, layout->ConferenceLimitOffset), layout->LimitCeiling);
     if (config.ConferenceLimit == 0) {

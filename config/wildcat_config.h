@@ -16,7 +16,7 @@ struct ConfigLayout {
     uint16_t NodeInfoDirOffset;  // 0: the layout has no such field
     uint16_t FileAreaLimitOffset;
     uint16_t ConferenceLimitOffset;
-    int32_t LimitCeiling;        // a larger limit reads as missing
+    int32_t LimitCeiling;  // a larger limit reads as missing
 };
 
 constexpr ConfigLayout Version4Layout = {4, 99, 266, 1105, 1107, 32760};

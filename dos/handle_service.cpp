@@ -31,8 +31,8 @@ int16_t DosCallOutcome(uint16_t dosError) {
     return static_cast<int16_t>(Platform->PendingDeviceError());
 }
 
-void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
-                   uint16_t& fileAttributes, uint16_t& fileHandle, int16_t& eCode) {
+void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode, uint16_t& fileAttributes,
+                   uint16_t& fileHandle, int16_t& eCode) {
     (void)fileOp;          // the access code travels in openMode
     (void)fileAttributes;  // opening and closing take no attributes
     InstallDeviceErrorTrap();
@@ -45,13 +45,14 @@ void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
         uint16_t dosError = Platform->OpenFile(name.data(), static_cast<uint8_t>(openMode), &opened);
         eCode = DosCallOutcome(dosError);
         if (eCode == 0) fileHandle = opened;
-        else if (dosError == DosSuccess) Platform->CloseFile(opened);  // opened, but under a device error: do not leak it
+        else if (dosError == DosSuccess)
+            Platform->CloseFile(opened);  // opened, but under a device error: do not leak it
     }
     RemoveDeviceErrorTrap();
 }
 
-void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset,
-                   uint8_t*& buffer, uint16_t& transferCount, int16_t& eCode) {
+void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset, uint8_t*& buffer,
+                   uint16_t& transferCount, int16_t& eCode) {
     InstallDeviceErrorTrap();
     uint32_t position = 0;
     NoteCall(FileCallSeek);
@@ -81,9 +82,7 @@ void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode)
     RemoveDeviceErrorTrap();
 }
 
-void CloseHandle(uint16_t& fileHandle, int16_t& rc) {
-    rc = static_cast<int16_t>(Platform->CloseFile(fileHandle));
-}
+void CloseHandle(uint16_t& fileHandle, int16_t& rc) { rc = static_cast<int16_t>(Platform->CloseFile(fileHandle)); }
 
 void GetDosVersion(uint16_t& dosMajor, uint16_t& dosMinor) {
     uint8_t major = 0, minor = 0;

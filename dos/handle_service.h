@@ -24,11 +24,11 @@ void RemoveDeviceErrorTrap();
 int16_t DosCallOutcome(uint16_t dosError);
 
 // `name` is empty (close `fileHandle`) or a file name with its NUL appended.
-void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode,
-                   uint16_t& fileAttributes, uint16_t& fileHandle, int16_t& eCode);
+void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode, uint16_t& fileAttributes,
+                   uint16_t& fileHandle, int16_t& eCode);
 // Offset 0 means "where the file stands now"; any other offset is absolute.
-void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset,
-                   uint8_t*& buffer, uint16_t& transferCount, int16_t& eCode);
+void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset, uint8_t*& buffer,
+                   uint16_t& transferCount, int16_t& eCode);
 void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode);
 void CloseHandle(uint16_t& fileHandle, int16_t& rc);
 void GetDosVersion(uint16_t& dosMajor, uint16_t& dosMinor);

@@ -29,7 +29,8 @@ int32_t FindPathValue() {
     while (offset < EnvironmentLimit) {
         if (Platform->EnvironmentByte(offset) == 0) return -1;  // the empty string ends the block
         uint16_t matched = 0;
-        while (matched < 5 && Platform->EnvironmentByte(offset + matched) == static_cast<uint8_t>(Key[matched])) ++matched;
+        while (matched < 5 && Platform->EnvironmentByte(offset + matched) == static_cast<uint8_t>(Key[matched]))
+            ++matched;
         if (matched == 5) return offset + 5;
         while (offset < EnvironmentLimit && Platform->EnvironmentByte(offset) != 0) ++offset;
         ++offset;
@@ -48,7 +49,7 @@ bool TryPathEntry(std::string_view entry, std::string_view name, uint16_t attrib
     for (char c : entry) work[at++] = c;
     if (needsSeparator) work[at++] = '\\';
     for (char c : name) work[at++] = c;  // `name` carries its NUL
-    InstallDeviceErrorTrap();  // a drive error on an earlier entry must not count against this one
+    InstallDeviceErrorTrap();            // a drive error on an earlier entry must not count against this one
     if (DosCallOutcome(Platform->FindFirst(work, attributes)) != 0) return false;
     return WriteDirectoryResult(entry, directory);
 }
@@ -105,7 +106,8 @@ void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory,
                 uint8_t c;
                 // DOS keeps an environment within 32 KiB: nothing beyond it is read.
                 while ((c = offset < EnvironmentLimit ? Platform->EnvironmentByte(offset) : 0) != 0 && c != ';') {
-                    if (length < sizeof entry) entry[length++] = static_cast<char>(c); else tooLong = true;
+                    if (length < sizeof entry) entry[length++] = static_cast<char>(c);
+                    else tooLong = true;
                     ++offset;
                 }
                 if (length == 0) break;

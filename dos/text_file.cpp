@@ -26,11 +26,11 @@ TextFile Files[TextFileSlotCount];
 
 int16_t FailureForDevice(uint8_t deviceError) {
     switch (deviceError) {
-        case DeviceWriteProtected: return FailurePermissionDenied;
-        case DeviceUnknownUnit: return FailureDeviceUnavailable;
-        case DeviceNotReady: return FailureDiskNotReady;
-        case DeviceUnknownMedia: return FailureDiskMedia;
-        default: return FailureDeviceIo;
+    case DeviceWriteProtected: return FailurePermissionDenied;
+    case DeviceUnknownUnit: return FailureDeviceUnavailable;
+    case DeviceNotReady: return FailureDiskNotReady;
+    case DeviceUnknownMedia: return FailureDiskMedia;
+    default: return FailureDeviceIo;
     }
 }
 
@@ -71,18 +71,18 @@ void OpenHandle(TextFile& file, uint16_t handle) {
 int16_t FailureForDosError(uint16_t dosError, uint8_t deviceError) {
     if (dosError == DosFailedByTrap || dosError == DosSuccess) return FailureForDevice(deviceError);
     switch (dosError) {
-        case DosFileNotFound: return FailureFileNotFound;
-        case DosPathNotFound: return FailurePathNotFound;
-        case DosTooManyOpenFiles: return FailureTooManyFiles;
-        case DosAccessDenied: return FailureAccessError;
-        case DosSharingViolation:
-        case DosLockViolation: return FailurePermissionDenied;
-        case DosInvalidDrive: return FailureDeviceUnavailable;
-        case DosInsufficientMemory: return FailureOutOfMemory;
-        case DosWriteProtected: return FailurePermissionDenied;
-        case DosDriveNotReady: return FailureDiskNotReady;
-        case DosUnknownMedia: return FailureDiskMedia;
-        default: return FailureDeviceIo;
+    case DosFileNotFound: return FailureFileNotFound;
+    case DosPathNotFound: return FailurePathNotFound;
+    case DosTooManyOpenFiles: return FailureTooManyFiles;
+    case DosAccessDenied: return FailureAccessError;
+    case DosSharingViolation:
+    case DosLockViolation: return FailurePermissionDenied;
+    case DosInvalidDrive: return FailureDeviceUnavailable;
+    case DosInsufficientMemory: return FailureOutOfMemory;
+    case DosWriteProtected: return FailurePermissionDenied;
+    case DosDriveNotReady: return FailureDiskNotReady;
+    case DosUnknownMedia: return FailureDiskMedia;
+    default: return FailureDeviceIo;
     }
 }
 
@@ -92,7 +92,8 @@ void OpenTextForReading(TextFileSlot slot, std::string_view name) {
     MakeZName(name, zname);
     uint16_t handle = 0;
     Platform->InstallDeviceTrap();
-    if (EndTrappedCall(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle))) OpenHandle(Files[slot], handle);
+    if (EndTrappedCall(Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessRead), &handle)))
+        OpenHandle(Files[slot], handle);
 }
 
 bool TextAtEnd(TextFileSlot slot) {

@@ -18,7 +18,8 @@ using namespace std::string_view_literals;
 namespace {
 
 // Indexed by RequestField.
-constexpr std::string_view Switches[RequestFieldCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv, "/O="sv, "/S="sv, "/D"sv, "/Q"sv};
+constexpr std::string_view Switches[RequestFieldCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv,
+                                                          "/O="sv, "/S="sv, "/D"sv,  "/Q"sv};
 
 constexpr int32_t FastestListedBaud = 57600;
 
@@ -44,7 +45,8 @@ void ReadCommandTail() {
     uint16_t start = 0;
     while (start < length && bytes[start] == ' ') ++start;
     State.CommandText.Length = 0;
-    for (uint16_t i = start; i < length; ++i) State.CommandText.AppendByte(static_cast<uint8_t>(UpperAscii(static_cast<char>(bytes[i]))));
+    for (uint16_t i = start; i < length; ++i)
+        State.CommandText.AppendByte(static_cast<uint8_t>(UpperAscii(static_cast<char>(bytes[i]))));
 }
 
 bool CarriesNodeSwitch(std::string_view line) {

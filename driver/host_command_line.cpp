@@ -46,9 +46,9 @@ constexpr HostOption Options[] = {
 bool TakesValue(const HostOption& option) { return option.Kind == NumberOption || option.Kind == TextOption; }
 
 struct Argument {
-    Text Bytes;           // the first TextCapacity bytes
-    uint16_t Length;      // the whole length
-    uint16_t Replaced;    // characters code page 437 lacks
+    Text Bytes;         // the first TextCapacity bytes
+    uint16_t Length;    // the whole length
+    uint16_t Replaced;  // characters code page 437 lacks
     bool Whole() const { return Length <= TextCapacity; }
 };
 
@@ -75,7 +75,8 @@ struct HostLine {
     State.ExitCode = ExitUnusableRequest;
     ExplainHostLineRefused(problem, option, value, highest);
     Platform->ExitProcess(State.ExitCode);
-    for (;;) {}
+    for (;;) {
+    }
 }
 
 // The help page or the version line on standard output, and exit code 0;
@@ -86,7 +87,8 @@ struct HostLine {
     while (!text.empty() && outcome == 0) {
         size_t end = 0;
         while (end < text.size() && text[end] != '\n') ++end;
-        outcome = Platform->WriteStandardOutput(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(end));
+        outcome = Platform->WriteStandardOutput(reinterpret_cast<const uint8_t*>(text.data()),
+                                                static_cast<uint16_t>(end));
         text = Tail(text, end + 1);
     }
     if (outcome == 0) outcome = Platform->FlushStandardOutput();
@@ -98,7 +100,8 @@ struct HostLine {
         ExplainFatalFailure(FailureNone);
     }
     Platform->ExitProcess(State.ExitCode);
-    for (;;) {}
+    for (;;) {
+    }
 }
 
 // A whole decimal number with an optional sign, within the field's range.

@@ -23,7 +23,8 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view BannerTitle = " PANELSET, version 1.00,  for Wildcat 4.x systems "sv;
-constexpr std::string_view BannerSource = " Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "sv;
+constexpr std::string_view BannerSource =
+    " Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "sv;
 constexpr std::string_view BannerAuthor = " Written by the PANELSET developers "sv;
 
 void ShowBanner() {
@@ -147,7 +148,8 @@ void Terminate() {
     SetColours(7, 0);
     LineEnd();
     Platform->ExitProcess(State.ExitCode);
-    for (;;) {}
+    for (;;) {
+    }
 }
 
 // Set by the backend that starts the run (its main, or a test's fake) before

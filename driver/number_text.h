@@ -14,10 +14,10 @@ namespace panelset {
 struct ParsedNumber {
     static constexpr uint8_t DigitLimit = 24;
     bool Negative;
-    uint8_t DigitCount;          // significant digits kept, the first one not 0
-    int16_t PointPosition;       // digits before the decimal point (may exceed DigitCount or be negative)
-    bool DroppedNonZero;         // a non-zero digit beyond DigitLimit after the point
-    bool AnyDigit;               // a digit was read at all, "0" included
+    uint8_t DigitCount;     // significant digits kept, the first one not 0
+    int16_t PointPosition;  // digits before the decimal point (may exceed DigitCount or be negative)
+    bool DroppedNonZero;    // a non-zero digit beyond DigitLimit after the point
+    bool AnyDigit;          // a digit was read at all, "0" included
     uint8_t Digits[DigitLimit];
 };
 

@@ -17,9 +17,7 @@ bool InRange(RequestField field, int32_t value) { return value >= 0 && value <= 
 void StoreNumber(RequestField field, int32_t value) {
     NodeRequest& request = State.Request;
     switch (field) {
-    case NodeField:
-        request.NodeNumber = static_cast<int16_t>(value);
-        break;
+    case NodeField: request.NodeNumber = static_cast<int16_t>(value); break;
     case BaudField:
         request.BaudRate = value;
         request.BaudWord = static_cast<uint16_t>(value & 0xFFFF);
@@ -33,8 +31,7 @@ void StoreNumber(RequestField field, int32_t value) {
         request.StatusCode = static_cast<int16_t>(value);
         request.StatusGiven = True;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

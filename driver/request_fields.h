@@ -11,8 +11,15 @@
 namespace panelset {
 
 enum RequestField : uint8_t {
-    NodeField, BaudField, UserField, FromField, OperationField, StatusField,
-    DeactivateField, QuietField, RequestFieldCount,
+    NodeField,
+    BaudField,
+    UserField,
+    FromField,
+    OperationField,
+    StatusField,
+    DeactivateField,
+    QuietField,
+    RequestFieldCount,
 };
 
 constexpr int16_t HighestCode = 6;

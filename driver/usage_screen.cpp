@@ -69,7 +69,8 @@ void ShowUsage() {
         "  All fields except NODE NUMBER are OPTIONAL, and may be used in combination."sv,
     });
     Platform->ExitProcess(State.ExitCode);
-    for (;;) {}
+    for (;;) {
+    }
 }
 
 }  // namespace panelset

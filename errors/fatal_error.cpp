@@ -72,7 +72,8 @@ struct LogEntry {
     uint8_t Bytes[Capacity];
     uint16_t Length;
     void Line(std::string_view text) {
-        for (char c : text) if (Length < Capacity - 2) Bytes[Length++] = static_cast<uint8_t>(c);
+        for (char c : text)
+            if (Length < Capacity - 2) Bytes[Length++] = static_cast<uint8_t>(c);
         Bytes[Length++] = '\r';
         Bytes[Length++] = '\n';
     }
@@ -109,10 +110,10 @@ void WriteLogEntry() {
 
 std::string_view DeviceText(int16_t failure) {
     switch (failure) {
-        case FailurePermissionDenied: return "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"sv;
-        case FailureDiskNotReady: return "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"sv;
-        case FailureDiskMedia: return "FAULTY FLOPPY DISK - PLEASE USE ANOTHER"sv;
-        default: return {};
+    case FailurePermissionDenied: return "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"sv;
+    case FailureDiskNotReady: return "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"sv;
+    case FailureDiskMedia: return "FAULTY FLOPPY DISK - PLEASE USE ANOTHER"sv;
+    default: return {};
     }
 }
 

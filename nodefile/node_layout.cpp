@@ -30,8 +30,12 @@ void DecodeNodeRecord(const RecordImage& record, NodeFields& fields) {
     fields.Status = record[StatusOffset];
 }
 
-void EncodeUser(RecordImage& record, std::string_view user) { EncodeCounted(record, UserLengthOffset, UserTextWidth, user); }
-void EncodeFrom(RecordImage& record, std::string_view from) { EncodeCounted(record, FromLengthOffset, FromTextWidth, from); }
+void EncodeUser(RecordImage& record, std::string_view user) {
+    EncodeCounted(record, UserLengthOffset, UserTextWidth, user);
+}
+void EncodeFrom(RecordImage& record, std::string_view from) {
+    EncodeCounted(record, FromLengthOffset, FromTextWidth, from);
+}
 
 void EncodeBaud(RecordImage& record, uint16_t baud) {
     record[BaudOffset] = static_cast<uint8_t>(baud & 0xFF);

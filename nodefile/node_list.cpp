@@ -19,7 +19,8 @@ constexpr uint16_t LineWidth = 79;
 constexpr uint8_t HighestStatusName = 6;
 
 constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
-constexpr std::string_view ColumnRule = "---- ----- ------------------------- ---------------------- -------------------"sv;
+constexpr std::string_view ColumnRule =
+    "---- ----- ------------------------- ---------------------- -------------------"sv;
 constexpr std::string_view Legend = "* = on the host's node display"sv;
 
 NodeFileWork& Work() { return State.NodeWork; }

@@ -61,7 +61,8 @@ void ShowExisting() {
     const NodeFields& existing = Work().Existing;
     ShowField(8, ExistingColumn, ""sv, "  EXISTING RECORD                   REVISED RECORD"sv);
     ShowField(9, ExistingColumn, ""sv, "===================               ==================="sv);
-    ShowColumn(ExistingColumn, existing.Baud, existing.User.View(), existing.From.View(), existing.Operation, existing.Status);
+    ShowColumn(ExistingColumn, existing.Baud, existing.User.View(), existing.From.View(), existing.Operation,
+               existing.Status);
 }
 
 void ShowRevised(bool again) {
@@ -130,7 +131,9 @@ void ApplyToNode() {
 // under DOSBox, say) may write its bytes at any moment, so a run writes
 // no byte but those it changes: per stretch, from the first changed byte
 // to the last.
-struct Stretch { uint16_t First, Last; };
+struct Stretch {
+    uint16_t First, Last;
+};
 constexpr Stretch NodeStretches[] = {
     {OperationOffset, StatusOffset},
     {UserLengthOffset, FromTextOffset + TextSlotSize - 1},
@@ -269,7 +272,8 @@ void UpdateNodeRecord() {
     ShownRevision shown;
     NoteShown(shown);
     Work().Replacements = 0;
-    while (!WriteBack() && OpenReplacement()) {}
+    while (!WriteBack() && OpenReplacement()) {
+    }
     // Another program changed the record between the two readings: the
     // column is shown again as the record was decided, once the locks are
     // let go.

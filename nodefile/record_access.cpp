@@ -94,7 +94,8 @@ uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_
         State.TransferOffset = inPlace ? 0 : offset;
         State.BufferAddress = bytes;
         State.TransferCount = count;
-        TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount, State.ECode);
+        TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount,
+                      State.ECode);
     });
     return State.TransferCount;
 }

@@ -82,12 +82,21 @@ constexpr uint16_t LongestStandardOutputLine = 512;
 
 // Find attribute bits.
 enum FindAttribute : uint16_t {
-    AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrVolume = 8,
-    AttrDirectory = 16, AttrArchive = 32,
+    AttrReadOnly = 1,
+    AttrHidden = 2,
+    AttrSystem = 4,
+    AttrVolume = 8,
+    AttrDirectory = 16,
+    AttrArchive = 32,
 };
 
-struct ClockTime { uint8_t Hour, Minute, Second, Hundredths; };
-struct CalendarDate { uint16_t Year; uint8_t Month, Day; };
+struct ClockTime {
+    uint8_t Hour, Minute, Second, Hundredths;
+};
+struct CalendarDate {
+    uint16_t Year;
+    uint8_t Month, Day;
+};
 
 // VideoFlags bits reported by QueryVideo.
 enum VideoFlagBits : uint16_t { VideoColour = 128, VideoHercules = 64 };
@@ -96,17 +105,22 @@ enum VideoFlagBits : uint16_t { VideoColour = 128, VideoHercules = 64 };
 // the host so that it can tell its user in words of its own.  Names are DOS
 // names in code page 437; a view stays valid only during the call.
 enum FailureKind : uint8_t {
-    FailureKindFileCall = 1,   // a file call was refused: Call, DosName, ECode, Attempts, RetryHundredths
-    FailureKindConfigNotFound, // DosName is nowhere in the current directory or along PATH
-    FailureKindMessage,        // the run stopped with Text; DosName is the file last opened, if any
-    FailureKindTrapped,        // FailureNumber; DosName the text file in hand when it is a file failure
-    FailureKindNotInitialised, // node Number has no record in DosName, which holds RecordCount node records
-    FailureKindUsage,          // the command line is unusable: Usage, Number, Switch, DosName, MatchCount
+    FailureKindFileCall = 1,    // a file call was refused: Call, DosName, ECode, Attempts, RetryHundredths
+    FailureKindConfigNotFound,  // DosName is nowhere in the current directory or along PATH
+    FailureKindMessage,         // the run stopped with Text; DosName is the file last opened, if any
+    FailureKindTrapped,         // FailureNumber; DosName the text file in hand when it is a file failure
+    FailureKindNotInitialised,  // node Number has no record in DosName, which holds RecordCount node records
+    FailureKindUsage,           // the command line is unusable: Usage, Number, Switch, DosName, MatchCount
 };
 
 // The file service whose refusal ended the run.
 enum FileCallKind : uint8_t {
-    FileCallOpen = 1, FileCallRead, FileCallWrite, FileCallSeek, FileCallLock, FileCallClose,
+    FileCallOpen = 1,
+    FileCallRead,
+    FileCallWrite,
+    FileCallSeek,
+    FileCallLock,
+    FileCallClose,
     FileCallStandardOutput,  // a line of the node list to standard output; no DosName
 };
 
@@ -120,16 +134,16 @@ enum UsageProblem : uint8_t {
     UsageNoNodeNumber,      // "/N=" is followed by no digit
     // The host's own command line (GetArgument); Option is the option as
     // the table spells it, or the argument itself where it is no option.
-    UsageBadNumber,         // Option's Value is no whole number from 0 to Number
-    UsageUnknownOption,     // Option is in no table
-    UsageMissingValue,      // Option is the last argument and needs a value
-    UsageValueNotTaken,     // Option takes no value but was given Value
-    UsageNoNodeOption,      // an update without --node
-    UsageMixedSwitches,     // Value is a DOS-style switch among options
+    UsageBadNumber,            // Option's Value is no whole number from 0 to Number
+    UsageUnknownOption,        // Option is in no table
+    UsageMissingValue,         // Option is the last argument and needs a value
+    UsageValueNotTaken,        // Option takes no value but was given Value
+    UsageNoNodeOption,         // an update without --node
+    UsageMixedSwitches,        // Value is a DOS-style switch among options
     UsageOptionAmongSwitches,  // Option, given as Value, among DOS-style switches
-    UsageStrayArgument,     // Value is an argument that no option takes
-    UsageListWithUpdate,    // --list with Option, which changes a node
-    UsageJsonWithoutList,   // --json without --list
+    UsageStrayArgument,        // Value is an argument that no option takes
+    UsageListWithUpdate,       // --list with Option, which changes a node
+    UsageJsonWithoutList,      // --json without --list
 };
 
 struct FailureFacts {
@@ -163,9 +177,9 @@ struct ErrorLogFacts {
 
 struct PlatformOps {
     // ---- DOS services (int 21h) ----
-    void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                             // 30h
-    uint16_t (*OpenFile)(const char* nameZ, uint8_t mode, uint16_t* handle);             // 3Dh
-    uint16_t (*CreateFile)(const char* nameZ, uint16_t* handle);                         // 3Ch, normal file
+    void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                    // 30h
+    uint16_t (*OpenFile)(const char* nameZ, uint8_t mode, uint16_t* handle);  // 3Dh
+    uint16_t (*CreateFile)(const char* nameZ, uint16_t* handle);              // 3Ch, normal file
     // Creates a normal file only where there is none: DosFileExists, and the
     // file there untouched, otherwise.  DOS 3 and later (5Bh).
     uint16_t (*CreateNewFile)(const char* nameZ, uint16_t* handle);
@@ -174,7 +188,7 @@ struct PlatformOps {
     // programs append to it (the error log).  DOS has no such open and
     // returns DosInvalidFunction: the core appends under a lock instead.
     uint16_t (*OpenForAppending)(const char* nameZ, uint16_t* handle);
-    uint16_t (*CloseFile)(uint16_t handle);                                              // 3Eh
+    uint16_t (*CloseFile)(uint16_t handle);                                                      // 3Eh
     uint16_t (*ReadFile)(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);         // 3Fh
     uint16_t (*WriteFile)(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);  // 40h
     uint16_t (*SeekFile)(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);   // 42h
@@ -186,13 +200,13 @@ struct PlatformOps {
     // and renames it over the old one) or the file was removed.  True when
     // it cannot be told; DOS always answers true.
     bool (*NamesOpenFile)(uint16_t handle, const char* nameZ);
-    uint8_t (*GetCurrentDrive)();                                                        // 19h, 0 = A
+    uint8_t (*GetCurrentDrive)();  // 19h, 0 = A
     // Current directory of a drive (0 = default, 1 = A): no drive, no leading
     // backslash, NUL-terminated, at most 64 bytes with the NUL.       47h
     uint16_t (*GetCurrentDirectory)(uint8_t drive, char* directory64);
-    void (*SetTransferArea)(FindArea* area);                                             // 1Ah
-    uint16_t (*FindFirst)(const char* patternZ, uint16_t attributes);                    // 4Eh
-    uint16_t (*FindNext)();                                                              // 4Fh
+    void (*SetTransferArea)(FindArea* area);                           // 1Ah
+    uint16_t (*FindFirst)(const char* patternZ, uint16_t attributes);  // 4Eh
+    uint16_t (*FindNext)();                                            // 4Fh
     // Byte `offset` of the environment block (name=value strings, NUL after
     // each, an empty string at the end).  Offsets past the block read 0;
     // none from EnvironmentLimit on is asked for.

@@ -10,8 +10,14 @@ namespace panelset {
 namespace {
 
 enum BoxCharacter : uint8_t {
-    BoxTopLeft = 201, BoxTopRight = 187, BoxBottomLeft = 200, BoxBottomRight = 188,
-    BoxHorizontal = 205, BoxVertical = 186, BoxTeeLeft = 204, BoxTeeRight = 185,
+    BoxTopLeft = 201,
+    BoxTopRight = 187,
+    BoxBottomLeft = 200,
+    BoxBottomRight = 188,
+    BoxHorizontal = 205,
+    BoxVertical = 186,
+    BoxTeeLeft = 204,
+    BoxTeeRight = 185,
 };
 constexpr uint8_t BoxInnerWidth = 77;
 constexpr uint8_t BoxRightColumn = 79;
@@ -71,7 +77,8 @@ void TimedPause() {
     }
     while (State.PauseSeconds > 0) {
         int16_t start = ClockSample();
-        do Platform->Idle(); while (ClockSample() == start);
+        do Platform->Idle();
+        while (ClockSample() == start);
         --State.PauseSeconds;
         if (Platform->KeyPressed()) State.PauseSeconds = 0;
     }

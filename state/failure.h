@@ -39,9 +39,7 @@ enum FailureNumber : int16_t {
 //               device error during the call
 constexpr int16_t RefusalECodeBase = 256;
 
-constexpr int16_t RefusalECode(uint16_t dosError) {
-    return static_cast<int16_t>(RefusalECodeBase + (dosError & 0xFF));
-}
+constexpr int16_t RefusalECode(uint16_t dosError) { return static_cast<int16_t>(RefusalECodeBase + (dosError & 0xFF)); }
 constexpr bool IsRefusal(int16_t eCode) { return eCode >= RefusalECodeBase; }
 constexpr bool IsDeviceError(int16_t eCode) { return eCode > 0 && eCode < RefusalECodeBase; }
 // The DOS error of a refusal.

@@ -16,8 +16,8 @@ constexpr Flag True = -1;
 
 struct NodeRequest {
     int16_t NodeNumber;
-    int32_t BaudRate;     // shown as the revised baud
-    uint16_t BaudWord;    // written to the node record
+    int32_t BaudRate;   // shown as the revised baud
+    uint16_t BaudWord;  // written to the node record
     Text UserText;
     Text FromText;
     int16_t OperationCode;
@@ -25,8 +25,8 @@ struct NodeRequest {
     Flag BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
     Flag Deactivate;
     Flag Quiet;
-    Flag ListNodes;       // "/L" without "/N=": the read-only node list
-    Flag ListAsJson;      // ... written as one JSON document instead of the table
+    Flag ListNodes;   // "/L" without "/N=": the read-only node list
+    Flag ListAsJson;  // ... written as one JSON document instead of the table
 };
 
 struct WildcatConfig {
@@ -41,9 +41,9 @@ struct WildcatConfig {
 // Exit codes.  A script must be able to tell an update from a refusal.
 enum ExitCode : uint8_t {
     ExitUpdated = 0,
-    ExitHelpGiven = 0,       // the usage screen for an empty command line or "/?", help, the version
+    ExitHelpGiven = 0,  // the usage screen for an empty command line or "/?", help, the version
     ExitFatalError = 1,
-    ExitUnusableRequest = 2, // the usage screen for any other unusable command line
+    ExitUnusableRequest = 2,  // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,
     ExitListWritten = 0,
 };
@@ -65,9 +65,9 @@ constexpr int BannerLineCount = 3;
 struct NodeFileWork {
     RecordImage Header;
     RecordImage Node;
-    NodeFields Existing;   // as first read, for the EXISTING column
-    NodeFields Current;    // as read again under the locks, where the request is decided
-    Flag StatusAsGiven;    // the request's status flag before any reading forced it
+    NodeFields Existing;  // as first read, for the EXISTING column
+    NodeFields Current;   // as read again under the locks, where the request is decided
+    Flag StatusAsGiven;   // the request's status flag before any reading forced it
     int16_t StatusCodeAsGiven;
     uint16_t Replacements;  // times the file written was found replaced
     bool HeaderChanged;

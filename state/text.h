@@ -22,7 +22,9 @@ struct Text {
     void AppendByte(uint8_t byte);
     // Decimal, with a leading blank when not negative: " 258", "-1".
     void AppendNumber(int32_t value);
-    void Truncate(uint16_t length) { if (length < Length) Length = length; }
+    void Truncate(uint16_t length) {
+        if (length < Length) Length = length;
+    }
 };
 
 // A file name handed to the DOS services: the name's bytes and one NUL.

@@ -19,11 +19,11 @@ inline bool RunningInCi() {
 // Skips the current test, saying why, or fails it under CI.  Like
 // GTEST_SKIP() it returns from the function it stands in; the reason may be
 // streamed: SKIP_OUTSIDE_CI("strace cannot trace here: " << detail).
-#define SKIP_OUTSIDE_CI(reason)                                      \
-    do {                                                             \
-        if (::panelset::ci::RunningInCi()) {                         \
-            FAIL() << "required under CI: " << reason;               \
-        } else {                                                     \
-            GTEST_SKIP() << reason;                                  \
-        }                                                            \
+#define SKIP_OUTSIDE_CI(reason)                        \
+    do {                                               \
+        if (::panelset::ci::RunningInCi()) {           \
+            FAIL() << "required under CI: " << reason; \
+        } else {                                       \
+            GTEST_SKIP() << reason;                    \
+        }                                              \
     } while (0)

@@ -89,13 +89,9 @@ DecodedMakewild DecodeMakewild(const Bytes& file, int layout) {
     return decoded;
 }
 
-std::size_t NodeRecordOffset(int node) {
-    return nodeinfo::RecordSize * static_cast<std::size_t>(node + 1);
-}
+std::size_t NodeRecordOffset(int node) { return nodeinfo::RecordSize * static_cast<std::size_t>(node + 1); }
 
-std::size_t MapByteOffset(int node) {
-    return nodeinfo::ActiveMapOffset + static_cast<std::size_t>(node / 8);
-}
+std::size_t MapByteOffset(int node) { return nodeinfo::ActiveMapOffset + static_cast<std::size_t>(node / 8); }
 
 uint8_t MapMask(int node) { return static_cast<uint8_t>(1u << (node % 8)); }
 

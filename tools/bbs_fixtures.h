@@ -39,16 +39,16 @@ constexpr std::size_t BlockSize = 1280;  // what the program reads of the file
 // A length byte of -1 means "the length of the text"; any other value is
 // stored as it stands, so tests can write lengths that do not fit the field.
 struct MakewildPlan {
-    int Layout = 4;                  // where the fields go: 4 or 3
+    int Layout = 4;  // where the fields go: 4 or 3
     std::string VersionText = "4.10";
     int VersionLengthByte = -1;
     std::string HeadingText = "Sample Wildcat! BBS";
     int HeadingLengthByte = -1;
     std::string NodeInfoDir = "C:\\WC\\";  // version-4 layout only
     int NodeInfoDirLengthByte = -1;
-    uint32_t FileAreaLimit = 500;     // low 16 bits are stored
+    uint32_t FileAreaLimit = 500;  // low 16 bits are stored
     uint32_t ConferenceLimit = 250;
-    std::size_t Length = 1536;        // whole file; a shorter file is cut there
+    std::size_t Length = 1536;  // whole file; a shorter file is cut there
     uint32_t Seed = 0x4d57;
 };
 
@@ -90,7 +90,7 @@ struct NodePlan {
 };
 
 struct NodeInfoPlan {
-    std::vector<NodePlan> Nodes;     // node n is Nodes[n]; record n + 1
+    std::vector<NodePlan> Nodes;  // node n is Nodes[n]; record n + 1
     // Map bits of nodes that have no record: filler (true) or clear (false).
     bool FillUnusedMapBits = true;
     // Whole-file length; SIZE_MAX keeps 241 * (Nodes.size() + 1).
@@ -102,7 +102,7 @@ Bytes BuildNodeInfo(const NodeInfoPlan& plan);
 
 std::size_t NodeRecordOffset(int node);
 bool NodeActive(const Bytes& file, int node);
-std::size_t MapByteOffset(int node);   // file offset of the node's map byte
+std::size_t MapByteOffset(int node);  // file offset of the node's map byte
 uint8_t MapMask(int node);
 
 struct DecodedNode {

@@ -49,10 +49,8 @@ const char* const HelpText =
 
 void ShowHelp() {
     for (const char* c = HelpText; *c; ++c) {
-        if (*c == '@')
-            std::fputs(ProgramName, stdout);
-        else
-            std::putchar(*c);
+        if (*c == '@') std::fputs(ProgramName, stdout);
+        else std::putchar(*c);
     }
 }
 

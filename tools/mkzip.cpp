@@ -142,7 +142,7 @@ void WriteArchive(const std::string& output, std::vector<Member>& members) {
         Put32(archive, static_cast<uint32_t>(member.Data.size()));
         Put32(archive, static_cast<uint32_t>(member.Data.size()));
         Put16(archive, static_cast<uint32_t>(member.Name.size()));
-        Put16(archive, 0);   // no extra field
+        Put16(archive, 0);  // no extra field
         archive.insert(archive.end(), member.Name.begin(), member.Name.end());
         archive.insert(archive.end(), member.Data.begin(), member.Data.end());
     }
@@ -159,11 +159,11 @@ void WriteArchive(const std::string& output, std::vector<Member>& members) {
         Put32(archive, static_cast<uint32_t>(member.Data.size()));
         Put32(archive, static_cast<uint32_t>(member.Data.size()));
         Put16(archive, static_cast<uint32_t>(member.Name.size()));
-        Put16(archive, 0);   // extra field
-        Put16(archive, 0);   // comment
-        Put16(archive, 0);   // disk number
+        Put16(archive, 0);                    // extra field
+        Put16(archive, 0);                    // comment
+        Put16(archive, 0);                    // disk number
         Put16(archive, member.Text ? 1 : 0);  // internal attributes: text
-        Put32(archive, 0x20);  // DOS attributes: archive
+        Put32(archive, 0x20);                 // DOS attributes: archive
         Put32(archive, member.LocalOffset);
         archive.insert(archive.end(), member.Name.begin(), member.Name.end());
     }
@@ -183,7 +183,8 @@ void WriteArchive(const std::string& output, std::vector<Member>& members) {
         out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
         if (!out.flush()) Fail("cannot write " + temporary + ": " + std::strerror(errno));
     }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0) Fail("cannot write " + output + ": " + std::strerror(errno));
+    if (std::rename(temporary.c_str(), output.c_str()) != 0)
+        Fail("cannot write " + output + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -198,9 +199,18 @@ int main(int argc, char** argv) {
     std::vector<Member> members;
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--text") { text = true; continue; }
-        if (argument == "--binary") { text = false; continue; }
-        if (argument == "--dos-names") { dosNames = true; continue; }
+        if (argument == "--text") {
+            text = true;
+            continue;
+        }
+        if (argument == "--binary") {
+            text = false;
+            continue;
+        }
+        if (argument == "--dos-names") {
+            dosNames = true;
+            continue;
+        }
         const size_t equals = argument.find('=');
         if (equals == std::string::npos || equals == 0) Fail("expected NAME=FILE, got " + argument);
         Member member;
@@ -213,7 +223,7 @@ int main(int argc, char** argv) {
         member.Text = text;
         member.Data = text ? AsDosText(source, path) : source;
         member.Crc = Crc32(member.Data);
-        struct stat info{};
+        struct stat info {};
         if (stat(path.c_str(), &info) != 0) Fail("cannot stat " + path);
         if (epoch) StampMember(member, static_cast<time_t>(std::strtoll(epoch, nullptr, 10)), true);
         else StampMember(member, info.st_mtime, false);

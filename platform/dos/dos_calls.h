@@ -15,9 +15,7 @@ struct Registers {
     uint16_t ax, bx, cx, dx, si, di;
 };
 
-inline uint16_t NearOffset(const void* pointer) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
-}
+inline uint16_t NearOffset(const void* pointer) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer)); }
 
 // Returns the carry flag: true when DOS refused the call (error code in AX).
 inline bool CallDos(Registers& r) {
@@ -60,9 +58,7 @@ inline uint8_t InPort(uint16_t port) {
     return value;
 }
 
-inline void OutPort(uint16_t port, uint8_t value) {
-    asm volatile("outb %0, %1" : : "a"(value), "d"(port));
-}
+inline void OutPort(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "d"(port)); }
 
 // The BIOS data area.
 constexpr uint16_t BiosDataSegment = 0x40;

@@ -16,8 +16,7 @@ constexpr uint16_t LastRowOffset = 0x84;  // rows - 1, kept by EGA and later BIO
 constexpr uint8_t MaximumRows = 50;
 
 uint16_t TextSegment() {
-    return PeekByte(BiosDataSegment, VideoModeOffset) == MonochromeTextMode ? MonochromeTextSegment
-                                                                           : ColourTextSegment;
+    return PeekByte(BiosDataSegment, VideoModeOffset) == MonochromeTextMode ? MonochromeTextSegment : ColourTextSegment;
 }
 
 // Older BIOSes leave the last-row byte at 0; their screens have 25 rows.

@@ -342,10 +342,10 @@ uint16_t FakeSeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t*
     if (file == nullptr) return DosInvalidHandle;
     int64_t base;
     switch (method) {
-        case SeekFromStart: base = 0; break;
-        case SeekFromCurrent: base = file->Position; break;
-        case SeekFromEnd: base = static_cast<int64_t>(file->Data->Bytes.size()); break;
-        default: return DosInvalidFunction;
+    case SeekFromStart: base = 0; break;
+    case SeekFromCurrent: base = file->Position; break;
+    case SeekFromEnd: base = static_cast<int64_t>(file->Data->Bytes.size()); break;
+    default: return DosInvalidFunction;
     }
     // DOS keeps a position before the start as its 32-bit wrap.
     file->Position = static_cast<uint32_t>(base + offset);
@@ -367,9 +367,8 @@ uint16_t FakeLockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool 
         own.push_back({offset, length});
         return DosSuccess;
     }
-    auto same = std::find_if(own.begin(), own.end(), [&](const ByteRange& range) {
-        return range.Offset == offset && range.Length == length;
-    });
+    auto same = std::find_if(own.begin(), own.end(),
+                             [&](const ByteRange& range) { return range.Offset == offset && range.Length == length; });
     if (same == own.end()) return DosLockViolation;
     own.erase(same);
     return DosSuccess;
@@ -505,10 +504,8 @@ void SetCurrentDirectory(std::string_view path) {
 void RefuseOpens(std::string_view path, uint16_t dosError) {
     Entry* entry = FindEntry(path);
     if (entry == nullptr || !entry->Data) throw std::invalid_argument("no such file: " + std::string(path));
-    if (dosError == 0)
-        M().OpenRefusals.erase(entry->Data.get());
-    else
-        M().OpenRefusals[entry->Data.get()] = dosError;
+    if (dosError == 0) M().OpenRefusals.erase(entry->Data.get());
+    else M().OpenRefusals[entry->Data.get()] = dosError;
 }
 
 void LockRangeElsewhere(std::string_view path, uint32_t offset, uint32_t length) {

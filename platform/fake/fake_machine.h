@@ -20,7 +20,7 @@ struct FileData {
 struct Entry {
     std::string Name;  // upper case, 8.3
     uint8_t Attributes = 0;
-    std::shared_ptr<FileData> Data;               // files
+    std::shared_ptr<FileData> Data;                // files
     std::vector<std::unique_ptr<Entry>> Children;  // directories, in creation order
     bool IsDirectory() const { return (Attributes & AttrDirectory) != 0; }
 };
@@ -96,7 +96,7 @@ struct Machine {
     uint8_t DosMajor = 5, DosMinor = 0;
     int ExitCalls = 0;
     int LastExitCode = -1;
-    std::vector<std::string> OutputLines;  // standard output, line by line, as delivered
+    std::vector<std::string> OutputLines;      // standard output, line by line, as delivered
     std::vector<std::string> HeldOutputLines;  // written, not yet flushed
     int OutputFlushes = 0;
     std::vector<Explanation> Explanations;

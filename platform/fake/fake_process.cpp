@@ -10,10 +10,8 @@ namespace panelset::fake {
 namespace detail {
 
 uint16_t RaiseCriticalError(uint8_t deviceError) {
-    if (M().TrapInstalled)
-        M().PendingDeviceError = deviceError;
-    else
-        ++M().UntrappedCriticalErrors;
+    if (M().TrapInstalled) M().PendingDeviceError = deviceError;
+    else ++M().UntrappedCriticalErrors;
     return DosFailedByTrap;
 }
 

@@ -78,10 +78,8 @@ const Outcome* Consult(Op op, const std::string& name) {
 }
 
 void RecordDeviceError(uint8_t number) {
-    if (L().TrapInstalled)
-        L().PendingDeviceError = number;
-    else
-        ++L().UntrappedDeviceErrors;
+    if (L().TrapInstalled) L().PendingDeviceError = number;
+    else ++L().UntrappedDeviceErrors;
 }
 
 // Applies a fault that stops the call before it is made.  Returns true when
@@ -89,12 +87,12 @@ void RecordDeviceError(uint8_t number) {
 bool Refuse(const Outcome* outcome, uint16_t* result) {
     if (outcome == nullptr) return false;
     switch (outcome->Kind) {
-        case FaultKind::DosError: *result = outcome->Value; return true;
-        case FaultKind::DeviceError:
-            RecordDeviceError(static_cast<uint8_t>(outcome->Value));
-            *result = DosFailedByTrap;
-            return true;
-        default: return false;
+    case FaultKind::DosError: *result = outcome->Value; return true;
+    case FaultKind::DeviceError:
+        RecordDeviceError(static_cast<uint8_t>(outcome->Value));
+        *result = DosFailedByTrap;
+        return true;
+    default: return false;
     }
 }
 

@@ -15,8 +15,18 @@ namespace panelset::faulty {
 // The DOS file services that can be made to fail.  Create stands for every
 // call that may make a file: create, create new and open for appending.
 enum class Op : uint8_t {
-    Open, Create, Close, Read, Write, Seek, Lock, CurrentDirectory, FindFirst, FindNext,
-    StandardOutput, FlushStandardOutput,
+    Open,
+    Create,
+    Close,
+    Read,
+    Write,
+    Seek,
+    Lock,
+    CurrentDirectory,
+    FindFirst,
+    FindNext,
+    StandardOutput,
+    FlushStandardOutput,
     Count
 };
 

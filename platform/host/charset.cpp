@@ -26,10 +26,11 @@ char StandIn(char32_t glyph) {
     constexpr char32_t BoxFirst = 0x2500, BoxLast = 0x257F;
     if (glyph < BoxFirst || glyph > BoxLast) return '?';
     switch (glyph) {
-        case 0x2500: return '-';            // single horizontal
-        case 0x2550: return '=';            // double horizontal
-        case 0x2502: case 0x2551: return '|';  // single and double vertical
-        default: return '+';                // corners and junctions
+    case 0x2500: return '-';  // single horizontal
+    case 0x2550: return '=';  // double horizontal
+    case 0x2502:
+    case 0x2551: return '|';  // single and double vertical
+    default: return '+';      // corners and junctions
     }
 }
 
@@ -38,7 +39,10 @@ char StandIn(char32_t glyph) {
 char32_t NextCharacter(std::string_view text, size_t& at) {
     const uint8_t lead = static_cast<uint8_t>(text[at++]);
     if (lead < 0x80) return lead;
-    const int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    const int extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                      : lead >= 0xE0 && lead <= 0xEF ? 2
+                      : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                     : 0;
     if (extra == 0 || at + extra > text.size()) return 0xFFFD;
     char32_t c = lead & (0x3F >> extra);
     for (int i = 0; i < extra; ++i) {

@@ -28,7 +28,8 @@ std::string_view TrappedMeaning(int16_t number) {
     case FailureBadFileName: return "bad file name";
     case FailureTooManyFiles: return "too many files open";
     case FailureDeviceUnavailable: return "device unavailable (no such drive)";
-    case FailurePermissionDenied: return "permission denied: the disk is write-protected, or another program holds the file";
+    case FailurePermissionDenied:
+        return "permission denied: the disk is write-protected, or another program holds the file";
     case FailureDiskNotReady: return "disk not ready";
     case FailureDiskMedia: return "the disk's media type is not recognised";
     case FailureAccessError: return "access refused";
@@ -133,7 +134,8 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
-    const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile() : std::string_view{};
+    const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile()
+                                                                                    : std::string_view{};
     const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
                                                  : "it is " + std::string(notAFile) + ", not a file";
     // A text beside a refused call says what led to the call: the file was
@@ -151,7 +153,8 @@ std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
     // file there says nothing about whether it is there.
     const std::string deep = naming.DeepFolder ? naming.DeepFolder() : std::string{};
     if (!deep.empty()) return "cannot look for " + DosText(facts.DosName, naming) + " here: " + deep;
-    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " + HostText(naming.CurrentDirectory(), naming);
+    std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " +
+                       HostText(naming.CurrentDirectory(), naming);
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
         std::string hostName = HostText(naming.HostName(entry), naming);
         line += ", " + (hostName.empty() ? DosText(entry, naming) : hostName);
@@ -171,11 +174,13 @@ std::string TrappedLine(const FailureFacts& facts, const HostNaming& naming) {
 }
 
 std::string NotInitialisedLine(const FailureFacts& facts, const HostNaming& naming) {
-    std::string line = "node " + std::to_string(facts.Number) + " is not set up by the host: " +
-                       Named(facts.DosName, naming) + " holds ";
+    std::string line = "node " + std::to_string(facts.Number) +
+                       " is not set up by the host: " + Named(facts.DosName, naming) + " holds ";
     if (facts.RecordCount == 0) line += "no node records";
     else if (facts.RecordCount == 1) line += "1 node record (node 0)";
-    else line += std::to_string(facts.RecordCount) + " node records (nodes 0 to " + std::to_string(facts.RecordCount - 1) + ")";
+    else
+        line += std::to_string(facts.RecordCount) + " node records (nodes 0 to " +
+                std::to_string(facts.RecordCount - 1) + ")";
     return line + "; let Wildcat! initialise the node first";
 }
 
@@ -186,7 +191,8 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
     const std::string option(facts.Option);
     switch (facts.Usage) {
     case UsageBadNumber:
-        return option + " " + Quoted(facts.Value, naming) + " is not a whole number from 0 to " + std::to_string(facts.Number);
+        return option + " " + Quoted(facts.Value, naming) + " is not a whole number from 0 to " +
+               std::to_string(facts.Number);
     case UsageUnknownOption: return "unknown option " + DosText(facts.Option, naming);
     case UsageMissingValue: return option + " needs a value";
     case UsageValueNotTaken: return option + " takes no value, but was given " + Quoted(facts.Value, naming);
@@ -195,7 +201,8 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
         return Quoted(facts.Value, naming) + " is a DOS-style switch, which cannot stand among options";
     case UsageOptionAmongSwitches:
         return Quoted(facts.Value, naming) + " is an option, which cannot stand among DOS-style switches";
-    case UsageStrayArgument: return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
+    case UsageStrayArgument:
+        return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
     case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
     case UsageJsonWithoutList: return "--json goes with --list only";
     default: return {};
@@ -211,9 +218,8 @@ std::string UsageLine(const FailureFacts& facts, const HostNaming& naming) {
     case UsageNoResponseFile:
         if (facts.DosName.find_first_not_of(' ') == std::string_view::npos)
             return "no response file: no name follows the @, and the command line has no /N=";
-        return "no response file: " + Named(facts.DosName, naming) + " matches " +
-               std::to_string(facts.MatchCount) + (facts.MatchCount == 1 ? " entry" : " entries") +
-               ", not exactly one, and the command line has no /N=";
+        return "no response file: " + Named(facts.DosName, naming) + " matches " + std::to_string(facts.MatchCount) +
+               (facts.MatchCount == 1 ? " entry" : " entries") + ", not exactly one, and the command line has no /N=";
     case UsageNoNodeLine: return "no line of the response file " + Named(facts.DosName, naming) + " holds /N=";
     case UsageNodeOutOfRange: return "node number " + std::to_string(facts.Number) + " is outside 0-250";
     case UsageCodeOutOfRange:
@@ -243,7 +249,8 @@ std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offs
     uint16_t offset = 0;
     while (offset < EnvironmentLimit && environmentByte(offset) != 0) {
         std::string entry;
-        while (offset < EnvironmentLimit && environmentByte(offset) != 0) entry += static_cast<char>(environmentByte(offset++));
+        while (offset < EnvironmentLimit && environmentByte(offset) != 0)
+            entry += static_cast<char>(environmentByte(offset++));
         ++offset;
         if (entry.compare(0, 5, "PATH=") != 0) continue;
         std::string_view value = std::string_view(entry).substr(5);

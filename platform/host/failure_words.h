@@ -60,5 +60,4 @@ std::string ReplacedCharactersLine(std::string_view option, uint16_t count);
 // one, which ends the walk.
 std::vector<std::string> DosPathEntries(uint8_t (*environmentByte)(uint16_t offset));
 
-
 }  // namespace panelset::host

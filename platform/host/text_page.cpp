@@ -3,9 +3,7 @@
 namespace panelset::host {
 namespace {
 
-bool InPage(int row, int column) {
-    return row >= 1 && row <= PageRows && column >= 1 && column <= PageColumns;
-}
+bool InPage(int row, int column) { return row >= 1 && row <= PageRows && column >= 1 && column <= PageColumns; }
 
 // Code 0 shows blank on the PC, like the blank itself.
 bool IsBlank(uint8_t character) { return character == ' ' || character == 0; }

@@ -23,7 +23,7 @@ TEST(PageScreen, RowsUpToTheLastNonBlankWithoutTrailingBlanks) {
     Write(page, 2, 5, "Node 5   ");
     Write(page, 4, 1, "x");
     PutPageCell(page, 4, 80, '|', 7);
-    PutPageCell(page, 26, 1, 'Z', 7);   // off the page
+    PutPageCell(page, 26, 1, 'Z', 7);  // off the page
     PutPageCell(page, 1, 81, 'Z', 7);
     const std::string row4 = "x" + std::string(78, ' ') + "|";
     EXPECT_EQ(PageText(page, "\n", Charset::Utf8), "\n    Node 5\n\n" + row4 + "\n");

@@ -13,7 +13,7 @@ struct LocalNow {
 };
 
 LocalNow Now() {
-    struct timespec now{};
+    struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     LocalNow local{};
     localtime_r(&now.tv_sec, &local.Calendar);
@@ -41,7 +41,9 @@ void GetDate(CalendarDate* date) {
 
 void Idle() {
     host::FlushScreen();
-    struct timespec rest{0, 10 * 1000 * 1000};
+    struct timespec rest {
+        0, 10 * 1000 * 1000
+    };
     nanosleep(&rest, nullptr);
 }
 

@@ -36,13 +36,13 @@ bool IgnoredByCaller[EndingSignalCount];
 bool IgnoredLearnt = false;
 
 void CatchEndingSignals(void (*handler)(int)) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     for (int i = 0; i < EndingSignalCount; ++i) {
         if (!IgnoredLearnt) {
-            struct sigaction previous{};
+            struct sigaction previous {};
             IgnoredByCaller[i] = sigaction(EndingSignals[i], nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
         }
         if (!IgnoredByCaller[i]) sigaction(EndingSignals[i], &action, nullptr);

@@ -21,10 +21,19 @@ char32_t DecodeOne(std::string_view s, size_t& at) {
     int extra;
     char32_t c;
     char32_t lowest;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; c = lead & 0x1F; lowest = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; c = lead & 0x0F; lowest = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; c = lead & 0x07; lowest = 0x10000; }
-    else return 0xFFFD;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        c = lead & 0x1F;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        c = lead & 0x0F;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        c = lead & 0x07;
+        lowest = 0x10000;
+    } else return 0xFFFD;
     for (int i = 0; i < extra; ++i) {
         if (at >= s.size() || !IsContinuation(static_cast<uint8_t>(s[at]))) return 0xFFFD;
         const char32_t next = (c << 6) | (static_cast<uint8_t>(s[at]) & 0x3F);
@@ -77,6 +86,5 @@ std::string Utf8ToCp437(std::string_view utf8, size_t* replaced) {
     if (replaced) *replaced = lost;
     return out;
 }
-
 
 }  // namespace panelset::posix

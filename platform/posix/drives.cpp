@@ -101,8 +101,7 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
     return out;
 }
 
-int DriveHolding(const DriveTable& drives, std::string_view hostPath,
-                 std::vector<std::string>* below) {
+int DriveHolding(const DriveTable& drives, std::string_view hostPath, std::vector<std::string>* below) {
     int best = -1;
     size_t bestLength = 0;
     for (int drive = 0; drive < DriveCount; ++drive) {
@@ -137,8 +136,7 @@ DriveTable MakeDriveTable(std::array<std::string, DriveCount> roots, std::string
     return drives;
 }
 
-std::optional<std::string> DosFormOfHostDirectory(const DriveTable& drives,
-                                                  std::string_view hostPath) {
+std::optional<std::string> DosFormOfHostDirectory(const DriveTable& drives, std::string_view hostPath) {
     std::vector<std::string> below;
     const int drive = DriveHolding(drives, NormaliseHostPath(hostPath), &below);
     if (drive < 0) return std::nullopt;

@@ -22,8 +22,8 @@ constexpr int DriveC = 2;
 
 struct DriveTable {
     std::array<std::string, DriveCount> Roots;  // host directory, empty when unmapped
-    int CurrentDrive = DriveC;                   // 0 = A
-    std::vector<std::string> CurrentDirectory;   // host names below the current drive's root
+    int CurrentDrive = DriveC;                  // 0 = A
+    std::vector<std::string> CurrentDirectory;  // host names below the current drive's root
 };
 
 // "/a//b/./c/../d/" -> "/a/b/d".  ".." at the top stays at "/".
@@ -38,13 +38,11 @@ DriveTable MakeDriveTable(std::array<std::string, DriveCount> roots, std::string
 
 // The drive whose root is the longest leading part of `hostPath` (C: wins a
 // tie), with the host names below that root.  -1 when no root holds it.
-int DriveHolding(const DriveTable& drives, std::string_view hostPath,
-                 std::vector<std::string>* below);
+int DriveHolding(const DriveTable& drives, std::string_view hostPath, std::vector<std::string>* below);
 
 // A host directory in DOS form, "D:\BBS\BIN", or nothing when no drive holds
 // it.  Names keep their case, as a PATH entry is written.
-std::optional<std::string> DosFormOfHostDirectory(const DriveTable& drives,
-                                                  std::string_view hostPath);
+std::optional<std::string> DosFormOfHostDirectory(const DriveTable& drives, std::string_view hostPath);
 
 // The current directory as DOS function 47h gives it: no drive, no leading
 // backslash, names upper-cased as DOS shows them.

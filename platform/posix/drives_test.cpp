@@ -15,7 +15,10 @@ std::array<std::string, DriveCount> Roots(std::initializer_list<std::pair<int, c
 }
 
 TEST(Drives, NormaliseHostPath) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"/", "/"}, {"//a//b/", "/a/b"}, {"/a/./b/../c", "/a/c"}, {"/..", "/"}, {"/a/../../b", "/b"},
     };

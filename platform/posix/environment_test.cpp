@@ -14,15 +14,18 @@ TEST(Environment, DosPathFromHostPath) {
     std::array<std::string, DriveCount> roots;
     roots[DriveD] = "/srv/bbs";
     const DriveTable drives = MakeDriveTable(roots, "/");
-    struct Case { const char* host; const char* dos; };
+    struct Case {
+        const char* host;
+        const char* dos;
+    };
     const Case cases[] = {
         {"/usr/bin:/srv/bbs/wc", "C:\\usr\\bin;D:\\wc"},
         {"/srv/bbs/", "D:\\"},
         {"/srv/bbs/WC//bin/", "D:\\WC\\bin"},
         {"", ""},
-        {"::/bin:", "C:\\bin"},                     // empty entries would end a DOS search early
-        {"bin:./x:/bin", "C:\\bin"},                // relative entries have no DOS name
-        {"/odd;name:/bin", "C:\\bin"},              // ";" would split the entry
+        {"::/bin:", "C:\\bin"},         // empty entries would end a DOS search early
+        {"bin:./x:/bin", "C:\\bin"},    // relative entries have no DOS name
+        {"/odd;name:/bin", "C:\\bin"},  // ";" would split the entry
         {"/b\xC3\xBCro", "C:\\b\x81ro"},
     };
     for (const auto& c : cases) EXPECT_EQ(DosPathFromHostPath(drives, c.host), c.dos) << c.host;
@@ -43,14 +46,17 @@ TEST(Environment, BlockHoldsPathWhenTheHostHasOne) {
 }
 
 TEST(Environment, CommandTail) {
-    struct Case { std::vector<std::string> arguments; std::string tail; };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string tail;
+    };
     const Case cases[] = {
         {{}, ""},
         {{"/N=1", "/B=14400"}, "/N=1 /B=14400"},
-        {{"/U=John Smith", "/q"}, "/U=John Smith /q"},            // raw: no case change
-        {{"  /N=1"}, "  /N=1"},                                   // nor stripping
+        {{"/U=John Smith", "/q"}, "/U=John Smith /q"},  // raw: no case change
+        {{"  /N=1"}, "  /N=1"},                         // nor stripping
         {{"/U=J\xC3\xBCrgen", "/F=\xE2\x82\xAC"}, "/U=J\x81rgen /F=?"},
-        {{"/U=a\rb", "/N=2"}, "/U=a"},                            // a DOS tail ends at CR
+        {{"/U=a\rb", "/N=2"}, "/U=a"},  // a DOS tail ends at CR
     };
     for (const auto& c : cases) EXPECT_EQ(MakeCommandTail(c.arguments), c.tail);
 }

@@ -11,13 +11,16 @@ namespace panelset::posix {
 namespace {
 
 TEST(ErrorCodes, PlainRefusals) {
-    struct Case { int err; uint16_t dos; };
+    struct Case {
+        int err;
+        uint16_t dos;
+    };
     const Case cases[] = {
-        {ENOENT, DosFileNotFound},     {ENOTDIR, DosPathNotFound},     {EMFILE, DosTooManyOpenFiles},
-        {ENFILE, DosTooManyOpenFiles}, {EACCES, DosAccessDenied},      {EPERM, DosAccessDenied},
-        {EROFS, DosWriteProtected},    {EISDIR, DosAccessDenied},      {EBADF, DosInvalidHandle},
-        {ENOMEM, DosInsufficientMemory}, {EAGAIN, DosLockViolation},   {EBUSY, DosSharingViolation},
-        {ETXTBSY, DosSharingViolation}, {EXDEV, DosAccessDenied},
+        {ENOENT, DosFileNotFound},       {ENOTDIR, DosPathNotFound}, {EMFILE, DosTooManyOpenFiles},
+        {ENFILE, DosTooManyOpenFiles},   {EACCES, DosAccessDenied},  {EPERM, DosAccessDenied},
+        {EROFS, DosWriteProtected},      {EISDIR, DosAccessDenied},  {EBADF, DosInvalidHandle},
+        {ENOMEM, DosInsufficientMemory}, {EAGAIN, DosLockViolation}, {EBUSY, DosSharingViolation},
+        {ETXTBSY, DosSharingViolation},  {EXDEV, DosAccessDenied},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(IsDeviceFailure(c.err)) << c.err;
@@ -26,9 +29,14 @@ TEST(ErrorCodes, PlainRefusals) {
 }
 
 TEST(ErrorCodes, DeviceFailureGoesThroughTheTrap) {
-    struct Case { IoKind kind; uint8_t device; };
+    struct Case {
+        IoKind kind;
+        uint8_t device;
+    };
     const Case cases[] = {
-        {IoKind::Read, DeviceReadFault}, {IoKind::Write, DeviceWriteFault}, {IoKind::Other, DeviceGeneralFailure},
+        {IoKind::Read, DeviceReadFault},
+        {IoKind::Write, DeviceWriteFault},
+        {IoKind::Other, DeviceGeneralFailure},
     };
     for (const auto& c : cases) {
         host::InstallDeviceTrap();

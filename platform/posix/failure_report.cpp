@@ -113,7 +113,8 @@ std::string DeepFolderIn(const DriveTable& drives, host::Charset charset) {
     if (dos.size() <= DosDirectoryMost || drives.CurrentDirectory.empty()) return {};
     const char letter = static_cast<char>('A' + drives.CurrentDrive);
     std::string parent = drives.Roots[drives.CurrentDrive].empty() ? "/" : drives.Roots[drives.CurrentDrive];
-    for (size_t i = 0; i + 1 < drives.CurrentDirectory.size(); ++i) parent = JoinHostPath(parent, drives.CurrentDirectory[i]);
+    for (size_t i = 0; i + 1 < drives.CurrentDirectory.size(); ++i)
+        parent = JoinHostPath(parent, drives.CurrentDirectory[i]);
     std::string last;
     for (char c : host::UpperCaseAscii(Utf8ToCp437(drives.CurrentDirectory.back())))
         host::AppendCp437In(last, static_cast<uint8_t>(c), charset);
@@ -121,8 +122,8 @@ std::string DeepFolderIn(const DriveTable& drives, host::Charset charset) {
     for (const std::string& name : drives.CurrentDirectory) here = JoinHostPath(here, name);
     return host::HostTextIn("the folder " + here + " is too deep for a DOS name (" + std::to_string(dos.size()) +
                                 " characters below " + letter + ":\\, DOS allows " + std::to_string(DosDirectoryMost) +
-                                "); map the drive to the folder above it instead: export PANELSET_DRIVE_" + letter + "=" +
-                                ShellWord(parent),
+                                "); map the drive to the folder above it instead: export PANELSET_DRIVE_" + letter +
+                                "=" + ShellWord(parent),
                             charset) +
            " (this folder is then " + letter + ":\\" + last + ")";
 }
@@ -136,8 +137,8 @@ namespace {
 host::HostNaming Naming() {
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    host::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, charset,
-                               RefusedNotAFile, DeepFolder};
+    host::HostNaming naming = {HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte, host::PendingDeviceError,
+                               charset,  RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;
     return naming;
 }

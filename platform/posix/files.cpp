@@ -121,7 +121,7 @@ uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* h
 // A name that resolution found to be no file or directory, told by a stat
 // of its own: it is not opened at all.
 uint16_t RefuseOther(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return FailedCall(errno, IoKind::Other);
     return RefuseNonFile(info.st_mode);
 }
@@ -161,7 +161,7 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     // spelling or tells why there is none, exactly as without this shortcut.
     if (descriptor < 0) return false;
     // A read-only open knows what it opens from the search; this one asks.
-    struct stat info{};
+    struct stat info {};
     if (flags != O_RDONLY && fstat(descriptor, &info) == 0 && !S_ISREG(info.st_mode)) {
         close(descriptor);
         *error = RefuseNonFile(info.st_mode);
@@ -233,8 +233,7 @@ uint16_t CloseFile(uint16_t handle) {
     }
     // The descriptor is gone after close() even when it reports an error, so
     // the handle is free either way; only a failing device is worth telling.
-    if (close(closing.Descriptor) != 0 && IsDeviceFailure(errno))
-        return FailedCall(errno, IoKind::Write);
+    if (close(closing.Descriptor) != 0 && IsDeviceFailure(errno)) return FailedCall(errno, IoKind::Write);
     return DosSuccess;
 }
 

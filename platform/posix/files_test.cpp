@@ -83,11 +83,15 @@ TEST_F(Files, OpenReadSeekWriteClose) {
 TEST_F(Files, AFifoOrADeviceIsNoFile) {
     ASSERT_EQ(mkfifo(tree.Path("WC/PIPE").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/null", tree.Path("WC/DEVICE").c_str()), 0);
-    struct Case { const char* Name; uint8_t Mode; const char* Kind; };
-    for (const Case& c : {Case{"WC/PIPE", AccessRead, "a FIFO (named pipe)"}, Case{"WC/PIPE", AccessWrite, "a FIFO (named pipe)"},
-                          Case{"WC/PIPE", SharedReadWrite, "a FIFO (named pipe)"},
-                          Case{"WC/DEVICE", AccessRead, "a character device"},
-                          Case{"WC/DEVICE", SharedReadWrite, "a character device"}}) {
+    struct Case {
+        const char* Name;
+        uint8_t Mode;
+        const char* Kind;
+    };
+    for (const Case& c :
+         {Case{"WC/PIPE", AccessRead, "a FIFO (named pipe)"}, Case{"WC/PIPE", AccessWrite, "a FIFO (named pipe)"},
+          Case{"WC/PIPE", SharedReadWrite, "a FIFO (named pipe)"}, Case{"WC/DEVICE", AccessRead, "a character device"},
+          Case{"WC/DEVICE", SharedReadWrite, "a character device"}}) {
         uint16_t handle = 0;
         EXPECT_EQ(Open(c.Name, c.Mode, &handle), DosAccessDenied) << c.Name << " " << int(c.Mode);
         EXPECT_EQ(handle, 0) << c.Name;
@@ -100,11 +104,15 @@ TEST_F(Files, AFifoOrADeviceIsNoFile) {
 }
 
 TEST_F(Files, OpenFailures) {
-    struct Case { const char* name; uint8_t mode; uint16_t error; };
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        uint16_t error;
+    };
     const Case cases[] = {
         {"WC/MISSING.DAT", AccessRead, DosFileNotFound},
         {"NOWHERE/NODEINFO.DAT", AccessRead, DosPathNotFound},
-        {"WC", AccessRead, DosAccessDenied},                 // a directory
+        {"WC", AccessRead, DosAccessDenied},  // a directory
         {"WC", AccessReadWrite, DosAccessDenied},
         {"WC/NODEINFO.DAT", 3, DosInvalidAccessCode},
         {"WC/NODEINFO.DAT", AccessRead | 0x70, DosInvalidAccessCode},

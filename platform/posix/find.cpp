@@ -18,8 +18,7 @@ uint8_t AttributesOf(std::string_view hostName, const EntryInfo& info) {
     if (info.Kind == EntryKind::Other) attributes |= AttrSystem;
     if (info.Kind == EntryKind::File) attributes |= AttrArchive;
     if (info.Kind != EntryKind::Directory && info.ReadOnly) attributes |= AttrReadOnly;
-    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
-        attributes |= AttrHidden;
+    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") attributes |= AttrHidden;
     return attributes;
 }
 
@@ -73,8 +72,8 @@ uint16_t ReportNext() {
 
 }  // namespace
 
-FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
-                       std::string_view pattern, uint16_t attributes) {
+FindResult FindMatches(const DriveTable& drives, const DirectoryView& view, std::string_view pattern,
+                       uint16_t attributes) {
     FindResult result;
     const ResolvedName where = ResolveDirectoryOf(drives, view, pattern);
     if (where.Error != 0 || where.Final.empty()) {

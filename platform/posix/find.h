@@ -34,8 +34,8 @@ struct FindResult {
     std::vector<FoundEntry> Matches;
 };
 
-FindResult FindMatches(const DriveTable& drives, const DirectoryView& view,
-                       std::string_view pattern, uint16_t attributes);
+FindResult FindMatches(const DriveTable& drives, const DirectoryView& view, std::string_view pattern,
+                       uint16_t attributes);
 
 // Writes one entry into a find area the way DOS lays it out.
 void FillFindArea(FindArea& area, const FoundEntry& entry);

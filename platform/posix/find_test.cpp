@@ -68,19 +68,22 @@ TEST_F(Find, NamedEntryIsFoundAsAnOpenFindsIt) {
     EXPECT_EQ(Names("makewild.dat", 0), (List{"MAKEWILD.DAT"}));
     EXPECT_EQ(Names("D:\\Nodeinfo.Dat", 0), (List{"NODEINFO.DAT"}));
     EXPECT_EQ(Names("SUB", 247), (List{"SUB"}));  // a directory counts when asked for
-    tree.WriteText("Extra.dat", "");                    // two spellings: the exact one only
+    tree.WriteText("Extra.dat", "");              // two spellings: the exact one only
     EXPECT_EQ(Names("Extra.dat", 0).size(), 1u);
 }
 
 TEST_F(Find, Failures) {
-    struct Case { const char* pattern; uint16_t error; };
+    struct Case {
+        const char* pattern;
+        uint16_t error;
+    };
     const Case cases[] = {
         {"*.TXT", DosNoMoreFiles},
-        {"SUB", DosNoMoreFiles},            // a directory not asked for
+        {"SUB", DosNoMoreFiles},  // a directory not asked for
         {"MISSING.DAT", DosNoMoreFiles},
         {"NOWHERE\\*.*", DosPathNotFound},
-        {"E:\\*.*", DosPathNotFound},       // unmapped drive
-        {"G:\\*.*", DosPathNotFound},       // mapped to a directory that is not there
+        {"E:\\*.*", DosPathNotFound},  // unmapped drive
+        {"G:\\*.*", DosPathNotFound},  // mapped to a directory that is not there
         {"G:\\MAKEWILD.DAT", DosPathNotFound},
         {"G:\\.", DosPathNotFound},
         {"D:\\SUB\\", DosPathNotFound},
@@ -112,15 +115,14 @@ TEST_F(Find, AreaBytesAndFindNextThroughTheHostDrives) {
         sizes[found++] = size;
     }
     EXPECT_EQ(found, 3);
-    EXPECT_EQ(sizes[1], 0u);      // EXTRA.DAT
-    EXPECT_EQ(sizes[2], 1280u);   // MAKEWILD.DAT
+    EXPECT_EQ(sizes[1], 0u);     // EXTRA.DAT
+    EXPECT_EQ(sizes[2], 1280u);  // MAKEWILD.DAT
     EXPECT_EQ(FindNext(), DosNoMoreFiles);
 
     // A long name is still reported, cut to 12 bytes and ended.
     const std::string longName = support::DosName('C', tree.Path("avery*.*"));
     ASSERT_EQ(FindFirst(longName.c_str(), 0), DosSuccess);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.Bytes + FindArea::NameOffset)),
-              "AVERYLONGNAM");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.Bytes + FindArea::NameOffset)), "AVERYLONGNAM");
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ void PrepareTerminal() {
 }
 
 bool InputReady(int waitMs) {
-    struct pollfd input{KeyboardFd, POLLIN, 0};
+    struct pollfd input {
+        KeyboardFd, POLLIN, 0
+    };
     return poll(&input, 1, waitMs) > 0 && (input.revents & POLLIN);
 }
 

@@ -24,7 +24,7 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     // it is an empty range.
     if (length == 0) return DosSuccess;
     NoteLockAsked(handle);
-    struct flock range{};
+    struct flock range {};
     // A read-only handle can only take a shared lock on this host; it still
     // keeps out every writer's exclusive lock.
     range.l_type = !lock ? F_UNLCK : writable ? F_WRLCK : F_RDLCK;

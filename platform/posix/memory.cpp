@@ -85,8 +85,7 @@ void* Resize(void* pointer, size_t size) {
     if (pointer == nullptr) return Take(size, Alignment);
     Header* header = HeaderOf(pointer);
     auto* memory = static_cast<unsigned char*>(pointer);
-    if (pointer == Latest && size <= PTRDIFF_MAX / 2 &&
-        RoundUp(size, Alignment) <= static_cast<size_t>(End - memory)) {
+    if (pointer == Latest && size <= PTRDIFF_MAX / 2 && RoundUp(size, Alignment) <= static_cast<size_t>(End - memory)) {
         header->Size = size;
         Next = memory + RoundUp(size, Alignment);
         return pointer;

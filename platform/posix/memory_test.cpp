@@ -44,7 +44,8 @@ TEST(Memory, AnEarlierAllocationMovesWithItsContentWhenItGrows) {
 }
 
 TEST(Memory, AlignmentsAndRefusals) {
-    for (size_t size : {1u, 7u, 24u, 100u}) EXPECT_TRUE(AlignedTo(std::malloc(size), alignof(std::max_align_t))) << size;
+    for (size_t size : {1u, 7u, 24u, 100u})
+        EXPECT_TRUE(AlignedTo(std::malloc(size), alignof(std::max_align_t))) << size;
     void* page = nullptr;
     ASSERT_EQ(posix_memalign(&page, 4096, 10), 0);
     EXPECT_TRUE(AlignedTo(page, 4096));

@@ -22,11 +22,11 @@ std::optional<EntryInfo> StatHost(const std::string& path) {
     struct stat info;
     LastSeen.reset();
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
-    EntryKind kind = S_ISDIR(info.st_mode) ? EntryKind::Directory
+    EntryKind kind = S_ISDIR(info.st_mode)   ? EntryKind::Directory
                      : S_ISREG(info.st_mode) ? EntryKind::File
                                              : EntryKind::Other;
-    const EntryInfo entry{kind, static_cast<uint64_t>(info.st_size),
-                          static_cast<int64_t>(info.st_mtime), (info.st_mode & S_IWUSR) == 0};
+    const EntryInfo entry{kind, static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtime),
+                          (info.st_mode & S_IWUSR) == 0};
     LastSeen = SeenEntry{path, entry};
     return entry;
 }
@@ -44,8 +44,7 @@ std::vector<std::string> ListHost(const std::string& directory) {
     return names;
 }
 
-std::optional<EntryInfo> Qualifying(const DirectoryView& view, const std::string& path,
-                                   bool directoriesOnly) {
+std::optional<EntryInfo> Qualifying(const DirectoryView& view, const std::string& path, bool directoriesOnly) {
     auto info = view.Stat(path);
     if (!info || (directoriesOnly && info->Kind != EntryKind::Directory)) return std::nullopt;
     return info;
@@ -66,8 +65,7 @@ std::string HostPathOf(const DriveTable& drives, int drive, const std::vector<st
 // spelling exists too: the DOS name of the current directory must lead back
 // to it, whatever the case of its letters.
 std::optional<std::string> CurrentDirectoryStep(const DriveTable& drives, int drive,
-                                                const std::vector<std::string>& names,
-                                                std::string_view component) {
+                                                const std::vector<std::string>& names, std::string_view component) {
     const std::vector<std::string>& current = drives.CurrentDirectory;
     if (drive != drives.CurrentDrive || names.size() >= current.size()) return std::nullopt;
     if (!std::equal(names.begin(), names.end(), current.begin())) return std::nullopt;
@@ -144,8 +142,7 @@ std::optional<std::string> FindEntry(const DirectoryView& view, const std::strin
 }
 
 uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where) {
-    if (!where.UncheckedRoot.empty() && !Qualifies(view, where.UncheckedRoot, true))
-        return DosPathNotFound;
+    if (!where.UncheckedRoot.empty() && !Qualifies(view, where.UncheckedRoot, true)) return DosPathNotFound;
     return DosFileNotFound;
 }
 
@@ -181,8 +178,7 @@ std::string WalkedPath(const DriveTable& drives, const NameWalk& walk) {
     return HostPathOf(drives, walk.Drive, walk.Names);
 }
 
-ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
-                                std::string_view dosName) {
+ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName) {
     ResolvedName resolved;
     const DosName parsed = ParseDosName(dosName);
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;
@@ -206,8 +202,7 @@ ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& v
     return resolved;
 }
 
-ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
-                           std::string_view dosName) {
+ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view, std::string_view dosName) {
     ResolvedEntry entry;
     if (dosName.empty()) {
         entry.Error = DosFileNotFound;
@@ -225,8 +220,7 @@ ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
         }
         // "X\.." names a directory; ".." at the root stays at the root.
         std::string path = where.HostDirectory;
-        if (where.Final == ".." && !where.AtDriveRoot)
-            path = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+        if (where.Final == ".." && !where.AtDriveRoot) path = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
         entry.HostPath = path;
         entry.Kind = EntryKind::Directory;
         return entry;

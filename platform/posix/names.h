@@ -57,10 +57,10 @@ DosName ParseDosName(std::string_view name);
 
 // The directory that holds a name's last component.
 struct ResolvedName {
-    uint16_t Error = 0;        // DosPathNotFound when the directory is not there
+    uint16_t Error = 0;  // DosPathNotFound when the directory is not there
     std::string HostDirectory;
     bool AtDriveRoot = false;
-    std::string Final;         // last component as asked for, code page 437
+    std::string Final;  // last component as asked for, code page 437
     // The drive's root when nothing on the way was looked up, so that the
     // root itself is not known to be there: the callers look at it only
     // when the last name is not found, to tell a missing drive root (3)
@@ -72,8 +72,7 @@ struct ResolvedName {
 // directory itself turns out not to be there, else 2.
 uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where);
 
-ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view,
-                                std::string_view dosName);
+ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName);
 
 // The walk down a DOS name's first `count` components, as every use of a
 // name walks them: from the drive's root, or for a name without a leading
@@ -119,7 +118,6 @@ struct ResolvedEntry {
     EntryKind Kind = EntryKind::File;
 };
 
-ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view,
-                           std::string_view dosName);
+ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view, std::string_view dosName);
 
 }  // namespace panelset::posix

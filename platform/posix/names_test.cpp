@@ -61,30 +61,34 @@ DriveTable Drives() {
 }
 
 TEST(Names, ResolveEntry) {
-    struct Case { const char* dos; uint16_t error; const char* host; };
+    struct Case {
+        const char* dos;
+        uint16_t error;
+        const char* host;
+    };
     const Case cases[] = {
         {"C:\\WC\\NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},
         {"c:/wc/NodeInfo.dat", 0, "/wc/nodeinfo.dat"},
-        {"NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},                 // relative to C:\WC
-        {"C:NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},               // drive-relative, C: is current
+        {"NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},    // relative to C:\WC
+        {"C:NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},  // drive-relative, C: is current
         {"\\WC\\NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},
-        {"makewild.dat", 0, "/wc/makewild.dat"},                 // exact name first...
-        {"MAKEWILD.DAT", 0, "/wc/MAKEWILD.DAT"},                 // ...in either case
-        {"Makewild.Dat", 0, "/wc/MAKEWILD.DAT"},                 // then the first case-blind match
-        {"NODEINFO.DAT.", 0, "/wc/nodeinfo.dat"},                // a trailing dot names no extension
-        {"data\\log.txt", 0, "/wc/DATA/log.txt"},                // the file "data" does not hide dir DATA
+        {"makewild.dat", 0, "/wc/makewild.dat"},   // exact name first...
+        {"MAKEWILD.DAT", 0, "/wc/MAKEWILD.DAT"},   // ...in either case
+        {"Makewild.Dat", 0, "/wc/MAKEWILD.DAT"},   // then the first case-blind match
+        {"NODEINFO.DAT.", 0, "/wc/nodeinfo.dat"},  // a trailing dot names no extension
+        {"data\\log.txt", 0, "/wc/DATA/log.txt"},  // the file "data" does not hide dir DATA
         {".\\..\\WC\\NODEINFO.DAT", 0, "/wc/nodeinfo.dat"},
         {"D:\\NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},
-        {"D:NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},  // other drives stand at their root
+        {"D:NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},            // other drives stand at their root
         {"D:\\..\\..\\NODES\\NODEINFO.DAT", 0, "/srv/bbs/Nodes/NodeInfo.Dat"},  // ".." stops at the root
-        {"D:\\..\\SECRET.TXT", DosFileNotFound, ""},             // never the host's /secret.txt
+        {"D:\\..\\SECRET.TXT", DosFileNotFound, ""},                            // never the host's /secret.txt
         {"D:\\NODES\\..", 0, "/srv/bbs"},
         {"D:\\..", 0, "/srv/bbs"},
         {"C:\\WC\\MISSING.DAT", DosFileNotFound, ""},
         {"C:\\NOWHERE\\NODEINFO.DAT", DosPathNotFound, ""},
-        {"C:\\WC\\NODEINFO.DAT\\X", DosPathNotFound, ""},        // a file is no directory
-        {"E:\\NODEINFO.DAT", DosPathNotFound, ""},               // E: is not mapped
-        {"F:\\NODEINFO.DAT", DosPathNotFound, ""},               // F: is mapped to nothing there
+        {"C:\\WC\\NODEINFO.DAT\\X", DosPathNotFound, ""},  // a file is no directory
+        {"E:\\NODEINFO.DAT", DosPathNotFound, ""},         // E: is not mapped
+        {"F:\\NODEINFO.DAT", DosPathNotFound, ""},         // F: is mapped to nothing there
         {"C:\\WC\\", DosPathNotFound, ""},
         {"", DosFileNotFound, ""},
     };

@@ -27,8 +27,9 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // prints its page on standard error.
 PageRun RunIn(const std::string& directory, const std::string& driveC, const std::string& arguments,
               const std::string& environment = "") {
-    const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR " + environment + " PANELSET_DRIVE_C=" +
-                                Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments + " < /dev/null 2>&1";
+    const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR " + environment +
+                                " PANELSET_DRIVE_C=" + Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments +
+                                " < /dev/null 2>&1";
     PageRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -40,8 +41,8 @@ PageRun RunIn(const std::string& directory, const std::string& driveC, const std
 }
 
 void MakeHost(const std::string& directory, const std::string& nodeInfoDir) {
-    const std::string make = std::string(MKBBS_BINARY) + " " + Quoted(directory) +
-                             " --nodeinfo-dir " + Quoted(nodeInfoDir) + " > /dev/null";
+    const std::string make = std::string(MKBBS_BINARY) + " " + Quoted(directory) + " --nodeinfo-dir " +
+                             Quoted(nodeInfoDir) + " > /dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
 }
 
@@ -70,7 +71,7 @@ TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
     support::ScratchDir tree{"posix"};
     std::string deep = "WC";
     while (deep.size() <= 63) deep = "ABCDEFGHIJ/" + deep;
-    MakeHost(tree.Path(deep), "C:\\" );
+    MakeHost(tree.Path(deep), "C:\\");
     MakeHost(tree.Root(), "C:\\");
     const std::string rootBefore = Contents(tree.Path("NODEINFO.DAT"));
     const PageRun run = RunIn(tree.Path(deep), tree.Root(), "/N=1 /U=DEEP");
@@ -82,8 +83,9 @@ TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
 TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
     support::ScratchDir tree{"posix"};
     MakeHost(tree.Path("bbs/WC"), "D:\\WC\\");
-    const std::string mapped = "cd " + Quoted(tree.Path("bbs/WC")) + " && PANELSET_DRIVE_D=" +
-                               Quoted(tree.Path("bbs")) + " " + PANELSET_BINARY + " /N=1 /U=ONDRIVED /Q";
+    const std::string mapped = "cd " + Quoted(tree.Path("bbs/WC")) +
+                               " && PANELSET_DRIVE_D=" + Quoted(tree.Path("bbs")) + " " + PANELSET_BINARY +
+                               " /N=1 /U=ONDRIVED /Q";
     EXPECT_EQ(WEXITSTATUS(std::system(mapped.c_str())), 0);
     EXPECT_NE(Contents(tree.Path("bbs/WC/NODEINFO.DAT")).find("ONDRIVED"), std::string::npos);
     // Unmapped, D:\WC\NODEINFO.DAT cannot be opened.
@@ -95,7 +97,12 @@ TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
 // The page in the locale's character set: Latin-1 has the accented
 // letters but no box characters, ASCII neither; UTF-8 has them all.
 TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
-    struct Case { const char* Name; const char* Environment; bool Utf8; const char* User; };
+    struct Case {
+        const char* Name;
+        const char* Environment;
+        bool Utf8;
+        const char* User;
+    };
     const Case cases[] = {
         {"C", "-u LC_ALL -u LC_CTYPE LANG=C", false, "User: GU?"},
         {"unset", "-u LC_ALL -u LC_CTYPE -u LANG", false, "User: GU?"},
@@ -116,8 +123,9 @@ TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
             const auto value = static_cast<unsigned char>(byte);
             ASSERT_TRUE(value != 0x1B && (c.Utf8 || value < 0x80 || value >= 0xA0)) << int(value);
         }
-        ExpectWholeScreen(support::Page(run.Output, "\n", c.Utf8 ? support::Cells::Utf8 : support::Cells::Bytes).CellRows(), 24, c.Utf8 ? Utf8Box : AsciiBox,
-                          {"EXISTING RECORD", c.User, "NODEINFO.DAT is updated."});
+        ExpectWholeScreen(
+            support::Page(run.Output, "\n", c.Utf8 ? support::Cells::Utf8 : support::Cells::Bytes).CellRows(), 24,
+            c.Utf8 ? Utf8Box : AsciiBox, {"EXISTING RECORD", c.User, "NODEINFO.DAT is updated."});
     }
 }
 

@@ -84,7 +84,7 @@ void PrintPage(const host::Page& page, bool onStandardError) {
 }
 
 host::ScreenSetup OpenTerminal() {
-    struct winsize size{};
+    struct winsize size {};
     host::ScreenSetup setup{};
     setup.Watched = AskTerminalSize(size);
     setup.Live = setup.Watched && HoldsPcScreen(size);

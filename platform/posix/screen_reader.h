@@ -71,28 +71,28 @@ inline TerminalView ReadTerminal(const std::string& output, int rows, int column
             const size_t semicolon = parameters.find(';');
             const int second = semicolon == std::string::npos ? 0 : std::atoi(parameters.c_str() + semicolon + 1);
             switch (output[end]) {
-                case 'H':
-                    row = std::clamp(first == 0 ? 1 : first, 1, rows);
-                    column = std::clamp(second == 0 ? 1 : second, 1, columns);
-                    view.LastPositionRow = first;
-                    view.LastPositionColumn = second;
-                    break;
-                case 'm': break;
-                case 'K':
-                    if (parameters == "" || parameters == "0") clear(column);
-                    else if (parameters == "2") clear(1);
-                    else view.Strays.push_back(sequence);
-                    break;
-                case 'r':
-                    top = parameters.empty() ? 1 : std::clamp(first, 1, rows);
-                    bottom = parameters.empty() ? rows : std::clamp(second, top, rows);
-                    row = column = 1;
-                    break;
-                case 'l':
-                case 'h':
-                    if (parameters != "?7") view.Strays.push_back(sequence);
-                    break;
-                default: view.Strays.push_back(sequence);
+            case 'H':
+                row = std::clamp(first == 0 ? 1 : first, 1, rows);
+                column = std::clamp(second == 0 ? 1 : second, 1, columns);
+                view.LastPositionRow = first;
+                view.LastPositionColumn = second;
+                break;
+            case 'm': break;
+            case 'K':
+                if (parameters == "" || parameters == "0") clear(column);
+                else if (parameters == "2") clear(1);
+                else view.Strays.push_back(sequence);
+                break;
+            case 'r':
+                top = parameters.empty() ? 1 : std::clamp(first, 1, rows);
+                bottom = parameters.empty() ? rows : std::clamp(second, top, rows);
+                row = column = 1;
+                break;
+            case 'l':
+            case 'h':
+                if (parameters != "?7") view.Strays.push_back(sequence);
+                break;
+            default: view.Strays.push_back(sequence);
             }
             at = end + 1;
         } else if (byte == '\r') {
@@ -138,7 +138,7 @@ inline std::vector<ScreenRow> LastBox(const TerminalView& view, const BoxGlyphs&
 // The banner box from row 1 to `bottomRow`, columns 1 to 79, with its
 // separator on row 5, unbroken; and each of `texts` on a row of its own.
 inline void ExpectWholeScreen(const std::vector<ScreenRow>& rows, int bottomRow, const BoxGlyphs& box,
-                       const std::vector<std::string>& texts) {
+                              const std::vector<std::string>& texts) {
     ASSERT_GE(rows.size(), static_cast<size_t>(bottomRow));
     auto rule = [&](const std::string& left, const std::string& right) {
         ScreenRow cells{left};
@@ -161,8 +161,9 @@ inline void ExpectWholeScreen(const std::vector<ScreenRow>& rows, int bottomRow,
         EXPECT_EQ(cells[78], box.Vertical) << "row " << row << ": " << TextOf(cells);
     }
     for (const std::string& text : texts) {
-        const bool shown = std::any_of(rows.begin(), rows.begin() + bottomRow,
-                                       [&](const ScreenRow& cells) { return TextOf(cells).find(text) != std::string::npos; });
+        const bool shown = std::any_of(rows.begin(), rows.begin() + bottomRow, [&](const ScreenRow& cells) {
+            return TextOf(cells).find(text) != std::string::npos;
+        });
         EXPECT_TRUE(shown) << "\"" << text << "\" is not on the screen";
     }
 }

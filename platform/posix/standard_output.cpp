@@ -33,7 +33,9 @@ void Start() {
 // A standard output that the caller left non-blocking is waited on until it
 // takes more, as a blocking one would make the write wait.
 bool WaitedForRoom() {
-    struct pollfd output{OutputFd, POLLOUT, 0};
+    struct pollfd output {
+        OutputFd, POLLOUT, 0
+    };
     int ready;
     do ready = poll(&output, 1, -1);
     while (ready < 0 && errno == EINTR);

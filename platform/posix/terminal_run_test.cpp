@@ -33,7 +33,7 @@ struct TerminalRun {
     int Status = 0;
     double Seconds = 0;
     double CpuSeconds = 0;
-    struct termios ModesAfter{};
+    struct termios ModesAfter {};
 };
 
 struct RunSetup {
@@ -59,7 +59,7 @@ protected:
 
     TerminalRun Run(const RunSetup& setup) {
         int master = -1, slave = -1;
-        struct winsize size{};
+        struct winsize size {};
         size.ws_row = static_cast<unsigned short>(setup.Rows);
         size.ws_col = static_cast<unsigned short>(setup.Columns);
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
@@ -95,22 +95,23 @@ protected:
         TerminalRun run;
         bool acted = setup.Typed.empty() && setup.SignalToSend == 0 && setup.ResizeRows == 0;
         std::optional<Clock::time_point> pauseSeen;
-        struct rusage usage{};
+        struct rusage usage {};
         for (;;) {
-            struct pollfd output{master, POLLIN, 0};
+            struct pollfd output {
+                master, POLLIN, 0
+            };
             if (poll(&output, 1, 20) > 0 && (output.revents & POLLIN)) {
                 char buffer[4096];
                 const ssize_t got = read(master, buffer, sizeof buffer);
                 if (got > 0) run.Output.append(buffer, static_cast<size_t>(got));
             }
             const auto elapsed = Clock::now() - started;
-            if (!pauseSeen && run.Output.find("must be initialized") != std::string::npos)
-                pauseSeen = Clock::now();
+            if (!pauseSeen && run.Output.find("must be initialized") != std::string::npos) pauseSeen = Clock::now();
             if (!acted && pauseSeen && Clock::now() - *pauseSeen > std::chrono::milliseconds(setup.DelayMs)) {
                 acted = true;
                 run.OutputBeforeAction = run.Output.size();
                 if (setup.ResizeRows) {
-                    struct winsize resized{};
+                    struct winsize resized {};
                     resized.ws_row = static_cast<unsigned short>(setup.ResizeRows);
                     resized.ws_col = static_cast<unsigned short>(setup.ResizeColumns);
                     EXPECT_EQ(ioctl(master, TIOCSWINSZ, &resized), 0);
@@ -128,7 +129,9 @@ protected:
         }
         // What the program wrote last is still in the terminal's buffer.
         for (;;) {
-            struct pollfd output{master, POLLIN, 0};
+            struct pollfd output {
+                master, POLLIN, 0
+            };
             if (poll(&output, 1, 50) <= 0) break;
             char buffer[4096];
             const ssize_t got = read(master, buffer, sizeof buffer);
@@ -144,9 +147,7 @@ protected:
         return run;
     }
 
-    static bool Cooked(const struct termios& modes) {
-        return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
-    }
+    static bool Cooked(const struct termios& modes) { return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO); }
 
     support::ScratchDir tree{"posix"};
 };
@@ -190,7 +191,8 @@ TEST_F(TerminalRunTest, FailureLineFollowsTheRestoredTerminal) {
     EXPECT_EQ(WEXITSTATUS(run.Status), 2);
     EXPECT_NE(run.Output.find("PANELSET Calling Syntax:"), std::string::npos);
     const std::string tail = std::string(ResetSequence) + "panelset: node number 300 is outside 0-250\r\n";
-    EXPECT_TRUE(EndsWith(run.Output, tail)) << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 80));
+    EXPECT_TRUE(EndsWith(run.Output, tail))
+        << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 80));
 }
 
 TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
@@ -229,7 +231,10 @@ TEST_F(TerminalRunTest, PauseRunsItsLengthIdly) {
 // Ctrl-C is a key at the pause, as at a DOS prompt: the run goes on to its
 // end, its line and its exit code.
 TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
-    struct Key { const char* Typed; const char* Echo; };
+    struct Key {
+        const char* Typed;
+        const char* Echo;
+    };
     for (const Key& key : {Key{"x", "x"}, Key{"\x1b[A", "[A"}, Key{"\x03", "^C"}}) {
         RunSetup setup{{"/N=200", "/Q"}};
         setup.Typed = key.Typed;
@@ -242,7 +247,8 @@ TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
         const std::string screen = run.Output.substr(0, run.Output.rfind("panelset: "));
         EXPECT_EQ(screen.find(key.Echo), std::string::npos) << "echoed";
         EXPECT_TRUE(EndsWith(run.Output, "panelset: node 200 is not set up by the host: C:\\WC\\NODEINFO.DAT (" +
-                                             tree.Path("WC/NODEINFO.DAT") + " on this host) holds 8 node records "
+                                             tree.Path("WC/NODEINFO.DAT") +
+                                             " on this host) holds 8 node records "
                                              "(nodes 0 to 7); let Wildcat! initialise the node first\r\n"))
             << key.Echo << ": " << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 200));
         EXPECT_TRUE(Cooked(run.ModesAfter));
@@ -277,7 +283,11 @@ const std::vector<std::string> PauseTexts = {"PANELSET Sample BBS",
 // Too narrow, too low, dumb or of no known kind: such a terminal gets the
 // page printed at the end, as a pipe does, and not one escape code.
 TEST_F(TerminalRunTest, TerminalThatCannotHoldTheScreenGetsThePage) {
-    struct Case { const char* Name; int Rows, Columns; const char* Term; };
+    struct Case {
+        const char* Name;
+        int Rows, Columns;
+        const char* Term;
+    };
     const Case cases[] = {
         {"60 columns", 20, 60, "TERM=xterm"},
         {"23 rows", 23, 80, "TERM=xterm"},
@@ -317,7 +327,11 @@ TEST_F(TerminalRunTest, AsciiLocaleGetsTheLiveScreenInAscii) {
 // with: the live one is not redrawn and still ends on its own last row; the
 // page stays a page, printed once.  The pause runs its length either way.
 TEST_F(TerminalRunTest, ResizeDuringAPauseKeepsTheScreenItStartedWith) {
-    struct Case { const char* Name; int Rows, Columns, ResizeRows, ResizeColumns; bool Live; };
+    struct Case {
+        const char* Name;
+        int Rows, Columns, ResizeRows, ResizeColumns;
+        bool Live;
+    };
     const Case cases[] = {
         {"live, made smaller", 30, 100, 20, 60, true},
         {"live, made larger", 24, 80, 40, 120, true},

@@ -24,8 +24,7 @@ void SetAttribute(TerminalScreen& screen, uint8_t attribute) {
 }
 
 bool OnScreen(const TerminalScreen& screen, int row, int column) {
-    return row >= 1 && column >= 1 && column <= ScreenColumns &&
-           (screen.Rows == 0 || row <= screen.Rows);
+    return row >= 1 && column >= 1 && column <= ScreenColumns && (screen.Rows == 0 || row <= screen.Rows);
 }
 
 }  // namespace
@@ -92,7 +91,9 @@ void TerminalScrollUp(TerminalScreen& screen, int top, int bottom, uint8_t attri
         return;
     }
     screen.Pending += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
-    screen.Pending += "\x1b[" + std::to_string(bottom) + ";1H\x1b" "D\x1b[r";
+    screen.Pending += "\x1b[" + std::to_string(bottom) +
+                      ";1H\x1b"
+                      "D\x1b[r";
     screen.CursorRow = 0;  // setting the region moved the cursor
 }
 

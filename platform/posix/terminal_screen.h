@@ -22,15 +22,15 @@ int AnsiColourOf(int pcColour);
 std::string SgrFor(uint8_t attribute, bool colour);
 
 struct TerminalScreen {
-    std::string Pending;         // written at the next flush
+    std::string Pending;  // written at the next flush
     bool Colour = true;
     host::Charset Charset = host::Charset::Utf8;
-    int Rows = 0;                // as the run found them; 0 when the terminal
-    int Columns = 0;             // does not tell
+    int Rows = 0;     // as the run found them; 0 when the terminal
+    int Columns = 0;  // does not tell
     bool Started = false;
-    int CursorRow = 0;           // 0 when the terminal's cursor is not known
+    int CursorRow = 0;  // 0 when the terminal's cursor is not known
     int CursorColumn = 0;
-    int Attribute = -1;          // the attribute in force, -1 when unknown
+    int Attribute = -1;  // the attribute in force, -1 when unknown
 };
 
 void TerminalPut(TerminalScreen& screen, int row, int column, uint8_t character, uint8_t attribute);

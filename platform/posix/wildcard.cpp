@@ -34,9 +34,7 @@ bool MatchesPart(std::string_view pattern, std::string_view part) {
 
 }  // namespace
 
-bool HasWildcards(std::string_view pattern) {
-    return pattern.find_first_of("?*") != std::string_view::npos;
-}
+bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("?*") != std::string_view::npos; }
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
     const NameParts wanted = Split(pattern);

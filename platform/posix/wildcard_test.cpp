@@ -6,7 +6,11 @@ namespace panelset::posix {
 namespace {
 
 TEST(Wildcard, MatchesAsDosDoes) {
-    struct Case { const char* pattern; const char* name; bool matches; };
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
     const Case cases[] = {
         {"*.*", "NODEINFO.DAT", true},
         {"*.*", "README", true},
@@ -14,9 +18,9 @@ TEST(Wildcard, MatchesAsDosDoes) {
         {"*.*", "..", true},
         {"*.*", "archive.tar.gz", true},
         {"*", "README", true},
-        {"*", "NODEINFO.DAT", false},      // "*" alone asks for no extension
+        {"*", "NODEINFO.DAT", false},  // "*" alone asks for no extension
         {"*", "..", true},
-        {"*.DAT", "nodeinfo.dat", true},   // case-blind
+        {"*.DAT", "nodeinfo.dat", true},  // case-blind
         {"*.DAT", "NODEINFO.DA", false},
         {"*.DAT", "NODEINFO.DATA", false},
         {"*.DAT", "DAT", false},
@@ -25,7 +29,7 @@ TEST(Wildcard, MatchesAsDosDoes) {
         {"N*X.DAT", "NODEINFO.DAT", true},  // "*" ends the part: what follows is ignored
         {"?.DAT", "A.DAT", true},
         {"?.DAT", "AB.DAT", false},
-        {"??.DAT", "A.DAT", true},          // "?" may match the padding
+        {"??.DAT", "A.DAT", true},  // "?" may match the padding
         {"A?C", "ABC", true},
         {"A?C", "AC", false},
         {"MAKEWILD.DAT", "makewild.dat", true},

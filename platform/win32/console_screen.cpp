@@ -78,8 +78,7 @@ void ConsoleScrollUp(ConsoleScreen& screen, int top, int bottom, uint8_t attribu
     top = std::max(top, 1);
     bottom = std::min(bottom, screen.Rows);
     if (top > bottom) return;
-    for (int row = top; row < bottom; ++row)
-        std::copy_n(&At(screen, row + 1, 1), screen.Columns, &At(screen, row, 1));
+    for (int row = top; row < bottom; ++row) std::copy_n(&At(screen, row + 1, 1), screen.Columns, &At(screen, row, 1));
     std::fill_n(&At(screen, bottom, 1), screen.Columns, Cell(' ', attribute));
     MarkDirty(screen, top, bottom);
 }
@@ -100,8 +99,8 @@ void ConsoleMoveCursor(ConsoleScreen& screen, int row, int column) {
     ConsoleFlush(screen);
     row = std::clamp(row, 1, screen.Rows);
     column = std::clamp(column, 1, screen.Columns);
-    SetConsoleCursorPosition(screen.Output, {static_cast<SHORT>(screen.Left + column - 1),
-                                             static_cast<SHORT>(screen.Top + row - 1)});
+    SetConsoleCursorPosition(screen.Output,
+                             {static_cast<SHORT>(screen.Left + column - 1), static_cast<SHORT>(screen.Top + row - 1)});
 }
 
 void ConsoleRestore(const ConsoleScreen& screen) {

@@ -48,9 +48,7 @@ bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <=
 
 bool HasDrive(const std::wstring& path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == L':'; }
 
-uint8_t DriveIndexOf(wchar_t letter) {
-    return static_cast<uint8_t>((letter | 0x20) - L'a');
-}
+uint8_t DriveIndexOf(wchar_t letter) { return static_cast<uint8_t>((letter | 0x20) - L'a'); }
 
 // The part below "X:\", when DOS can name it.
 bool DosTail(const std::wstring& path, std::string* tail) {

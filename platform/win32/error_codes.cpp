@@ -17,16 +17,13 @@ bool IsDeviceError(DWORD error) {
     case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_IO_DEVICE:
     case ERROR_UNRECOGNIZED_MEDIA:
-    case ERROR_MEDIA_CHANGED:
-        return true;
-    default:
-        return false;
+    case ERROR_MEDIA_CHANGED: return true;
+    default: return false;
     }
 }
 
 uint8_t DeviceErrorNumber(DWORD error) {
-    if (error >= FirstDeviceError && error <= LastDeviceError)
-        return static_cast<uint8_t>(error - FirstDeviceError);
+    if (error >= FirstDeviceError && error <= LastDeviceError) return static_cast<uint8_t>(error - FirstDeviceError);
     switch (error) {
     case ERROR_NO_MEDIA_IN_DRIVE:
     case ERROR_DEVICE_NOT_CONNECTED: return DeviceNotReady;

@@ -17,7 +17,8 @@ std::string Line;
 
 std::string WideToUtf8(std::wstring_view wide) {
     if (wide.empty()) return {};
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                           nullptr);
     std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), needed, nullptr, nullptr);
     return out;
@@ -25,7 +26,8 @@ std::string WideToUtf8(std::wstring_view wide) {
 
 std::wstring Utf8ToWide(const std::string& utf8) {
     std::wstring wide(utf8.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()));
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                                           static_cast<int>(wide.size()));
     wide.resize(static_cast<size_t>(length > 0 ? length : 0));
     return wide;
 }
@@ -52,8 +54,8 @@ std::string CurrentDirectory() {
 }
 
 // UTF-8 here; the console gets it as UTF-16.
-const host::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError,
-                                 host::Charset::Utf8};
+const host::HostNaming Naming = {
+    HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, host::Charset::Utf8};
 
 }  // namespace
 

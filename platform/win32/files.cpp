@@ -47,11 +47,11 @@ bool AccessFromMode(uint8_t mode, DWORD* access) {
 
 bool SharingFromMode(uint8_t mode, DWORD* sharing) {
     switch ((mode >> 4) & 7) {
-    case 0:  // compatibility
+    case 0:                                                              // compatibility
     case 4: *sharing = FILE_SHARE_READ | FILE_SHARE_WRITE; return true;  // deny none
-    case 1: *sharing = 0; return true;                                    // deny all
-    case 2: *sharing = FILE_SHARE_READ; return true;                      // deny write
-    case 3: *sharing = FILE_SHARE_WRITE; return true;                     // deny read
+    case 1: *sharing = 0; return true;                                   // deny all
+    case 2: *sharing = FILE_SHARE_READ; return true;                     // deny write
+    case 3: *sharing = FILE_SHARE_WRITE; return true;                    // deny read
     default: return false;
     }
 }
@@ -64,8 +64,8 @@ bool IsDirectory(const std::wstring& name) {
 uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
     const std::wstring name = Cp437NameToWide(nameZ);
     // The open looks the name up; only a refused one asks what the name is.
-    const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return IsDirectory(name) ? uint16_t{DosAccessDenied} : FailedCall(error);
@@ -98,8 +98,7 @@ uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
 }
 
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle) {
-    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    CREATE_ALWAYS, handle);
+    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, handle);
 }
 
 // Windows refuses an existing name with ERROR_FILE_EXISTS, DOS's own 80.
@@ -120,8 +119,9 @@ bool DosNamesOpenFile(uint16_t handle, const char* nameZ) {
     const HANDLE file = HostHandleOf(handle);
     BY_HANDLE_FILE_INFORMATION open, named;
     if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &open)) return true;
-    const HANDLE again = CreateFileW(Cp437NameToWide(nameZ).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE again = CreateFileW(Cp437NameToWide(nameZ).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (again == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;

@@ -30,9 +30,7 @@ void EndSearch() {
     Search = INVALID_HANDLE_VALUE;
 }
 
-uint8_t DosAttributes(const WIN32_FIND_DATAW& entry) {
-    return static_cast<uint8_t>(entry.dwFileAttributes & 0x3F);
-}
+uint8_t DosAttributes(const WIN32_FIND_DATAW& entry) { return static_cast<uint8_t>(entry.dwFileAttributes & 0x3F); }
 
 bool Wanted(const WIN32_FIND_DATAW& entry) {
     return (DosAttributes(entry) & MaskedAttributes & ~SearchAttributes) == 0;

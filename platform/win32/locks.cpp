@@ -58,8 +58,7 @@ uint16_t Lock(HANDLE file, uint32_t offset, uint32_t length, bool exclusive) {
     OVERLAPPED at{};
     at.Offset = offset;
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (!LockFileEx(file, flags, 0, length, 0, &at))
-        return LockFailure(GetLastError());
+    if (!LockFileEx(file, flags, 0, length, 0, &at)) return LockFailure(GetLastError());
     NoteHeld(file, offset, length);
     return DosSuccess;
 }
@@ -82,7 +81,8 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     uint16_t result = DosInvalidHandle;
     // DOS locks nothing for an empty range; Windows would refuse to unlock it.
     if (file != INVALID_HANDLE_VALUE && length == 0) result = DosSuccess;
-    else if (file != INVALID_HANDLE_VALUE) result = lock ? Lock(file, offset, length, HandleIsWritable(handle)) : Unlock(file, offset, length);
+    else if (file != INVALID_HANDLE_VALUE)
+        result = lock ? Lock(file, offset, length, HandleIsWritable(handle)) : Unlock(file, offset, length);
     // The update is under way from the first lock that is taken (or that
     // cannot be taken at all, when the core goes on unlocked) until an
     // unlock leaves nothing locked; where nothing can be locked that is the

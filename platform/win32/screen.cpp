@@ -45,7 +45,9 @@ void PrintPage(const host::Page& page, bool onStandardError) {
     else WriteAll(onStandardError ? GetStdHandle(STD_ERROR_HANDLE) : Output, text);
 }
 
-void Put(int row, int column, uint8_t character, uint8_t attribute) { ConsolePut(Console, row, column, character, attribute); }
+void Put(int row, int column, uint8_t character, uint8_t attribute) {
+    ConsolePut(Console, row, column, character, attribute);
+}
 void Scroll(int top, int bottom, uint8_t attribute) { ConsoleScrollUp(Console, top, bottom, attribute); }
 void MoveCursor(int row, int column) { ConsoleMoveCursor(Console, row, column); }
 void Flush() { ConsoleFlush(Console); }

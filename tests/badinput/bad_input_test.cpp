@@ -28,7 +28,7 @@ struct BadInputCase {
     std::function<void(Host&)> Setup;
     std::vector<std::string> Args;
     Answer Expected;
-    std::string Shown;                 // a text the page must show ("" for none)
+    std::string Shown;  // a text the page must show ("" for none)
     int Node = 1;
     std::optional<NodeChange> Change;  // the legitimate change of an update
     bool Unprivileged = false;         // run as a user that file permissions bind
@@ -38,10 +38,10 @@ void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.Name; }
 
 int ExitCodeOf(Answer answer) {
     switch (answer) {
-        case Answer::Update: return 0;
-        case Answer::Fatal: return 1;
-        case Answer::Usage: return 2;
-        case Answer::NotInitialised: return 3;
+    case Answer::Update: return 0;
+    case Answer::Fatal: return 1;
+    case Answer::Usage: return 2;
+    case Answer::NotInitialised: return 3;
     }
     return -1;
 }
@@ -132,52 +132,123 @@ const std::size_t Record = fixtures::nodeinfo::RecordSize;
 const BadInputCase Cases[] = {
     // MAKEWILD.DAT
     {"MakewildEmpty", MakewildOfLength(0), {"/N=1", "/U=NEVER"}, Answer::Fatal, "Unsupported MAKEWILD version: "},
-    {"MakewildCutBeforeTheNodeInfoDirectory", MakewildOfLength(200), {"/N=1", "/U=NEVER"}, Answer::Fatal,
+    {"MakewildCutBeforeTheNodeInfoDirectory",
+     MakewildOfLength(200),
+     {"/N=1", "/U=NEVER"},
+     Answer::Fatal,
      "ECode error: 258, Element: 0"},
-    {"MakewildOfRandomBytes", [](Host& h) { h.Drive.Write("WC/MAKEWILD.DAT", AsBytes(Noise(1280, 7))); },
-     {"/N=1", "/U=NEVER"}, Answer::Fatal, "Unsupported MAKEWILD version: "},
+    {"MakewildOfRandomBytes",
+     [](Host& h) { h.Drive.Write("WC/MAKEWILD.DAT", AsBytes(Noise(1280, 7))); },
+     {"/N=1", "/U=NEVER"},
+     Answer::Fatal,
+     "Unsupported MAKEWILD version: "},
     // NODEINFO.DAT
     {"NodeInfoEmpty", NodeInfoOfLength(0), {"/N=1", "/U=NEVER"}, Answer::NotInitialised, NotSetUp},
     {"NodeInfoOfOneByte", NodeInfoOfLength(1), {"/N=1", "/U=NEVER"}, Answer::NotInitialised, NotSetUp},
-    {"NodeInfoWithoutAWholeRecord0", NodeInfoOfLength(Record - 1), {"/N=1", "/U=NEVER"}, Answer::NotInitialised,
+    {"NodeInfoWithoutAWholeRecord0",
+     NodeInfoOfLength(Record - 1),
+     {"/N=1", "/U=NEVER"},
+     Answer::NotInitialised,
      NotSetUp},
-    {"NodeInfoWithStrayBytesAfterTheLastRecord", NodeInfoOfLength(5 * Record + 100), {"/N=3", "/U=KEPT", "/Q"},
-     Answer::Update, "", 3, NodeChange{{}, {}, 0, "KEPT", {}, {}}},
+    {"NodeInfoWithStrayBytesAfterTheLastRecord",
+     NodeInfoOfLength(5 * Record + 100),
+     {"/N=3", "/U=KEPT", "/Q"},
+     Answer::Update,
+     "",
+     3,
+     NodeChange{{}, {}, 0, "KEPT", {}, {}}},
     {"NodeInfoIsADirectory",
      [](Host& h) {
          fs::remove(h.Drive.Path("WC/NODEINFO.DAT"));
          h.Drive.MakeDir("WC/NODEINFO.DAT/INSIDE");
      },
-     {"/N=1", "/U=NEVER"}, Answer::Fatal, "ECode error: 261, Element: 0"},
-    {"NodeInfoReadOnly", ReadOnlyNodeInfo(), {"/N=1", "/U=NEVER"}, Answer::Fatal, "ECode error: 261, Element: 0",
-     1, {}, true},
+     {"/N=1", "/U=NEVER"},
+     Answer::Fatal,
+     "ECode error: 261, Element: 0"},
+    {"NodeInfoReadOnly",
+     ReadOnlyNodeInfo(),
+     {"/N=1", "/U=NEVER"},
+     Answer::Fatal,
+     "ECode error: 261, Element: 0",
+     1,
+     {},
+     true},
     // response files
-    {"ResponseLineOfOneMebibyte", ResponseFile("/N=1 /U=" + std::string(1 << 20, 'X') + "\r\n"), {"@R.TXT"},
-     Answer::Fatal, OutOfTextSpace},
-    {"ResponseLineOfOneMebibyteWithoutLineEnd", ResponseFile("/N=1 /U=" + std::string(1 << 20, 'X')), {"@R.TXT"},
-     Answer::Fatal, OutOfTextSpace},
-    {"ResponseFileWithNulBytes", ResponseFile(std::string("\0\0/N=9\0\r\n/N=1 /U=Ann\0Lee /Q\r\n\0", 30)),
-     {"@R.TXT"}, Answer::Update, "", 1, NodeChange{true, {}, {}, std::string("Ann\0Lee", 7), {}, {}}},
+    {"ResponseLineOfOneMebibyte",
+     ResponseFile("/N=1 /U=" + std::string(1 << 20, 'X') + "\r\n"),
+     {"@R.TXT"},
+     Answer::Fatal,
+     OutOfTextSpace},
+    {"ResponseLineOfOneMebibyteWithoutLineEnd",
+     ResponseFile("/N=1 /U=" + std::string(1 << 20, 'X')),
+     {"@R.TXT"},
+     Answer::Fatal,
+     OutOfTextSpace},
+    {"ResponseFileWithNulBytes",
+     ResponseFile(std::string("\0\0/N=9\0\r\n/N=1 /U=Ann\0Lee /Q\r\n\0", 30)),
+     {"@R.TXT"},
+     Answer::Update,
+     "",
+     1,
+     NodeChange{true, {}, {}, std::string("Ann\0Lee", 7), {}, {}}},
     // Noise holds no "/", so no line carries the node switch: all are skipped.
     {"ResponseFileOfBinaryNoise", ResponseFile(Noise(65536, 11)), {"@R.TXT"}, Answer::Usage, "PANELSET Calling Syntax:"},
     {"ResponseLineOfOneMebibyteWithoutTheNodeSwitch",
-     ResponseFile("REM " + std::string(1 << 20, 'X') + "\r\n/N=1 /U=after /Q\r\n" + std::string(1 << 20, 'Y')), {"@R.TXT"},
-     Answer::Update, "", 1, NodeChange{true, {}, {}, "after", {}, {}}},
-    {"ResponseFileOfNoiseLinesAroundTheNodeLine", ResponseFile(NoiseLinesAround("/n=1 /u=found /q")), {"@R.TXT"},
-     Answer::Update, "", 1, NodeChange{true, {}, {}, "found", {}, {}}},
-    {"ResponseFileEndsAtTheEndOfFileMark", ResponseFile("/N=1 /U=FIRST /Q\r\n\x1a/N=2 /U=AFTER /Q\r\n"), {"@R.TXT"},
-     Answer::Update, "", 1, NodeChange{true, {}, {}, "FIRST", {}, {}}},
+     ResponseFile("REM " + std::string(1 << 20, 'X') + "\r\n/N=1 /U=after /Q\r\n" + std::string(1 << 20, 'Y')),
+     {"@R.TXT"},
+     Answer::Update,
+     "",
+     1,
+     NodeChange{true, {}, {}, "after", {}, {}}},
+    {"ResponseFileOfNoiseLinesAroundTheNodeLine",
+     ResponseFile(NoiseLinesAround("/n=1 /u=found /q")),
+     {"@R.TXT"},
+     Answer::Update,
+     "",
+     1,
+     NodeChange{true, {}, {}, "found", {}, {}}},
+    {"ResponseFileEndsAtTheEndOfFileMark",
+     ResponseFile("/N=1 /U=FIRST /Q\r\n\x1a/N=2 /U=AFTER /Q\r\n"),
+     {"@R.TXT"},
+     Answer::Update,
+     "",
+     1,
+     NodeChange{true, {}, {}, "FIRST", {}, {}}},
     // arguments
-    {"InvalidUtf8InATextValue", NoSetup, {"/N=1", "/U=\xff\xc3(\xed\xa0\x80", "/Q"}, Answer::Update, "", 1,
-     NodeChange{true, {}, {}, "??" "(???", {}, {}}},
+    {"InvalidUtf8InATextValue",
+     NoSetup,
+     {"/N=1", "/U=\xff\xc3(\xed\xa0\x80", "/Q"},
+     Answer::Update,
+     "",
+     1,
+     NodeChange{true,
+                {},
+                {},
+                "??"
+                "(???",
+                {},
+                {}}},
     {"InvalidUtf8InTheNodeNumber", NoSetup, {"/N=\xc0\xaf", "/Q"}, Answer::Usage, "PANELSET Calling Syntax:"},
     {"ArgumentOf70000Bytes", NoSetup, {"/N=1", "/U=" + std::string(70000, 'Y')}, Answer::Fatal, OutOfTextSpace},
-    {"CarriageReturnEndsTheTail", NoSetup, {"/N=1", "/U=BOB\r/D", "/Q"}, Answer::Update, "", 1,
+    {"CarriageReturnEndsTheTail",
+     NoSetup,
+     {"/N=1", "/U=BOB\r/D", "/Q"},
+     Answer::Update,
+     "",
+     1,
      NodeChange{true, {}, {}, "BOB", {}, {}}},
     // PATH
-    {"PathOfThousandsOfEntriesFoundEarly", LongPath(2000, 1), {"/N=1", "/U=FAR", "/Q"}, Answer::Update, "", 1,
+    {"PathOfThousandsOfEntriesFoundEarly",
+     LongPath(2000, 1),
+     {"/N=1", "/U=FAR", "/Q"},
+     Answer::Update,
+     "",
+     1,
      NodeChange{true, {}, {}, "FAR", {}, {}}},
-    {"PathOfThousandsOfEntriesFoundPastTheEnvironment", LongPath(2000, 2000), {"/N=1", "/U=NEVER"}, Answer::Fatal,
+    {"PathOfThousandsOfEntriesFoundPastTheEnvironment",
+     LongPath(2000, 2000),
+     {"/N=1", "/U=NEVER"},
+     Answer::Fatal,
      Locate},
     {"PathOfThousandsOfEntriesWithoutIt", LongPath(2000, -1), {"/N=1", "/U=NEVER"}, Answer::Fatal, Locate},
 };
@@ -207,7 +278,8 @@ TEST_P(BadInput, GetsAClearAnswerAndChangesOnlyWhatItMay) {
         if (const char* value = std::getenv(name)) options.Env[name] = value;
     if (c.Unprivileged && geteuid() == 0) {
         std::string setpriv = FindTool("setpriv");
-        if (setpriv.empty()) SKIP_OUTSIDE_CI("setpriv (Debian package util-linux) is needed to run without root's rights");
+        if (setpriv.empty())
+            SKIP_OUTSIDE_CI("setpriv (Debian package util-linux) is needed to run without root's rights");
         options.Prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
     RunResult run = RunProgram(c.Args, options);
@@ -216,7 +288,8 @@ TEST_P(BadInput, GetsAClearAnswerAndChangesOnlyWhatItMay) {
     EXPECT_EQ(run.ExitCode, ExitCodeOf(c.Expected)) << run.Stdout << run.Stderr;
     if (!c.Shown.empty()) {
         // A failed run shows its page on standard error.
-        EXPECT_NE((run.ExitCode == 0 ? run.Stdout : run.Stderr).find(c.Shown), std::string::npos) << run.Stdout << run.Stderr;
+        EXPECT_NE((run.ExitCode == 0 ? run.Stdout : run.Stderr).find(c.Shown), std::string::npos)
+            << run.Stdout << run.Stderr;
     }
     EXPECT_EQ(host.Drive.Read("WC/MAKEWILD.DAT"), makewildBefore);
     Bytes expectedNodeInfo = c.Change ? WithChange(nodeInfoBefore, c.Node, *c.Change) : nodeInfoBefore;
@@ -238,7 +311,9 @@ TEST_P(BadInput, GetsAClearAnswerAndChangesOnlyWhatItMay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<BadInputCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace panelset::blackbox

@@ -26,7 +26,12 @@ const AcceptedCase AcceptedCases[] = {
     {"FileEndsBeforeLimits", [](MakewildPlan& s) { s.Length = 1105; }, "Sample Wildcat! BBS"},
     {"FileEndsInsideLastLimit", [](MakewildPlan& s) { s.Length = 1108; }, "Sample Wildcat! BBS"},
     {"ExactlyTheBlock", [](MakewildPlan& s) { s.Length = 1280; }, "Sample Wildcat! BBS"},
-    {"HeadingLength31IsEmpty", [](MakewildPlan& s) { s.HeadingText = "X"; s.HeadingLengthByte = 31; }, ""},
+    {"HeadingLength31IsEmpty",
+     [](MakewildPlan& s) {
+         s.HeadingText = "X";
+         s.HeadingLengthByte = 31;
+     },
+     ""},
     {"HeadingOf30", [](MakewildPlan& s) { s.HeadingText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"; },
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"},
     {"HeadingLengthZero", [](MakewildPlan& s) { s.HeadingLengthByte = 0; }, ""},
@@ -62,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AcceptedConfig, ::testing::ValuesIn(AcceptedCase
 struct EncodingCase {
     const char* Name;
     std::vector<std::string> Args;
-    std::string ResponseFile;    // raw bytes, "" for none
-    std::string StoredUser;      // code page 437 bytes in the record
+    std::string ResponseFile;  // raw bytes, "" for none
+    std::string StoredUser;    // code page 437 bytes in the record
 };
 
 void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.Name; }
@@ -71,7 +76,11 @@ void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.Name; }
 const EncodingCase EncodingCases[] = {
     // Only a to z are raised to upper case, as DOS does: é stays é.
     {"AccentedLetterOnCommandLine", {"/N=2", "/U=Café Noël", "/Q"}, "", "CAF\x82 NO\x89L"},
-    {"BoxCharacterOnCommandLine", {"/N=2", "/U=a░b", "/Q"}, "", "A\xb0" "B"},
+    {"BoxCharacterOnCommandLine",
+     {"/N=2", "/U=a░b", "/Q"},
+     "",
+     "A\xb0"
+     "B"},
     {"NoCodePage437Form", {"/N=2", "/U=5€", "/Q"}, "", "5?"},
     {"ResponseFileBytesTakenAsStored", {"@R.TXT"}, "/n=2 /q /u=caf\x82 \xb0\r\n", "caf\x82 \xb0"},
 };

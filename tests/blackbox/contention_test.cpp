@@ -57,7 +57,9 @@ public:
     }
     bool Watching() const { return watching_; }
     bool Wait(std::chrono::milliseconds limit) {
-        struct pollfd events {fd_, POLLIN, 0};
+        struct pollfd events {
+            fd_, POLLIN, 0
+        };
         return poll(&events, 1, static_cast<int>(limit.count())) == 1;
     }
 
@@ -192,7 +194,8 @@ TEST(Contention, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
         SCOPED_TRACE(c.Name);
         Host host;
         const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
-        host.Drive.Write("WC/NODEINFO.DAT", WithChange(host.NodeInfo(), 2, {{}, c.OperationBefore, c.StatusBefore, {}, {}, {}}));
+        host.Drive.Write("WC/NODEINFO.DAT",
+                         WithChange(host.NodeInfo(), 2, {{}, c.OperationBefore, c.StatusBefore, {}, {}, {}}));
         RecordLock lock(path, fixtures::NodeRecordOffset(2));
         if (!lock.Locked()) return LockUnavailable(lock.Attempt());
 
@@ -236,14 +239,17 @@ TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
 
         if (renamedOver) {
             EXPECT_EQ(result.Result.ExitCode, 0) << result.Result.Stderr;
-            EXPECT_EQ(fixtures::DifferingOffsets(WithChange(replacement, 2, {{}, {}, {}, "FOLLOWED", {}, {}}), host.NodeInfo()),
+            EXPECT_EQ(fixtures::DifferingOffsets(WithChange(replacement, 2, {{}, {}, {}, "FOLLOWED", {}, {}}),
+                                                 host.NodeInfo()),
                       std::vector<std::size_t>{});
             continue;
         }
         EXPECT_EQ(result.Result.ExitCode, 1);
         EXPECT_NE(result.Result.Stderr.find("NODEINFO.DAT was replaced or removed during the update; cannot open"),
-                  std::string::npos) << result.Result.Stderr;
-        EXPECT_NE(host.ErrorLog().find("NODEINFO.DAT was replaced or removed during the update\r\n"), std::string::npos);
+                  std::string::npos)
+            << result.Result.Stderr;
+        EXPECT_NE(host.ErrorLog().find("NODEINFO.DAT was replaced or removed during the update\r\n"),
+                  std::string::npos);
         EXPECT_FALSE(host.Drive.Exists("WC/NODEINFO.DAT"));
     }
 }

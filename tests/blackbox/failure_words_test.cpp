@@ -60,104 +60,164 @@ std::regex Pattern(const std::string& line, const std::string& root) {
 const std::string DriveCAdvice = "drive C: is / unless mapped: export PANELSET_DRIVE_C=";
 
 const WordsCase WordsCases[] = {
-    {"FileNotFound", {"/N=1", "/Q"}, 1,
+    {"FileNotFound",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): file not found (tried 101 times)",
-     {}, [](Host& h) { Remove(h, "WC/NODEINFO.DAT"); }},
+     {},
+     [](Host& h) { Remove(h, "WC/NODEINFO.DAT"); }},
     // Names are found case-blind: the host's own spelling is shown.
-    {"PathNotFoundPastAnExistingDirectory", {"/N=1", "/Q"}, 1,
+    {"PathNotFoundPastAnExistingDirectory",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\DATA\\NODEINFO.DAT (<root>/wc/DATA/NODEINFO.DAT on this host): path not found (tried 101 times)",
-     NodeInfoIn("C:\\WC\\DATA\\"), [](Host& h) {
+     NodeInfoIn("C:\\WC\\DATA\\"),
+     [](Host& h) {
          std::filesystem::rename(h.Drive.Path("WC"), h.Drive.Path("wc"));
          h.WorkDir = "wc";
      }},
-    {"AccessDenied", {"/N=1", "/Q"}, 1,
+    {"AccessDenied",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): access denied (tried 101 times)",
-     {}, [](Host& h) {
+     {},
+     [](Host& h) {
          Remove(h, "WC/NODEINFO.DAT");
          h.Drive.MakeDir("WC/NODEINFO.DAT");
      }},
-    {"DriveNotMapped", {"/N=1", "/Q"}, 1,
+    {"DriveNotMapped",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open D:\\WC\\NODEINFO.DAT (not on this host): path not found (tried 101 times); "
      "drive D: is not mapped: export PANELSET_DRIVE_D=<root>",
      NodeInfoIn("D:\\WC\\")},
     // C: left at "/": the name stands for /WC/NODEINFO.DAT, and the line
     // says how to map the drive: run in the BBS folder itself, with the
     // folder that holds it.
-    {"DriveCByDefault", {"/N=1", "/Q"}, 1,
+    {"DriveCByDefault",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
          DriveCAdvice + "<root>",
-     {}, [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
-    {"DriveCByDefaultAwayFromTheBbsFolder", {"/N=1", "/Q"}, 1,
+     {},
+     [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
+    {"DriveCByDefaultAwayFromTheBbsFolder",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
          DriveCAdvice + "FOLDER, FOLDER being the folder that stands for C:\\",
-     {}, [](Host& h) {
+     {},
+     [](Host& h) {
          h.Env.erase("PANELSET_DRIVE_C");
          h.Drive.MakeDir("DOOR");
          h.Drive.Write("DOOR/MAKEWILD.DAT", h.Drive.Read("WC/MAKEWILD.DAT"));
          h.WorkDir = "DOOR";
      }},
     // The current directory, then each PATH entry that lies on a drive.
-    {"MakewildNowhere", {"/N=1", "/Q"}, 1,
+    {"MakewildNowhere",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/DOS, <root>/bin",
-     {}, [](Host& h) {
+     {},
+     [](Host& h) {
          h.Drive.MakeDir("WORK");
          h.Drive.MakeDir("DOS");
          h.WorkDir = "WORK";
          h.Env["PATH"] = h.Drive.Path("DOS") + ":/usr/bin:" + h.Drive.Path("bin");
      }},
-    {"UnsupportedVersion", {"/N=1", "/Q"}, 1,
+    {"UnsupportedVersion",
+     {"/N=1", "/Q"},
+     1,
      "panelset: C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): Unsupported MAKEWILD version: 3",
-     [] { MakewildPlan p; p.VersionText = "3"; return p; }()},
-    {"NodeNotSetUp", {"/N=12", "/Q"}, 3,
+     [] {
+         MakewildPlan p;
+         p.VersionText = "3";
+         return p;
+     }()},
+    {"NodeNotSetUp",
+     {"/N=12", "/Q"},
+     3,
      "panelset: node 12 is not set up by the host: C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host) "
      "holds 4 node records (nodes 0 to 3); let Wildcat! initialise the node first"},
-    {"EmptyNodeFile", {"/N=0", "/Q"}, 3,
+    {"EmptyNodeFile",
+     {"/N=0", "/Q"},
+     3,
      "panelset: node 0 is not set up by the host: C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host) "
      "holds no node records; let Wildcat! initialise the node first",
-     {}, [](Host& h) { h.Drive.Write("WC/NODEINFO.DAT", {}); }},
+     {},
+     [](Host& h) { h.Drive.Write("WC/NODEINFO.DAT", {}); }},
     {"NumberTooLarge", {"/N=40000"}, 1, "panelset: a number on the command line is too large for its field"},
-    {"OutOfTextSpace", {"/N=1", "/U=" + std::string(300, 'X')}, 1,
+    {"OutOfTextSpace",
+     {"/N=1", "/U=" + std::string(300, 'X')},
+     1,
      "panelset: out of text space: a text would grow past 255 characters"},
-    {"ResponseFileUnreadable", {"@RESP.DIR"}, 1,
+    {"ResponseFileUnreadable",
+     {"@RESP.DIR"},
+     1,
      "panelset: cannot read the response file RESP.DIR (<root>/WC/RESP.DIR on this host): access refused",
-     {}, [](Host& h) { h.Drive.MakeDir("WC/RESP.DIR"); }},
+     {},
+     [](Host& h) { h.Drive.MakeDir("WC/RESP.DIR"); }},
     // A FIFO or a device in place of a file the program reads: refused at
     // once, never waited on, in words that say what it is.
-    {"NodeInfoIsAFifoForTheList", {"/L"}, 1,
+    {"NodeInfoIsAFifoForTheList",
+     {"/L"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
      "it is a FIFO (named pipe), not a file (tried 101 times)",
-     {}, [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
-    {"NodeInfoIsAFifoForAnUpdate", {"/N=1", "/Q"}, 1,
+     {},
+     [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
+    {"NodeInfoIsAFifoForAnUpdate",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
      "it is a FIFO (named pipe), not a file (tried 101 times)",
-     {}, [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
-    {"NodeInfoIsADevice", {"/N=1", "/Q"}, 1,
+     {},
+     [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
+    {"NodeInfoIsADevice",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
      "it is a character device, not a file (tried 101 times)",
-     {}, [](Host& h) { LinkToDevice(h, "WC/NODEINFO.DAT"); }},
-    {"MakewildIsAFifo", {"/L"}, 1,
+     {},
+     [](Host& h) { LinkToDevice(h, "WC/NODEINFO.DAT"); }},
+    {"MakewildIsAFifo",
+     {"/L"},
+     1,
      "panelset: cannot open C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): it is a FIFO (named pipe), not a file",
-     {}, [](Host& h) { MakeFifo(h, "WC/MAKEWILD.DAT"); }},
-    {"MakewildIsADevice", {"/N=1", "/Q"}, 1,
+     {},
+     [](Host& h) { MakeFifo(h, "WC/MAKEWILD.DAT"); }},
+    {"MakewildIsADevice",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): it is a character device, not a file",
-     {}, [](Host& h) { LinkToDevice(h, "WC/MAKEWILD.DAT"); }},
-    {"ResponseFileIsAFifo", {"@RESP.TXT"}, 1,
+     {},
+     [](Host& h) { LinkToDevice(h, "WC/MAKEWILD.DAT"); }},
+    {"ResponseFileIsAFifo",
+     {"@RESP.TXT"},
+     1,
      "panelset: cannot read the response file RESP.TXT (<root>/WC/RESP.TXT on this host): it is a FIFO (named pipe), not a file",
-     {}, [](Host& h) { MakeFifo(h, "WC/RESP.TXT"); }},
+     {},
+     [](Host& h) { MakeFifo(h, "WC/RESP.TXT"); }},
     // Where the log entry went, when that is not the working folder: run
     // outside every mapped drive, the current directory is C:\ (here <root>/WC).
-    {"LoggedAwayFromTheWorkingFolder", {"/N=1", "/Q"}, 1,
+    {"LoggedAwayFromTheWorkingFolder",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/WC/NODEINFO.DAT on this host): path not found (tried 101 times); "
      "logged in PANELSET.ERR (<root>/WC/PANELSET.ERR on this host), as the working folder lies on no mapped drive",
-     {}, [](Host& h) {
+     {},
+     [](Host& h) {
          h.Env["PANELSET_DRIVE_C"] = h.Drive.Path("WC");
          h.WorkDir = ".";
      }},
     // A log that cannot be written is told, whatever the screen shows.
-    {"LogCannotBeWritten", {"/N=1", "/Q"}, 1,
+    {"LogCannotBeWritten",
+     {"/N=1", "/Q"},
+     1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): file not found (tried 101 times); "
      "the error log PANELSET.ERR (<root>/WC/PANELSET.ERR on this host) could not be written: access denied",
-     {}, [](Host& h) {
+     {},
+     [](Host& h) {
          Remove(h, "WC/NODEINFO.DAT");
          h.Drive.MakeDir("WC/PANELSET.ERR");
      }},
@@ -166,20 +226,31 @@ const WordsCase WordsCases[] = {
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
     {"OperationOutOfRange", {"/N=1", "/O=7"}, 2, "panelset: /O=7 is outside 0-6"},
     {"StatusOutOfRange", {"/N=1", "/S=9"}, 2, "panelset: /S=9 is outside 0-6"},
-    {"NoResponseFile", {"@NOFILE.TXT"}, 2,
+    {"NoResponseFile",
+     {"@NOFILE.TXT"},
+     2,
      "panelset: no response file: NOFILE.TXT (<root>/WC/NOFILE.TXT on this host) matches 0 entries, "
      "not exactly one, and the command line has no /N="},
-    {"NothingAfterTheAt", {"@"}, 2, "panelset: no response file: no name follows the @, and the command line has no /N="},
-    {"ResponsePatternOfTwo", {"@R?.TXT"}, 2,
+    {"NothingAfterTheAt",
+     {"@"},
+     2,
+     "panelset: no response file: no name follows the @, and the command line has no /N="},
+    {"ResponsePatternOfTwo",
+     {"@R?.TXT"},
+     2,
      "panelset: no response file: R?.TXT (<root>/WC/R?.TXT on this host) matches 2 entries, "
      "not exactly one, and the command line has no /N=",
-     {}, [](Host& h) {
+     {},
+     [](Host& h) {
          h.Drive.WriteText("WC/R1.TXT", "/N=1\r\n");
          h.Drive.WriteText("WC/R2.TXT", "/N=2\r\n");
      }},
-    {"ResponseFileWithoutNodeLine", {"@RESP.TXT"}, 2,
+    {"ResponseFileWithoutNodeLine",
+     {"@RESP.TXT"},
+     2,
      "panelset: no line of the response file RESP.TXT (<root>/WC/RESP.TXT on this host) holds /N=",
-     {}, [](Host& h) { h.Drive.WriteText("WC/RESP.TXT", "/U=NOBODY\r\n/B=2400\r\n"); }},
+     {},
+     [](Host& h) { h.Drive.WriteText("WC/RESP.TXT", "/U=NOBODY\r\n/B=2400\r\n"); }},
 };
 
 class FailureWords : public ::testing::TestWithParam<WordsCase> {};
@@ -195,7 +266,9 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
     EXPECT_TRUE(std::regex_match(run.FailureLine, Pattern(c.Line, Root(host))))
         << "stderr: " << run.Stderr << "\nwanted: " << c.Line;
-    if (plainFile) { EXPECT_EQ(host.NodeInfo(), before); }
+    if (plainFile) {
+        EXPECT_EQ(host.NodeInfo(), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
@@ -213,21 +286,23 @@ TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
     const std::string root = host.Drive.Root();
     // Root needs no user namespace for it, and may not make one inside a
     // chroot (a fresh root made by tools/fresh-root.sh).
-    RunOptions options{host.Drive.Path("WC"), host.Env,
-                       {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c",
-                        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"",
-                        root}};
+    RunOptions options{
+        host.Drive.Path("WC"),
+        host.Env,
+        {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c",
+         "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"", root}};
     const RunResult run = RunProgram({"/N=1", "/Q"}, options);
     if (run.Stderr.find("mount") != std::string::npos && run.FailureLine.find("panelset:") == std::string::npos)
         SKIP_OUTSIDE_CI("no mount namespace here: " << run.Stderr);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
-    EXPECT_TRUE(std::regex_match(run.FailureLine,
-                                 Pattern("panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
-                                         "read-only file system (tried 101 times); the error log PANELSET.ERR "
-                                         "(<root>/WC/PANELSET.ERR on this host) could not be written: read-only file system",
-                                         Root(host))))
+    EXPECT_TRUE(std::regex_match(
+        run.FailureLine, Pattern("panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+                                 "read-only file system (tried 101 times); the error log PANELSET.ERR "
+                                 "(<root>/WC/PANELSET.ERR on this host) could not be written: read-only file system",
+                                 Root(host))))
         << run.Stderr;
-    EXPECT_NE(run.Screen.Text().find("DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"), std::string::npos) << run.Stdout;
+    EXPECT_NE(run.Screen.Text().find("DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"), std::string::npos)
+        << run.Stdout;
     EXPECT_EQ(host.NodeInfo(), before);
     EXPECT_FALSE(host.HasErrorLog());
 }
@@ -247,13 +322,18 @@ TEST(FailureWordsStream, ScreenAndLogUnchanged) {
 
 TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
     Host host;
-    struct Quiet { const char* Name; std::vector<std::string> Args; };
+    struct Quiet {
+        const char* Name;
+        std::vector<std::string> Args;
+    };
     for (const Quiet& q : {Quiet{"update", {"/N=1", "/U=SHOWN"}}, Quiet{"quiet update", {"/N=2", "/U=QUIET", "/Q"}},
                            Quiet{"empty command line", {}}}) {
         const RunResult run = host.Run(q.Args);
         EXPECT_EQ(run.ExitCode, 0) << q.Name;
         EXPECT_EQ(run.Stderr, "") << q.Name;
-        if (std::string(q.Name) == "quiet update") { EXPECT_EQ(run.Stdout, "") << q.Name; }
+        if (std::string(q.Name) == "quiet update") {
+            EXPECT_EQ(run.Stdout, "") << q.Name;
+        }
     }
 }
 
@@ -308,7 +388,10 @@ TEST(FailureWordsStream, DriveAdviceRunsInSh) {
 // characters below the root) cannot be searched as DOS searches: the line
 // says so and what to map instead, and that advice, run in sh, works.
 TEST(FailureWordsStream, FolderTooDeepForADosName) {
-    struct Depth { size_t Characters; bool Named; };
+    struct Depth {
+        size_t Characters;
+        bool Named;
+    };
     for (const Depth& depth : {Depth{63, true}, Depth{64, false}}) {
         SCOPED_TRACE(depth.Characters);
         Host host(NodeInfoIn(""));  // NODEINFO.DAT beside MAKEWILD.DAT
@@ -326,13 +409,16 @@ TEST(FailureWordsStream, FolderTooDeepForADosName) {
             continue;
         }
         EXPECT_EQ(run.ExitCode, 1);
-        const std::string folder = Root(host) + "/" + host.WorkDir, parent = Root(host) + "/" + above.substr(0, above.size() - 1);
+        const std::string folder = Root(host) + "/" + host.WorkDir,
+                          parent = Root(host) + "/" + above.substr(0, above.size() - 1);
         EXPECT_EQ(run.Stderr.substr(run.Stderr.rfind("panelset: ")),
                   "panelset: cannot look for MAKEWILD.DAT here: the folder " + folder +
                       " is too deep for a DOS name (64 characters below C:\\, DOS allows 63); map the drive to the "
-                      "folder above it instead: export PANELSET_DRIVE_C=" + parent + " (this folder is then C:\\WC)\n");
+                      "folder above it instead: export PANELSET_DRIVE_C=" +
+                      parent + " (this folder is then C:\\WC)\n");
         const std::string advice = "export PANELSET_DRIVE_C=" + parent;
-        RunOptions options{host.Drive.Path(host.WorkDir), host.Env, {"/bin/sh", "-c", advice + " && exec \"$0\" \"$@\""}};
+        RunOptions options{
+            host.Drive.Path(host.WorkDir), host.Env, {"/bin/sh", "-c", advice + " && exec \"$0\" \"$@\""}};
         const RunResult mapped = RunProgram({"/N=1", "/U=DEEP", "/Q"}, options);
         EXPECT_EQ(mapped.ExitCode, 0) << mapped.Stderr;
         EXPECT_EQ(fixtures::DecodeNode(host.Drive.Read(host.WorkDir + "/NODEINFO.DAT"), 1).User, "DEEP");
@@ -353,7 +439,8 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     close(fd);
     EXPECT_EQ(run.ExitCode, 1);
     const std::regex line("panelset: another program holds the records of C:\\\\WC\\\\NODEINFO\\.DAT \\(" +
-                          Escaped(Root(host)) + "/WC/NODEINFO\\.DAT on this host\\) \\(lock violation\\); "
+                          Escaped(Root(host)) +
+                          "/WC/NODEINFO\\.DAT on this host\\) \\(lock violation\\); "
                           "gave up after 101 attempts over ([0-9]+)\\.([0-9][0-9]) seconds\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(run.FailureLine, m, line)) << run.Stderr;
@@ -391,7 +478,8 @@ TEST(FailureWordsStream, SignalThroughALockWaitThatGivesUp) {
         // The line comes last, after whatever the page put there.
         const size_t line = run.Stderr.rfind("panelset: ");
         ASSERT_NE(line, std::string::npos) << run.Stderr;
-        EXPECT_EQ(run.Stderr.find("another program holds the records of C:\\WC\\NODEINFO.DAT", line), line + 10) << run.Stderr;
+        EXPECT_EQ(run.Stderr.find("another program holds the records of C:\\WC\\NODEINFO.DAT", line), line + 10)
+            << run.Stderr;
         EXPECT_EQ(run.Stderr.back(), '\n');
         EXPECT_NE(host.ErrorLog().find(" ++ ECode:  289\r\n"), std::string::npos) << host.ErrorLog();
         EXPECT_EQ(host.NodeInfo(), before);
@@ -405,15 +493,17 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
     Host host;
     const std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
-    RunOptions options{host.Drive.Path("WC"), host.Env,
-                       {strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read,pread64",
-                        "-e", "inject=read,pread64:error=EIO"}, 60};
+    RunOptions options{host.Drive.Path("WC"),
+                       host.Env,
+                       {strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read,pread64", "-e",
+                        "inject=read,pread64:error=EIO"},
+                       60};
     const RunResult run = RunProgram({"/N=1", "/U=NEVER", "/Q"}, options);
     if (run.Stderr.find("panelset:") == std::string::npos && run.ExitCode != 1)
         SKIP_OUTSIDE_CI("strace cannot inject faults here: " << run.Stderr);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.FailureLine, "panelset: cannot read C:\\WC\\NODEINFO.DAT (" + Root(host) +
-                              "/WC/NODEINFO.DAT on this host): device error: read fault (tried 101 times)\n");
+                                   "/WC/NODEINFO.DAT on this host): device error: read fault (tried 101 times)\n");
 }
 
 }  // namespace

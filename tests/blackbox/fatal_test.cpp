@@ -21,8 +21,8 @@ struct FatalCase {
     const char* Name;
     std::function<void(Host&)> Setup;
     std::vector<std::string> Args;
-    std::string Row20, Row21, Row22, Row23;      // centred texts, "" for a blank row
-    std::vector<std::string> LogBody;            // the lines between the time line and the closing hyphens
+    std::string Row20, Row21, Row22, Row23;  // centred texts, "" for a blank row
+    std::vector<std::string> LogBody;        // the lines between the time line and the closing hyphens
     MakewildPlan Config = {};
     bool BannerDrawn = true;  // false when the failure comes while parsing the command line
 };
@@ -46,8 +46,15 @@ FatalCase TextCase(const char* name, MakewildPlan config, const std::string& tex
 // A direct entry with an ECode: no text, the ECode row, no pause.
 FatalCase ECodeCase(const char* name, MakewildPlan config, int ecode, std::function<void(Host&)> setup = NoSetup) {
     std::string code = std::to_string(ecode);
-    return {name, setup, {"/N=1", "/U=NEVER"}, "", "", "ECode error: " + code + ", Element: 0", "",
-            {" ++ ECode:  " + code}, config};
+    return {name,
+            setup,
+            {"/N=1", "/U=NEVER"},
+            "",
+            "",
+            "ECode error: " + code + ", Element: 0",
+            "",
+            {" ++ ECode:  " + code},
+            config};
 }
 
 // A trapped failure numbered 1 to 69: its number on row 21, then the closing path.
@@ -67,7 +74,10 @@ FatalCase LocateCase() {
     return {"MakewildNowhere",
             [](Host& h) { std::remove(h.Drive.Path("WC/MAKEWILD.DAT").c_str()); },
             {"/N=1", "/U=NEVER"},
-            Locate, "", "ECode error: 258, Element: 0", "",
+            Locate,
+            "",
+            "ECode error: 258, Element: 0",
+            "",
             {" ++ ECode:  258", Locate}};
 }
 
@@ -83,23 +93,37 @@ const FatalCase FatalCases[] = {
     TextCase("FileAreaLimit65535", Config([](auto& s) { s.FileAreaLimit = 65535; }), FileAreas),
     TextCase("BothLimits0ReportsConference", Config([](auto& s) { s.FileAreaLimit = s.ConferenceLimit = 0; }),
              Conference),
-    TextCase("Version3Limit1001",
-             Config([](auto& s) { s.Layout = 3; s.VersionText = "3.5"; s.FileAreaLimit = 1001; }), FileAreas),
-    TextCase("Version3FileEndsInsideLimits",
-             Config([](auto& s) { s.Layout = 3; s.VersionText = "V3.1"; s.Length = 803; }), Conference),
-    TextCase("Version3Refused", Config([](auto& s) { s.Layout = 3; s.VersionText = "3.90"; s.FileAreaLimit = 1000; }),
+    TextCase("Version3Limit1001", Config([](auto& s) {
+                 s.Layout = 3;
+                 s.VersionText = "3.5";
+                 s.FileAreaLimit = 1001;
+             }),
+             FileAreas),
+    TextCase("Version3FileEndsInsideLimits", Config([](auto& s) {
+                 s.Layout = 3;
+                 s.VersionText = "V3.1";
+                 s.Length = 803;
+             }),
+             Conference),
+    TextCase("Version3Refused", Config([](auto& s) {
+                 s.Layout = 3;
+                 s.VersionText = "3.90";
+                 s.FileAreaLimit = 1000;
+             }),
              Version4Only),
     ECodeCase("NodeinfoMissing", {}, 258, [](Host& h) { std::remove(h.Drive.Path("WC/NODEINFO.DAT").c_str()); }),
     ECodeCase("NodeinfoDirWithoutClosingBackslash", Config([](auto& s) { s.NodeInfoDir = "C:\\WC"; }), 258),
     ECodeCase("NodeinfoDirMissing", Config([](auto& s) { s.NodeInfoDir = "C:\\NOWHERE\\"; }), 259),
-    ECodeCase("NodeinfoIsADirectory", {}, 261, [](Host& h) {
-        std::remove(h.Drive.Path("WC/NODEINFO.DAT").c_str());
-        h.Drive.MakeDir("WC/NODEINFO.DAT");
-    }),
-    ECodeCase("MakewildIsADirectory", {}, 261, [](Host& h) {
-        std::remove(h.Drive.Path("WC/MAKEWILD.DAT").c_str());
-        h.Drive.MakeDir("WC/MAKEWILD.DAT");
-    }),
+    ECodeCase("NodeinfoIsADirectory", {}, 261,
+              [](Host& h) {
+                  std::remove(h.Drive.Path("WC/NODEINFO.DAT").c_str());
+                  h.Drive.MakeDir("WC/NODEINFO.DAT");
+              }),
+    ECodeCase("MakewildIsADirectory", {}, 261,
+              [](Host& h) {
+                  std::remove(h.Drive.Path("WC/MAKEWILD.DAT").c_str());
+                  h.Drive.MakeDir("WC/MAKEWILD.DAT");
+              }),
     TracebackCase("NodeNumberOverflows", {"/N=40000"}, 6),
     TracebackCase("BaudOverflows", {"/N=1", "/B=3000000000"}, 6),
     TracebackCase("BaudOverflowBeforeOperationRange", {"/N=1", "/B=3000000000", "/O=9"}, 6),
@@ -121,7 +145,8 @@ const FatalCase FatalCases[] = {
 // hh:mm:ss of the log line, within two minutes of now, on today's date.
 void ExpectTimeLine(const std::string& line) {
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(Error occurred at: (\d\d):(\d\d):(\d\d) on (\d\d)-(\d\d)-(\d{4}))")))
+    ASSERT_TRUE(
+        std::regex_match(line, m, std::regex(R"(Error occurred at: (\d\d):(\d\d):(\d\d) on (\d\d)-(\d\d)-(\d{4}))")))
         << line;
     std::time_t now = std::time(nullptr);
     std::tm local{};

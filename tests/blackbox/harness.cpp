@@ -47,8 +47,10 @@ std::string EncodeUtf8(const std::u32string& points) {
     std::string out;
     for (char32_t c : points) {
         if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) { out += static_cast<char>(0xc0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3f)); }
-        else if (c < 0x10000) {
+        else if (c < 0x800) {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
             out += static_cast<char>(0xe0 | (c >> 12));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
             out += static_cast<char>(0x80 | (c & 0x3f));
@@ -109,13 +111,15 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
         if (closedPipe[0] >= 0) close(closedPipe[0]);
-        int out = options.StdoutDescriptor >= 0   ? options.StdoutDescriptor
-                  : closedPipe[1] >= 0            ? closedPipe[1]
+        int out = options.StdoutDescriptor >= 0 ? options.StdoutDescriptor
+                  : closedPipe[1] >= 0          ? closedPipe[1]
                   : !options.StdoutPath.empty() ? open(options.StdoutPath.c_str(), O_WRONLY)
                                                 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0); dup2(out, 1); dup2(err, 2);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
         if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
@@ -128,13 +132,15 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     const auto started = std::chrono::steady_clock::now();
     auto deadline = started + std::chrono::seconds(options.TimeoutSeconds);
     bool signalled = options.Signal == 0;
-    const int lockWatch =
-        options.SignalWhenLockedPath.empty() ? -1 : open(options.SignalWhenLockedPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int lockWatch = options.SignalWhenLockedPath.empty()
+                              ? -1
+                              : open(options.SignalWhenLockedPath.c_str(), O_RDONLY | O_CLOEXEC);
     int status = 0;
     while (true) {
         pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
-        if (!signalled && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.SignalAfterMs) &&
+        if (!signalled &&
+            std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.SignalAfterMs) &&
             (lockWatch < 0 || RecordLockedElsewhere(lockWatch, options.SignalWhenLockedAt))) {
             kill(child, options.Signal);
             signalled = true;
@@ -156,7 +162,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     const bool startsLine = words != std::string::npos && (words == 0 || result.Stderr[words - 1] == '\n');
     result.FailureLine = startsLine ? result.Stderr.substr(words) : "";
     const bool pageOnStderr = result.ExitCode > 0 && result.Stdout.empty();
-    result.Screen = Page(pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos) : result.Stdout);
+    result.Screen = Page(pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos)
+                                      : result.Stdout);
     return result;
 }
 

@@ -24,7 +24,7 @@ using support::Page;
 using support::ScratchDir;
 
 struct RunResult {
-    int ExitCode = -1;   // -1 when killed or not run
+    int ExitCode = -1;  // -1 when killed or not run
     bool TimedOut = false;
     bool Signalled = false;  // RunOptions::Signal was sent
     std::string Stdout, Stderr;
@@ -35,15 +35,15 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::string WorkDir;                       // host directory to run in
-    std::map<std::string, std::string> Env;    // the whole environment
-    std::vector<std::string> Prefix;           // e.g. a tracer and its options
+    std::string WorkDir;                     // host directory to run in
+    std::map<std::string, std::string> Env;  // the whole environment
+    std::vector<std::string> Prefix;         // e.g. a tracer and its options
     int TimeoutSeconds = 30;
     // Standard output is captured unless one of these says otherwise.
-    std::string StdoutPath;                    // e.g. /dev/full
-    bool StdoutToClosedPipe = false;           // a reader that has gone away
-    int StdoutDescriptor = -1;                 // the caller's end, e.g. of a pipe; closed once the child has it
-    int Signal = 0;                            // sent to the program SignalAfterMs after it started
+    std::string StdoutPath;           // e.g. /dev/full
+    bool StdoutToClosedPipe = false;  // a reader that has gone away
+    int StdoutDescriptor = -1;        // the caller's end, e.g. of a pipe; closed once the child has it
+    int Signal = 0;                   // sent to the program SignalAfterMs after it started
     int SignalAfterMs = 0;
     // When set, the signal waits also until some process (the program) holds
     // a lock on the 241-byte record at SignalWhenLockedAt of this file: a
@@ -81,8 +81,8 @@ private:
 };
 
 struct TerminalRun {
-    int ExitCode = -1;     // -1 when it did not end in time
-    std::string Problem;   // why the terminal could not be used, "" when it could
+    int ExitCode = -1;    // -1 when it did not end in time
+    std::string Problem;  // why the terminal could not be used, "" when it could
     TerminalPicture Screen;
 };
 
@@ -124,7 +124,7 @@ int CentredColumn(std::size_t length);
 // The lines of the error log, split at CR LF; fails the test on a bare LF.
 std::vector<std::string> LogLines(const std::string& logText);
 
-using support::FindTool;
 using ci::RunningInCi;
+using support::FindTool;
 
 }  // namespace panelset::blackbox

@@ -26,8 +26,8 @@ public:
     RunResult Run(const std::vector<std::string>& args) const;
 
     ScratchDir Drive;
-    std::string WorkDir = "WC";                   // relative to drive C
-    std::map<std::string, std::string> Env;       // the child's whole environment
+    std::string WorkDir = "WC";              // relative to drive C
+    std::map<std::string, std::string> Env;  // the child's whole environment
 
     Bytes NodeInfo() const { return Drive.Read("WC/NODEINFO.DAT"); }
     std::string ErrorLog() const { return Drive.ReadText(WorkDir + "/PANELSET.ERR"); }
@@ -38,7 +38,7 @@ public:
 struct NodeChange {
     std::optional<bool> Active;
     std::optional<int> Operation, Status;
-    std::optional<std::string> User, From;   // as stored, already cut
+    std::optional<std::string> User, From;  // as stored, already cut
     std::optional<uint16_t> Baud;
 };
 

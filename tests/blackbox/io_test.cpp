@@ -19,7 +19,7 @@ struct Span {
 void PrintTo(const Span& s, std::ostream* os) { *os << "[" << s.Offset << "+" << s.Length << "]"; }
 
 struct FileTraffic {
-    std::vector<Span> Reads, Writes;  // in call order, as transferred
+    std::vector<Span> Reads, Writes;     // in call order, as transferred
     std::vector<std::string> OpenFlags;  // e.g. "O_RDWR", one entry per successful open
 };
 
@@ -64,7 +64,8 @@ std::map<std::string, FileTraffic> ParseTrace(const std::string& trace) {
 std::vector<Span> Merged(const std::vector<Span>& spans) {
     std::vector<Span> merged;
     for (const Span& s : spans) {
-        if (!merged.empty() && merged.back().Offset + merged.back().Length == s.Offset) merged.back().Length += s.Length;
+        if (!merged.empty() && merged.back().Offset + merged.back().Length == s.Offset)
+            merged.back().Length += s.Length;
         else merged.push_back(s);
     }
     return merged;
@@ -72,7 +73,9 @@ std::vector<Span> Merged(const std::vector<Span>& spans) {
 
 // The node's byte of the active-node map in record 0, and bytes of its record.
 Span MapByte(int node) { return {6u + static_cast<uint64_t>(node / 8), 1}; }
-Span InRecord(int node, uint64_t first, uint64_t length) { return {241u * static_cast<uint64_t>(node + 1) + first, length}; }
+Span InRecord(int node, uint64_t first, uint64_t length) {
+    return {241u * static_cast<uint64_t>(node + 1) + first, length};
+}
 
 struct IoCase {
     const char* Name;
@@ -110,7 +113,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     Host host(config, nodes);
     ScratchDir traceDir;
     std::string tracePath = traceDir.Path("trace");
-    RunOptions options{host.Drive.Path("WC"), host.Env,
+    RunOptions options{host.Drive.Path("WC"),
+                       host.Env,
                        {strace, "-f", "-qq", "-y", "-s", "0", "-o", tracePath, "-e",
                         "trace=open,openat,read,write,pread64,pwrite64,readv,writev,preadv,pwritev,lseek"},
                        60};

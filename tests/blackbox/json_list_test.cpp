@@ -22,7 +22,8 @@ using jsontest::Decoded;
 NodeInfoPlan EscapedNodes() {
     NodeInfoPlan plan;
     plan.Nodes = {
-        {true, 3, 5, "Jos\x82 \x84\x94\x81 \"Q\" C:\\BBS\x01\x1b\x7f\xff", -1, std::string("Caf\x82 \"\\\" \0\x1f\xe1\xfe AB", 16), 25, 65535},
+        {true, 3, 5, "Jos\x82 \x84\x94\x81 \"Q\" C:\\BBS\x01\x1b\x7f\xff", -1,
+         std::string("Caf\x82 \"\\\" \0\x1f\xe1\xfe AB", 16), 25, 65535},
         {false, 9, 7, "ABCDEFGHIJKLMNOPQRSTUVWXY", 40, "0123456789012345678901234", -1, 0},
         {true, 255, 255, "", -1, "", -1, 300},
     };
@@ -35,7 +36,9 @@ NodeInfoPlan EscapedNodes() {
 const std::string EscapedDecoded =
     "Sample Wildcat! BBS\n"
     "0|true|65535|Jos\u00e9 \u00e4\u00f6\u00fc \"Q\" C:\\BBS\x01\x1b\x7f\u00a0uu|"
-    "Caf\u00e9 \"\\\" " + std::string(1, '\0') + "\x1f\u00df\u25a0 ABffffff|3|Online|5|In Personal Chat\n"
+    "Caf\u00e9 \"\\\" " +
+    std::string(1, '\0') +
+    "\x1f\u00df\u25a0 ABffffff|3|Online|5|In Personal Chat\n"
     "1|false|0|ABCDEFGHIJKLMNOPQRSTUVWXY|0123456789012345678901|9|null|7|null\n"
     "2|true|300|||255|null|255|null\n";
 
@@ -189,14 +192,15 @@ TEST_F(JsonList, NativeLineFeedsJqTheUsersOnTheDisplay) {
     EXPECT_EQ(native.Stdout, host.Run({"/L", "/J"}).Stdout);
     ScratchDir scratch;
     scratch.WriteText("list.json", native.Stdout);
-    Decoded users = jsontest::RunDecoder({jsontest::JqProgram(), "-r", ".nodes[] | select(.on_display) | .user",
-                                          scratch.Path("list.json")});
+    Decoded users = jsontest::RunDecoder(
+        {jsontest::JqProgram(), "-r", ".nodes[] | select(.on_display) | .user", scratch.Path("list.json")});
     ASSERT_EQ(users.ExitCode, 0) << users.Output;
-    EXPECT_EQ(users.Output, "Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0\n\n" + [] {
-        std::string blocks;
-        for (int i = 0; i < 25; ++i) blocks += "\u2588";
-        return blocks;
-    }() + "\n");
+    EXPECT_EQ(
+        users.Output, "Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0\n\n" + [] {
+            std::string blocks;
+            for (int i = 0; i < 25; ++i) blocks += "\u2588";
+            return blocks;
+        }() + "\n");
 }
 
 }  // namespace
@@ -212,7 +216,8 @@ TEST_F(JsonList, EveryHighByteIsItsCodePage437Character) {
     std::string high;
     for (int byte = 128; byte < 256; ++byte) high += static_cast<char>(byte);
     for (std::size_t at = 0; at < high.size(); at += 47)
-        plan.Nodes.push_back({true, 1, 0, high.substr(at, 25), -1, high.substr(std::min(high.size(), at + 25), 22), -1, 0});
+        plan.Nodes.push_back(
+            {true, 1, 0, high.substr(at, 25), -1, high.substr(std::min(high.size(), at + 25), 22), -1, 0});
     Host host(MakewildPlan{}, plan);
     RunResult run = host.Run({"/L", "/J"});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;

@@ -154,8 +154,8 @@ TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
     std::vector<std::string> nodeLines;
     for (int node = 0; node <= 250; ++node)
-        nodeLines.push_back(support::NodeListLine(fixtures::NodeActive(host.NodeInfo(), node), node, "LOCAL", "", "",
-                                                  "Node is Down"));
+        nodeLines.push_back(
+            support::NodeListLine(fixtures::NodeActive(host.NodeInfo(), node), node, "LOCAL", "", "", "Node is Down"));
     EXPECT_EQ(run.Stdout, NodeListing("  The \u00e4 Board ?[2J", nodeLines));
 }
 
@@ -163,9 +163,9 @@ TEST(List, HeadingIsTheHostsOwnAndEveryNodeUpTo250) {
 struct SelectionCase {
     const char* Name;
     std::vector<std::string> Args;
-    std::string ResponseFile;   // written to WC/RESP.TXT when not empty
+    std::string ResponseFile;  // written to WC/RESP.TXT when not empty
     int ExitCode;
-    bool Updates;               // node 1 (inactive) becomes active
+    bool Updates;  // node 1 (inactive) becomes active
 };
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.Name; }
@@ -254,7 +254,10 @@ TEST(List, LinesAndFailureLineInTheLocalesCharacterSet) {
     const Locale locales[] = {
         {"UTF-8 from LANG", {{"LANG", "C.UTF-8"}}, utf8, folder},
         {"UTF-8 from LC_ALL over LANG", {{"LC_ALL", "en_US.utf8"}, {"LANG", "C"}}, utf8, folder},
-        {"Latin-1 from LC_CTYPE over LANG", {{"LC_CTYPE", "en_US.ISO-8859-1"}, {"LANG", "C.UTF-8"}}, "\xFC\xA2++=?", "W\xFC?"},
+        {"Latin-1 from LC_CTYPE over LANG",
+         {{"LC_CTYPE", "en_US.ISO-8859-1"}, {"LANG", "C.UTF-8"}},
+         "\xFC\xA2++=?",
+         "W\xFC?"},
         {"ASCII from LC_ALL over LC_CTYPE", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, "??++=?", "W??"},
         {"ASCII without a locale", {}, "??++=?", "W??"},
     };
@@ -293,15 +296,18 @@ TEST(List, LinesAndFailureLineInTheLocalesCharacterSet) {
 class UpdatingWriter {
 public:
     UpdatingWriter(const std::string& path, int nodes)
-        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)), nodes_(nodes),
-          on_(fixtures::BuildNodeInfo(States(nodes, true))), off_(fixtures::BuildNodeInfo(States(nodes, false))) {}
+        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)),
+          nodes_(nodes),
+          on_(fixtures::BuildNodeInfo(States(nodes, true))),
+          off_(fixtures::BuildNodeInfo(States(nodes, false))) {}
     ~UpdatingWriter() {
         Stop();
         if (fd_ >= 0) close(fd_);
     }
     static NodeInfoPlan States(int nodes, bool on) {
         NodeInfoPlan plan;
-        for (int n = 0; n < nodes; ++n) plan.Nodes.push_back(on ? NodePlan{true, 1, 0, "ON", -1, "", -1, 2400} : NodePlan{});
+        for (int n = 0; n < nodes; ++n)
+            plan.Nodes.push_back(on ? NodePlan{true, 1, 0, "ON", -1, "", -1, 2400} : NodePlan{});
         return plan;
     }
     void Start() {
@@ -320,7 +326,7 @@ public:
 
 private:
     bool Lock(std::size_t offset, short type) {
-        struct flock range{};
+        struct flock range {};
         range.l_type = type;
         range.l_whence = SEEK_SET;
         range.l_start = static_cast<off_t>(offset);
@@ -380,7 +386,8 @@ TEST(ListConsistency, EachLineShowsABitAndARecordThatWereWrittenTogether) {
     EXPECT_GT(writer.Writes(), 100u) << "the writer hardly ran";
     EXPECT_GT(seen, 0);
     EXPECT_GT(onLines, 0) << "no change of the writer's was seen";
-    EXPECT_EQ(torn, 0) << torn << " of " << seen << " lines showed a state never written, such as \"" << firstTorn << "\"";
+    EXPECT_EQ(torn, 0) << torn << " of " << seen << " lines showed a state never written, such as \"" << firstTorn
+                       << "\"";
     RecordProperty("ListedLines", seen);
     RecordProperty("TornLines", torn);
 }
@@ -437,7 +444,8 @@ public:
         fd_ = -1;
     }
     void Write(std::size_t offset, const std::string& bytes) {
-        ASSERT_EQ(pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+                  static_cast<ssize_t>(bytes.size()));
     }
 
 private:
@@ -453,13 +461,16 @@ TEST(ListContention, WaitsForALockedRecordThenListsIt) {
     auto list = std::async(std::launch::async, [&] { return host.Run({"/L"}); });
     // Still waiting after a while: the holder's change is made under its lock.
     EXPECT_EQ(list.wait_for(400ms), std::future_status::timeout) << "the list did not wait for the record";
-    lock.Write(fixtures::NodeRecordOffset(1) + fixtures::nodeinfo::UserLengthOffset, std::string("\x07" "CHANGED", 8));
+    lock.Write(fixtures::NodeRecordOffset(1) + fixtures::nodeinfo::UserLengthOffset, std::string("\x07"
+                                                                                                 "CHANGED",
+                                                                                                 8));
     lock.Release();
     RunResult run = list.get();
 
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr << host.ErrorLog();
     EXPECT_NE(run.Stdout.find("   1  2400 CHANGED                   RIVERSIDE              Waiting for Calls\n"),
-              std::string::npos) << run.Stdout;
+              std::string::npos)
+        << run.Stdout;
 }
 
 TEST(ListContention, AnotherReadersLockDoesNotHoldItUp) {
@@ -492,15 +503,18 @@ namespace panelset::blackbox {
 namespace {
 
 // The system calls of a run, one per line, each with its descriptor's path.
-std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::string>& args, const std::string& strace) {
+std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::string>& args,
+                                     const std::string& strace) {
     ScratchDir traceDir;
-    RunOptions options{host.Drive.Path("WC"), host.Env, {strace, "-qq", "-y", "-s", "0", "-o", traceDir.Path("trace")}, 60};
+    RunOptions options{
+        host.Drive.Path("WC"), host.Env, {strace, "-qq", "-y", "-s", "0", "-o", traceDir.Path("trace")}, 60};
     RunResult run = RunProgram(args, options);
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     std::istringstream text(traceDir.ReadText("trace"));
     std::vector<std::string> calls;
     for (std::string line; std::getline(text, line);)
-        if (!line.empty() && line.find("+++") == std::string::npos && line.find("---") == std::string::npos) calls.push_back(line);
+        if (!line.empty() && line.find("+++") == std::string::npos && line.find("---") == std::string::npos)
+            calls.push_back(line);
     return calls;
 }
 
@@ -533,15 +547,18 @@ TEST(ListTrace, ReadsTheFileOnceUnderOneLockAndWritesNothing) {
     // After the name is looked up: the open, the shared lock over every
     // record the list can show, one read of all of them, the unlock and
     // the close.
-    onFile.erase(onFile.begin(), std::find_if(onFile.begin(), onFile.end(), [](const std::string& name) { return name.rfind("open", 0) == 0; }));
+    onFile.erase(onFile.begin(), std::find_if(onFile.begin(), onFile.end(),
+                                              [](const std::string& name) { return name.rfind("open", 0) == 0; }));
     ASSERT_FALSE(onFile.empty());
     const std::vector<std::string> expected = {onFile.front(), "fcntl", "read", "fcntl", "close"};
     EXPECT_EQ(onFile, expected);
     const std::string wholeFile = std::to_string(241 * (Nodes + 1));
     for (const std::string& call : list)
         if (call.find(nodeinfo) != std::string::npos && (call.rfind("read(", 0) == 0 || call.rfind("fcntl(", 0) == 0)) {
-            EXPECT_NE(call.find(call[0] == 'r' ? ", " + wholeFile + ") = " + wholeFile : "l_start=0, l_len=" + wholeFile),
-                      std::string::npos) << call;
+            EXPECT_NE(
+                call.find(call[0] == 'r' ? ", " + wholeFile + ") = " + wholeFile : "l_start=0, l_len=" + wholeFile),
+                std::string::npos)
+                << call;
         }
 
     // What the list costs beyond an update of one node, per node listed.
@@ -549,8 +566,8 @@ TEST(ListTrace, ReadsTheFileOnceUnderOneLockAndWritesNothing) {
     // A list may now cost less than an update: the difference is signed.
     double perNode = (static_cast<double>(list.size()) - static_cast<double>(update.size())) / (Nodes + 1);
     RecordProperty("SystemCallsPerListedNode", std::to_string(perNode));
-    std::cout << "list: " << list.size() << " system calls, update: " << update.size() << ", "
-              << perNode << " per listed record beyond the update's\n";
+    std::cout << "list: " << list.size() << " system calls, update: " << update.size() << ", " << perNode
+              << " per listed record beyond the update's\n";
     EXPECT_LE(perNode, 0.2) << "one lock, one read, and the lines a buffer at a time";
 
     // Each node more costs only its share of the writes: the lines go to
@@ -558,7 +575,8 @@ TEST(ListTrace, ReadsTheFileOnceUnderOneLockAndWritesNothing) {
     Host oneNode(MakewildPlan{}, WithNodes(1));
     std::vector<std::string> single = TracedCalls(oneNode, {"/L"}, strace);
     double perExtraNode = (static_cast<double>(list.size()) - static_cast<double>(single.size())) / (Nodes - 1);
-    auto outputWrites = std::count_if(list.begin(), list.end(), [](const std::string& call) { return call.rfind("write(1<", 0) == 0; });
+    auto outputWrites = std::count_if(list.begin(), list.end(),
+                                      [](const std::string& call) { return call.rfind("write(1<", 0) == 0; });
     RecordProperty("SystemCallsPerExtraNode", std::to_string(perExtraNode));
     std::cout << "list of 1 node: " << single.size() << " system calls, of " << Nodes << ": " << list.size() << " ("
               << outputWrites << " writes to standard output), " << perExtraNode << " per node more\n";

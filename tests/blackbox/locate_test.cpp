@@ -15,8 +15,8 @@ const NodeChange UserSet{{}, {}, {}, "FOUND", {}, {}};
 // Where the host is found, and where the update of node 2 must land.
 struct FoundCase {
     const char* Name;
-    std::string NodeInfoDir;   // as MAKEWILD.DAT names it
-    std::string NodeInfo;      // the file that gets the update, relative to drive C
+    std::string NodeInfoDir;  // as MAKEWILD.DAT names it
+    std::string NodeInfo;     // the file that gets the update, relative to drive C
     // Moves the host's files and the run; `elsewhere` is a second folder
     // that lives as long as the run.
     std::function<void(Host&, const ScratchDir& elsewhere)> Setup;

@@ -55,8 +55,8 @@ int RunScript(const Host& host, const std::string& name, const std::vector<std::
     host.Drive.WriteText("bin/panelset", "#!/bin/sh\nexec " + runner + ShellQuoted(PanelsetBinary()) + " \"$@\"\n");
     chmod(host.Drive.Path("bin/panelset").c_str(), 0755);
     std::string binDir = host.Drive.Path("bin");
-    std::string command = "cd " + ShellQuoted(host.Drive.Root()) + " && env -i PATH=" + ShellQuoted(binDir + ":/usr/bin:/bin") +
-                          " LANG=C.UTF-8 sh " + name;
+    std::string command = "cd " + ShellQuoted(host.Drive.Root()) +
+                          " && env -i PATH=" + ShellQuoted(binDir + ":/usr/bin:/bin") + " LANG=C.UTF-8 sh " + name;
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     int status = std::system((command + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -43,25 +43,39 @@ struct ScreenCase {
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.Name; }
 
 const ScreenCase ScreenCases[] = {
-    {"AllFields", {"/N=2", "/B=14400", "/U=Night Owl", "/F=Lake Town, TX", "/O=3", "/S=5"}, 2,
+    {"AllFields",
+     {"/N=2", "/B=14400", "/U=Night Owl", "/F=Lake Town, TX", "/O=3", "/S=5"},
+     2,
      {" 0 ", "CAROL", "HILLTOP", "Online", "Entering a Message"},
      {" 14400 ", "NIGHT OWL", "LAKE TOWN, TX", "Online", "In Personal Chat"}},
-    {"NothingGivenShowsExisting", {"/N=0"}, 0,
+    {"NothingGivenShowsExisting",
+     {"/N=0"},
+     0,
      {" 38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"},
      {" 38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"}},
-    {"ForcedStatusShown", {"/N=3"}, 3,
+    {"ForcedStatusShown",
+     {"/N=3"},
+     3,
      {" 9600 ", "DAVE", "", "Logging on", "Dropped to DOS"},
      {" 9600 ", "DAVE", "", "Logging on", "None"}},
-    {"Deactivation", {"/N=0", "/D", "/U=IGNORED"}, 0,
+    {"Deactivation",
+     {"/N=0", "/D", "/U=IGNORED"},
+     0,
      {" 38400 ", "ALICE BAKE", "OLD TOWN 1", "Online", "In a Door"},
      {" 0 ", "", "", "Node is Down", "None"}},
-    {"ShownBaudIs57600ForLargeRates", {"/N=1", "/B=115200"}, 1,
+    {"ShownBaudIs57600ForLargeRates",
+     {"/N=1", "/B=115200"},
+     1,
      {" 2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
      {" 57600 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"}},
-    {"NegativeBaudShownSigned", {"/N=1", "/B=-300"}, 1,
+    {"NegativeBaudShownSigned",
+     {"/N=1", "/B=-300"},
+     1,
      {" 2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
      {"-300 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"}},
-    {"CutTextsShown", {"/N=1", "/U=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "/F=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"}, 1,
+    {"CutTextsShown",
+     {"/N=1", "/U=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "/F=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
+     1,
      {" 2400 ", "BOB", "RIVERSIDE", "Waiting for Calls", "None"},
      {" 2400 ", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUV", "Waiting for Calls", "None"}},
 };
@@ -162,7 +176,9 @@ TEST(UpdatePage, NoColorDrawsInTheMonochromeColours) {
             CellLook expected;  // beyond the box: the terminal's own look in both
             if (inColour == lightGreyOnColour) expected = lightGreyOnMono;
             else if (inColour == whiteOnColour) expected = whiteOnMono;
-            else EXPECT_EQ(inColour, CellLook{}) << "a colour the program does not draw in, row " << row << " column " << column;
+            else
+                EXPECT_EQ(inColour, CellLook{})
+                    << "a colour the program does not draw in, row " << row << " column " << column;
             EXPECT_EQ(inMono, expected) << "row " << row << " column " << column;
             ++compared;
         }

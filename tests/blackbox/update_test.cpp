@@ -12,7 +12,7 @@ struct UpdateCase {
     std::vector<std::string> Args;
     int Node;
     NodeChange Change;
-    int NodeCount = 4;   // the standard nodes, padded with idle inactive ones
+    int NodeCount = 4;  // the standard nodes, padded with idle inactive ones
 };
 
 void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.Name; }
@@ -23,7 +23,9 @@ const std::string Forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD";
 const std::string Thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
 
 const UpdateCase UpdateCases[] = {
-    {"AllFields", {"/N=2", "/B=14400", "/U=Night Owl", "/F=Lake Town, TX", "/O=3", "/S=5", "/Q"}, 2,
+    {"AllFields",
+     {"/N=2", "/B=14400", "/U=Night Owl", "/F=Lake Town, TX", "/O=3", "/S=5", "/Q"},
+     2,
      {{}, 3, 5, "NIGHT OWL", "LAKE TOWN, TX", 14400}},
     {"InactiveNodeIsActivated", {"/N=1", "/Q"}, 1, {true, {}, 0, {}, {}, {}}},
     {"ActiveOnlineNodeNoFieldsUnchanged", {"/N=0", "/Q"}, 0, {}},
@@ -41,7 +43,9 @@ const UpdateCase UpdateCases[] = {
     {"EmptyUserAtEnd", {"/N=0", "/Q", "/U="}, 0, {{}, {}, {}, "", {}, {}}},
     {"EmptyValueIsAnEmptyText", {"/N=0", "/Q", "/U=", "/F=X"}, 0, {{}, {}, {}, "", "X", {}}},
     {"LogoffBlanksBothTexts", {"/N=0", "/U=", "/F=", "/O=1", "/Q"}, 0, {{}, 1, 0, "", "", {}}},
-    {"ValueWithBlanksStopsAtNextSwitch", {"/N=0", "/U=  Night  Owl  ", "/F=Town", "/Q"}, 0,
+    {"ValueWithBlanksStopsAtNextSwitch",
+     {"/N=0", "/U=  Night  Owl  ", "/F=Town", "/Q"},
+     0,
      {{}, {}, {}, "NIGHT  OWL", "TOWN", {}}},
     {"FirstOccurrenceCounts", {"/N=2", "/U=FIRST", "/U=SECOND", "/Q"}, 2, {{}, {}, {}, "FIRST", {}, {}}},
     {"LongSwitchWords", {"/QUIET", "/N=2", "/B=1"}, 2, {{}, {}, {}, {}, {}, 1}},
@@ -64,13 +68,14 @@ const UpdateCase UpdateCases[] = {
     {"NodeNumberExponent2", {"/N=1E2", "/Q"}, 100, {true, {}, 0, {}, {}, {}}, 101},
     {"NodeNumberHugeNegativeExponentIsZero", {"/N=1E-40000", "/B=1", "/Q"}, 0, {{}, {}, {}, {}, {}, 1}},
     {"StatusHugeNegativeExponentIsZero", {"/N=0", "/O=3", "/S=1E-40000", "/Q"}, 0, {{}, 3, 0, {}, {}, {}}},
-    {"BaudDigitBeyondTheKeptOnesRoundsUp", {"/N=2", "/B=2.5000000000000000000000001", "/Q"}, 2,
-     {{}, {}, {}, {}, {}, 3}},
+    {"BaudDigitBeyondTheKeptOnesRoundsUp", {"/N=2", "/B=2.5000000000000000000000001", "/Q"}, 2, {{}, {}, {}, {}, {}, 3}},
     {"NodeNumberHexadecimal32Bits", {"/N=&H00000002", "/B=1", "/Q"}, 2, {{}, {}, {}, {}, {}, 1}},
     {"OperationRoundsDown", {"/N=0", "/O=2.9", "/Q"}, 0, {{}, 2, 0, {}, {}, {}}},
     {"Node8IsByte7Mask1", {"/N=8", "/Q"}, 8, {true, {}, 0, {}, {}, {}}, 9},
     // "/N=0 /Q /U=" and 244 more: a command tail of a text's whole capacity.
-    {"CommandTailOfATextsWholeCapacity", {"/N=0", "/Q", "/U=" + std::string(244, 'T')}, 0,
+    {"CommandTailOfATextsWholeCapacity",
+     {"/N=0", "/Q", "/U=" + std::string(244, 'T')},
+     0,
      {{}, {}, {}, std::string(25, 'T'), {}, {}}},
     {"Node250IsByte37Mask4", {"/N=250", "/U=LAST", "/Q"}, 250, {true, {}, 0, "LAST", {}, {}}, 251},
 };
@@ -118,23 +123,38 @@ struct ResponseCase {
 void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.Name; }
 
 const ResponseCase ResponseCases[] = {
-    {"LastNodeLineWins", "/N=0 /U=Red Fox /Q\r\n/N=2 /U=Blue Jay /Q\r\n", {"@RESP.TXT"}, 2,
+    {"LastNodeLineWins",
+     "/N=0 /U=Red Fox /Q\r\n/N=2 /U=Blue Jay /Q\r\n",
+     {"@RESP.TXT"},
+     2,
      {{}, {}, {}, "Blue Jay", {}, {}}},
-    {"LowerCaseSwitchesFoundAndCaseKept", "/n=0 /u=red fox /f=lake town /q\r\n", {"@RESP.TXT"}, 0,
+    {"LowerCaseSwitchesFoundAndCaseKept",
+     "/n=0 /u=red fox /f=lake town /q\r\n",
+     {"@RESP.TXT"},
+     0,
      {{}, {}, {}, "red fox", "lake town", {}}},
-    {"LinesWithoutNodeSwitchIgnored", "/N=2 /Q /U=Kept\r\n/U=Ignored /B=1\r\n", {"@RESP.TXT"}, 2,
+    {"LinesWithoutNodeSwitchIgnored",
+     "/N=2 /Q /U=Kept\r\n/U=Ignored /B=1\r\n",
+     {"@RESP.TXT"},
+     2,
      {{}, {}, {}, "Kept", {}, {}}},
-    {"FileNamedInLowerCaseOnDisk", "/N=2 /Q /B=300\r\n", {"@RESP.TXT"}, 2, {{}, {}, {}, {}, {}, 300},
-     "resp.txt"},
-    {"MissingFileUsesTheTextItself", "", {"@NOSUCH.TXT", "/N=2", "/U=X", "/Q"}, 2,
-     {{}, {}, {}, "X", {}, {}}},
+    {"FileNamedInLowerCaseOnDisk", "/N=2 /Q /B=300\r\n", {"@RESP.TXT"}, 2, {{}, {}, {}, {}, {}, 300}, "resp.txt"},
+    {"MissingFileUsesTheTextItself", "", {"@NOSUCH.TXT", "/N=2", "/U=X", "/Q"}, 2, {{}, {}, {}, "X", {}, {}}},
     // 255 bytes, a text's whole capacity, hold with CR LF as with LF alone.
-    {"FullLineEndedByCrLf", "/N=2 /Q /U=Blue Jay" + std::string(236, 'x') + "\r\n", {"@RESP.TXT"}, 2,
+    {"FullLineEndedByCrLf",
+     "/N=2 /Q /U=Blue Jay" + std::string(236, 'x') + "\r\n",
+     {"@RESP.TXT"},
+     2,
      {{}, {}, {}, "Blue Jay" + std::string(17, 'x'), {}, {}}},
-    {"FullLineEndedByLf", "/N=2 /Q /U=Blue Jay" + std::string(236, 'x') + "\n", {"@RESP.TXT"}, 2,
+    {"FullLineEndedByLf",
+     "/N=2 /Q /U=Blue Jay" + std::string(236, 'x') + "\n",
+     {"@RESP.TXT"},
+     2,
      {{}, {}, {}, "Blue Jay" + std::string(17, 'x'), {}, {}}},
     {"LongLinesWithoutNodeSwitchSkipped",
-     "REM " + std::string(1996, 'r') + "\r\n/N=3 /U=Red Fox /Q\r\n/U=" + std::string(600, 'u') + "\r\n", {"@RESP.TXT"}, 3,
+     "REM " + std::string(1996, 'r') + "\r\n/N=3 /U=Red Fox /Q\r\n/U=" + std::string(600, 'u') + "\r\n",
+     {"@RESP.TXT"},
+     3,
      {{}, {}, 0, "Red Fox", {}, {}}},
 };
 

@@ -28,7 +28,8 @@ public:
         while (count > 0) Byte(static_cast<uint8_t>(digits[--count]));
     }
     void Hex(uint16_t value) {
-        for (int shift = 12; shift >= 0; shift -= 4) Byte(static_cast<uint8_t>("0123456789ABCDEF"[(value >> shift) & 15]));
+        for (int shift = 12; shift >= 0; shift -= 4)
+            Byte(static_cast<uint8_t>("0123456789ABCDEF"[(value >> shift) & 15]));
     }
     // One "name=value" line.
     void Line(std::string_view name, int32_t value) {

@@ -103,12 +103,15 @@ bool Session::Run(int timeoutSeconds) {
     PutText("RUN.BAT", BatchFile());
     std::string config =
         "[sdl]\noutput=surface\n"
-        "[dosbox]\nmachine=" + machine_ + "\nmemsize=4\n"
+        "[dosbox]\nmachine=" +
+        machine_ +
+        "\nmemsize=4\n"
         "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
         "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n[sblaster]\nsbtype=none\n"
         "[midi]\nmpu401=none\nmididevice=none\n"
         "[dos]\nkeyboardlayout=none\n"
-        "[autoexec]\nmount c \"" + Root() + "\"\nc:\ncall RUN.BAT\nexit\n";
+        "[autoexec]\nmount c \"" +
+        Root() + "\"\nc:\ncall RUN.BAT\nexit\n";
     std::string configPath = Root() + "/dosbox.conf";
     std::ofstream(configPath) << config;
 

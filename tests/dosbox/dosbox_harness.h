@@ -62,8 +62,8 @@ public:
     bool Run(int timeoutSeconds = 60);
     const std::string& Failure() const { return failure_; }
     double Seconds() const { return seconds_; }
-    int ExitCode() const;          // -1 when it could not be read
-    Screen ReadScreen() const;     // the screen right after the command
+    int ExitCode() const;       // -1 when it could not be read
+    Screen ReadScreen() const;  // the screen right after the command
 
 private:
     std::string BatchFile() const;

@@ -492,7 +492,8 @@ std::vector<std::string> LogLines(const fx::Bytes& log) {
 // takes its clock from the host).
 void ExpectTimeLine(const std::string& line) {
     std::smatch parts;
-    ASSERT_TRUE(std::regex_match(line, parts, std::regex(R"(Error occurred at: (\d\d):(\d\d):(\d\d) on (\d\d)-(\d\d)-(\d{4}))")))
+    ASSERT_TRUE(std::regex_match(line, parts,
+                                 std::regex(R"(Error occurred at: (\d\d):(\d\d):(\d\d) on (\d\d)-(\d\d)-(\d{4}))")))
         << line;
     EXPECT_LT(std::stoi(parts[1]), 24);
     EXPECT_LT(std::stoi(parts[2]), 60);
@@ -648,7 +649,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenModeCase{"dos5", "", "/N=1 /B=1200 /Q", {"64 C:\\WC\\MAKEWILD.DAT", "66 C:\\WC\\NODEINFO.DAT"}},
         OpenModeCase{"dos2", "2 11", "/N=1 /B=1200 /Q", {"0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}},
-        OpenModeCase{"dos2_response_file", "2 11", "@RESP.TXT", {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
+        OpenModeCase{"dos2_response_file",
+                     "2 11",
+                     "@RESP.TXT",
+                     {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // The calls that make PANELSET.ERR where there is none, as a hook on int
@@ -688,11 +692,10 @@ TEST_P(LogCreateTest, ANewLogIsCreatedOnlyWhereThereIsNone) {
     EXPECT_EQ(lines[lines.size() - 2], "Unable to locate MAKEWILD.DAT in the DOS path.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, LogCreateTest,
-    ::testing::Values(LogCreateCase{"dos5", "", {"65 PANELSET.ERR", "create-new PANELSET.ERR"}},
-                      LogCreateCase{"dos2", "2 11", {"1 PANELSET.ERR", "create PANELSET.ERR"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Versions, LogCreateTest,
+                         ::testing::Values(LogCreateCase{"dos5", "", {"65 PANELSET.ERR", "create-new PANELSET.ERR"}},
+                                           LogCreateCase{"dos2", "2 11", {"1 PANELSET.ERR", "create PANELSET.ERR"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A drive that is not ready while NODEINFO.DAT is opened: DOS raises the
 // critical error, PANELSET's own handler answers it without a prompt, every
@@ -812,34 +815,74 @@ TEST_P(PlatformProbeTest, AnswersAsDosDoes) {
     Run();
 
     std::map<std::string, std::string> expected = {
-        {"version.major", "5"}, {"version.minor", "0"},
-        {"tail", "  /n=1 Tail"}, {"tail.length.capacity3", "11"}, {"tail.copied.capacity3", "  /-"},
-        {"create", "0"}, {"write", "0"}, {"write.done", "11"},
-        {"seek.end", "0"}, {"seek.end.position", "11"},
-        {"read", "0"}, {"read.done", "5"}, {"read.text", "WORLD"},
-        {"read.at.end", "0"}, {"read.at.end.done", "0"},
+        {"version.major", "5"},
+        {"version.minor", "0"},
+        {"tail", "  /n=1 Tail"},
+        {"tail.length.capacity3", "11"},
+        {"tail.copied.capacity3", "  /-"},
+        {"create", "0"},
+        {"write", "0"},
+        {"write.done", "11"},
+        {"seek.end", "0"},
+        {"seek.end.position", "11"},
+        {"read", "0"},
+        {"read.done", "5"},
+        {"read.text", "WORLD"},
+        {"read.at.end", "0"},
+        {"read.at.end.done", "0"},
         {"lock", "1"},  // no SHARE: DOS reports an invalid function
-        {"close", "0"}, {"close.again", "6"},
-        {"open.readwrite.denynone", "0"}, {"open.missing", "2"}, {"open.no.directory", "3"},
+        {"close", "0"},
+        {"close.again", "6"},
+        {"open.readwrite.denynone", "0"},
+        {"open.missing", "2"},
+        {"open.no.directory", "3"},
         {"open.missing.handle", "0"},
-        {"drive", "2"}, {"cwd.result", "0"}, {"cwd", "PROBE"},
-        {"findfirst", "0"}, {"findfirst.name", "A.DAT"}, {"find.count", "3"}, {"findnext.end", "18"},
+        {"drive", "2"},
+        {"cwd.result", "0"},
+        {"cwd", "PROBE"},
+        {"findfirst", "0"},
+        {"findfirst.name", "A.DAT"},
+        {"find.count", "3"},
+        {"findnext.end", "18"},
         {"findfirst.none", "18"},
-        {"env.path", "C:\\DOS;C:\\WC"}, {"env.past.end", "0"},
-        {"trap.vector.ours", "1"}, {"trap.pending.initial", "0"}, {"trap.answer", "3"},
-        {"trap.pending", "2"}, {"trap.registers.kept", "1"}, {"trap.pending.second", "12"},
-        {"trap.pending.reinstalled", "0"}, {"trap.vector.restored", "1"}, {"trap.vector.restored.twice", "1"},
-        {"key.none", "0"}, {"key.ordinary", "1"}, {"key.ordinary.removed", "0"},
-        {"key.extended", "1"}, {"key.extended.removed", "0"}, {"pause.watched", "1"},
-        {"time.valid", "1"}, {"date.valid", "1"}, {"clock.advances", "1"},
-        {"video.rows", "25"}, {"video.flags", "128"},
-        {"cell.first", std::to_string(0x1E41)}, {"cell.last", std::to_string(0x705A)},
+        {"env.path", "C:\\DOS;C:\\WC"},
+        {"env.past.end", "0"},
+        {"trap.vector.ours", "1"},
+        {"trap.pending.initial", "0"},
+        {"trap.answer", "3"},
+        {"trap.pending", "2"},
+        {"trap.registers.kept", "1"},
+        {"trap.pending.second", "12"},
+        {"trap.pending.reinstalled", "0"},
+        {"trap.vector.restored", "1"},
+        {"trap.vector.restored.twice", "1"},
+        {"key.none", "0"},
+        {"key.ordinary", "1"},
+        {"key.ordinary.removed", "0"},
+        {"key.extended", "1"},
+        {"key.extended.removed", "0"},
+        {"pause.watched", "1"},
+        {"time.valid", "1"},
+        {"date.valid", "1"},
+        {"clock.advances", "1"},
+        {"video.rows", "25"},
+        {"video.flags", "128"},
+        {"cell.first", std::to_string(0x1E41)},
+        {"cell.last", std::to_string(0x705A)},
         {"cell.offscreen.ignored", "1"},
-        {"scroll.row10", std::to_string(0x0732)}, {"scroll.row11", std::to_string(0x0733)},
-        {"scroll.row12", std::to_string(0x1F20)}, {"scroll.row13.kept", std::to_string(0x0734)},
-        {"cursor.row", "7"}, {"cursor.column", "33"},
-        {"memmove.up", "ABABCDEFIJ"}, {"memmove.down", "ABCDEFEFIJ"}, {"memset.memcpy", "***xyzEFIJ"},
-        {"memcmp.less", "0"}, {"memcmp.equal", "0"}, {"memchr.found", "5"}, {"memchr.missing", "1"},
+        {"scroll.row10", std::to_string(0x0732)},
+        {"scroll.row11", std::to_string(0x0733)},
+        {"scroll.row12", std::to_string(0x1F20)},
+        {"scroll.row13.kept", std::to_string(0x0734)},
+        {"cursor.row", "7"},
+        {"cursor.column", "33"},
+        {"memmove.up", "ABABCDEFIJ"},
+        {"memmove.down", "ABCDEFEFIJ"},
+        {"memset.memcpy", "***xyzEFIJ"},
+        {"memcmp.less", "0"},
+        {"memcmp.equal", "0"},
+        {"memchr.found", "5"},
+        {"memchr.missing", "1"},
         {"strlen", "8"},
         {"end", "1"},
     };
@@ -867,8 +910,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"dos2", "svga_s3", "2 11", {{"version.major", "2"}, {"version.minor", "11"}, {"trap.answer", "0"}}},
         // Without an EGA or VGA BIOS the rows cannot be told; a Hercules
         // card is found by its retrace bit and its memory.
-        ProbeCase{"ega", "ega", "", {}},
-        ProbeCase{"cga", "cga", "", {{"video.rows", "0"}}},
+        ProbeCase{"ega", "ega", "", {}}, ProbeCase{"cga", "cga", "", {{"video.rows", "0"}}},
         ProbeCase{"hercules", "hercules", "", {{"video.rows", "0"}, {"video.flags", "64"}}}),
     [](const auto& info) { return std::to_string(info.index); });
 
@@ -886,7 +928,15 @@ protected:
         makewild.NodeInfoDir = "C:\\WC\\";
         session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
         fx::NodeInfoPlan nodes = TestNodes();
-        nodes.Nodes[0] = {false, 0, 0, "Jos\x82", -1, "Caf\x82\x07" "Bar", -1, 0};
+        nodes.Nodes[0] = {false,
+                          0,
+                          0,
+                          "Jos\x82",
+                          -1,
+                          "Caf\x82\x07"
+                          "Bar",
+                          -1,
+                          0};
         nodes.Nodes[3] = {true, 3, 5, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1, "0123456789012345678901234", -1, 57600};
         nodeInfoBefore = fx::BuildNodeInfo(nodes);
         session.Put("WC\\NODEINFO.DAT", nodeInfoBefore);
@@ -936,11 +986,10 @@ TEST_P(DosboxListVersionTest, RedirectedListIsCodePage437WithCrLfAndTheFileStays
     EXPECT_EQ(Row(1).find_first_of(Cp437("╔═║")), std::string::npos) << screen.Picture();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, DosboxListVersionTest,
-    ::testing::Values(ListVersionCase{"dos5", "", "64 C:\\WC\\NODEINFO.DAT"},
-                      ListVersionCase{"dos2", "2 11", "0 C:\\WC\\NODEINFO.DAT"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Versions, DosboxListVersionTest,
+                         ::testing::Values(ListVersionCase{"dos5", "", "64 C:\\WC\\NODEINFO.DAT"},
+                                           ListVersionCase{"dos2", "2 11", "0 C:\\WC\\NODEINFO.DAT"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
     ListHost();
@@ -991,7 +1040,8 @@ TEST_F(DosboxJsonTest, RedirectedDocumentIsTheLinuxOneAndParses) {
     EXPECT_EQ(session.ExitCode(), 0);
     const std::string document = Written("WHO.JSN");
     EXPECT_EQ(json::WithLfLineEnds(document).size() + std::count(document.begin(), document.end(), '\n'),
-              document.size()) << "every line ends in CR LF";
+              document.size())
+        << "every line ends in CR LF";
     const json::Decoded linux = json::LinuxDocument(PANELSET_LINUX, session.Root(), session.HostPath("WC"));
     ASSERT_EQ(linux.ExitCode, 0) << linux.Output;
     EXPECT_EQ(json::WithLfLineEnds(document), linux.Output);
@@ -1002,8 +1052,10 @@ TEST_F(DosboxJsonTest, RedirectedDocumentIsTheLinuxOneAndParses) {
     EXPECT_EQ(python.ExitCode, 0) << python.Output;
     EXPECT_EQ(jq.ExitCode, 0) << jq.Output;
     EXPECT_EQ(python.Output, jq.Output);
-    EXPECT_NE(python.Output.find("0|true|0|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|Caf\u00e9\x07" "Bar|3|Online|3|In a Door\n"),
-              std::string::npos) << python.Output;
+    EXPECT_NE(python.Output.find("0|true|0|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|Caf\u00e9\x07"
+                                 "Bar|3|Online|3|In a Door\n"),
+              std::string::npos)
+        << python.Output;
 }
 
 // The failure stays on the screen, in video memory: the redirected file

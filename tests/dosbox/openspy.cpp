@@ -63,7 +63,8 @@ uint16_t SkipBlanks(uint16_t at, uint8_t length) {
 // Does the word at `at` of our command tail read `word`?
 bool WordIs(uint16_t at, uint8_t length, std::string_view word) {
     for (char c : word) {
-        if (at >= length || PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) != static_cast<uint8_t>(c)) return false;
+        if (at >= length || PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) != static_cast<uint8_t>(c))
+            return false;
         ++at;
     }
     return at >= length || PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) == ' ';
@@ -142,9 +143,9 @@ extern "C" [[noreturn]] void panelset_dos_main() {
     if (failure != 0) report.Line("exec.failed", failure);
     for (uint16_t i = 0; i < openspy_count; ++i) {
         switch (openspy_records[i][68]) {
-            case 0x3C: report.Text("create "); break;
-            case 0x5B: report.Text("create-new "); break;
-            default: report.Number(openspy_records[i][0]); report.Byte(' ');
+        case 0x3C: report.Text("create "); break;
+        case 0x5B: report.Text("create-new "); break;
+        default: report.Number(openspy_records[i][0]); report.Byte(' ');
         }
         for (int at = 1; at < 65 && openspy_records[i][at] != 0; ++at) report.Byte(openspy_records[i][at]);
         if (openspy_records[i][65]) {

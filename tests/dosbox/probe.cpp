@@ -55,7 +55,9 @@ void ReportFiles() {
 
     uint16_t opened = 0;
     static const char existing[] = "T.BIN";
-    report.Line("open.readwrite.denynone", P.OpenFile(existing, static_cast<uint8_t>(panelset::AccessReadWrite | uint8_t{panelset::ShareDenyNone}), &opened));
+    report.Line("open.readwrite.denynone",
+                P.OpenFile(existing, static_cast<uint8_t>(panelset::AccessReadWrite | uint8_t{panelset::ShareDenyNone}),
+                           &opened));
     P.CloseFile(opened);
     opened = 0;
     static const char missing[] = "NOSUCH.BIN";
@@ -198,7 +200,8 @@ void ReportClock() {
     P.GetTime(&time);
     P.GetDate(&date);
     report.Line("time.valid", time.Hour < 24 && time.Minute < 60 && time.Second < 60 && time.Hundredths < 100);
-    report.Line("date.valid", date.Year >= 1980 && date.Month >= 1 && date.Month <= 12 && date.Day >= 1 && date.Day <= 31);
+    report.Line("date.valid",
+                date.Year >= 1980 && date.Month >= 1 && date.Month <= 12 && date.Day >= 1 && date.Day <= 31);
     // The clock must advance while it is polled with Idle in between: this is
     // how the pause measures its tenths of a second.
     panelset::ClockTime later{};
@@ -228,8 +231,8 @@ void ReportScreen() {
     P.PutCell(1, 1, 'A', 0x1E);
     P.PutCell(25, 80, 'Z', 0x70);
     const uint16_t beyond = PeekWord(TextSegment(), 4000);
-    P.PutCell(26, 1, 'X', 0x4F);   // below the screen: ignored
-    P.PutCell(1, 81, 'X', 0x4F);   // right of the screen: ignored
+    P.PutCell(26, 1, 'X', 0x4F);  // below the screen: ignored
+    P.PutCell(1, 81, 'X', 0x4F);  // right of the screen: ignored
     P.PutCell(0, 1, 'X', 0x4F);
     report.Line("cell.first", CellAt(1, 1));
     report.Line("cell.last", CellAt(25, 80));

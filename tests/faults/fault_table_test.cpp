@@ -39,11 +39,11 @@ const FailureClass Classes[] = {
 struct Target {
     Op Operation;
     const char* Name;
-    const char* File;        // calls on this file only; "" for calls without one
-    bool Transfer;           // a read or a write, which can also come up short
-    uint32_t RetriedCalls;   // the first this many calls of a clean run are repeated after a failure
-    bool ReportsItsECode;    // a lasting failure ends the run with this call's own ECode
-    bool TrapExpected;       // the call is made under the critical-error trap
+    const char* File;       // calls on this file only; "" for calls without one
+    bool Transfer;          // a read or a write, which can also come up short
+    uint32_t RetriedCalls;  // the first this many calls of a clean run are repeated after a failure
+    bool ReportsItsECode;   // a lasting failure ends the run with this call's own ECode
+    bool TrapExpected;      // the call is made under the critical-error trap
 };
 
 constexpr uint32_t All = UINT32_MAX;
@@ -122,7 +122,9 @@ using Faults = std::vector<std::string>;
 
 // The stretches of a node record that hold PANELSET's fields: the run
 // writes each one's changed bytes in a write of its own.
-struct Stretch { size_t First, Last; };
+struct Stretch {
+    size_t First, Last;
+};
 const Stretch NodeStretches[] = {{11, 12}, {14, 65}, {126, 127}};
 
 // Whether `part` is the new bytes up to some point and the old ones after.
@@ -156,9 +158,10 @@ void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, 
         return;
     }
     for (size_t index = 0; index * Record < Before.size(); ++index) {
-        std::string now = RecordOf(run.NodeInfo, index), before = RecordOf(Before, index), after = RecordOf(updated, index);
+        std::string now = RecordOf(run.NodeInfo, index), before = RecordOf(Before, index),
+                    after = RecordOf(updated, index);
         bool whole = index == static_cast<size_t>(node + 1) ? NodeRecordWhole(now, before, after, shortForGood)
-                                                             : now == before || now == after;
+                                                            : now == before || now == after;
         if (!whole) faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
     }
     bool nodeNew = RecordOf(run.NodeInfo, node + 1) != RecordOf(Before, node + 1);
@@ -188,7 +191,8 @@ void CheckFatalReport(const RunOutcome& run, std::optional<int16_t> injectedECod
     }
     int logged = std::stoi(run.ErrorLog.substr(eCodeLine + 11));
     if (injectedECode && logged != *injectedECode)
-        faults.push_back("ECode " + std::to_string(logged) + " logged for an injected " + std::to_string(*injectedECode));
+        faults.push_back("ECode " + std::to_string(logged) + " logged for an injected " +
+                         std::to_string(*injectedECode));
     std::string shown = "ECode error: " + std::to_string(logged) + ", Element: 0";
     if (run.Row22.find(shown) == std::string::npos) faults.push_back("row 22 does not show \"" + shown + "\"");
 }
@@ -229,9 +233,11 @@ Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run
     if (run.ExitCode == 0 && !run.ErrorLog.empty()) faults.push_back("exit 0 with an error log entry");
     if (c.Call.TrapExpected && run.Untrapped != 0) faults.push_back("a device error reached DOS's own prompt");
     if (run.OpenFiles != 0 && !MayLeaveAFileOpen(c)) faults.push_back("a file stays open");
-    if (run.ClosesHoldingLocks != 0 && run.RefusedUnlocks == 0) faults.push_back("NODEINFO.DAT closed with its records locked");
+    if (run.ClosesHoldingLocks != 0 && run.RefusedUnlocks == 0)
+        faults.push_back("NODEINFO.DAT closed with its records locked");
     bool ownECode = c.Call.ReportsItsECode && c.IsFailure() && (c.Persistent || !c.Retried());
-    if (run.ExitCode == 1) CheckFatalReport(run, ownECode ? std::optional<int16_t>(c.Failure.ECode) : std::nullopt, faults);
+    if (run.ExitCode == 1)
+        CheckFatalReport(run, ownECode ? std::optional<int16_t>(c.Failure.ECode) : std::nullopt, faults);
     if (c.Retried() && !c.Persistent && run.ExitCode != 0 && !(run.ExitCode == 3 && !c.IsFailure()))
         faults.push_back("a single failure was not retried away (exit " + std::to_string(run.ExitCode) + ")");
     if (c.Retried() && c.Persistent && c.IsFailure()) {
@@ -254,14 +260,16 @@ TEST_P(FaultTable, EveryCallFailedEndsCleanlyAndTearsNoRecord) {
         ASSERT_NE(clean.NodeInfo, Before) << scenario.Name;
         for (const FailureClass& failure : Classes) {
             if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
-            ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
-                RunOutcome run = RunOnce(scenario, &fault);
-                if (run.Injected == 0) return false;
-                ++cases;
-                Case c{scenario, target, failure, persistent, index};
-                for (const std::string& found : CheckRun(c, clean.NodeInfo, run)) ADD_FAILURE() << c.Name() << ": " << found;
-                return true;
-            });
+            ForEachCallFailed(target.Operation, target.File, failure.Result,
+                              [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                                  RunOutcome run = RunOnce(scenario, &fault);
+                                  if (run.Injected == 0) return false;
+                                  ++cases;
+                                  Case c{scenario, target, failure, persistent, index};
+                                  for (const std::string& found : CheckRun(c, clean.NodeInfo, run))
+                                      ADD_FAILURE() << c.Name() << ": " << found;
+                                  return true;
+                              });
         }
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";
@@ -293,30 +301,32 @@ TEST(ErrorLogFaults, EveryCallOfTheLogFailedStillEndsTheRunAndLeavesNodeInfo) {
         for (const Target& target : logCalls)
             for (const FailureClass& failure : Classes) {
                 if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
-                ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
-                    RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
-                    if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
-                    if (run.Injected == 0) return false;
-                    if (index > 40) {
-                        ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
-                                      << ": the run keeps making this call";
-                        return false;
-                    }
-                    ++cases;
-                    Case c{scenario, target, failure, persistent, index};
-                    std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
-                    EXPECT_EQ(run.ExitCode, 1) << name;
-                    EXPECT_EQ(run.NodeInfo, Before) << name;
-                    EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
-                    if (!MayLeaveAFileOpen(c)) {
-                        EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
-                    }
-                    EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
-                    if (existingLog) {
-                        EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
-                    }
-                    return true;
-                });
+                ForEachCallFailed(
+                    target.Operation, target.File, failure.Result,
+                    [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                        RunOutcome run = RunOnce(scenario, &fault, &openRefused, existingLog);
+                        if (target.Operation == Op::Open) run.Injected -= underlyingOpens;
+                        if (run.Injected == 0) return false;
+                        if (index > 40) {
+                            ADD_FAILURE() << Case{scenario, target, failure, persistent, index}.Name()
+                                          << ": the run keeps making this call";
+                            return false;
+                        }
+                        ++cases;
+                        Case c{scenario, target, failure, persistent, index};
+                        std::string name = c.Name() + (existingLog ? " (log exists)" : " (no log yet)");
+                        EXPECT_EQ(run.ExitCode, 1) << name;
+                        EXPECT_EQ(run.NodeInfo, Before) << name;
+                        EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
+                        if (!MayLeaveAFileOpen(c)) {
+                            EXPECT_EQ(run.OpenFiles, 0) << name << ": a file stays open";
+                        }
+                        EXPECT_EQ(run.ClosesHoldingLocks, 0) << name << ": a file closed with its records locked";
+                        if (existingLog) {
+                            EXPECT_EQ(run.ErrorLog.rfind(existingLog, 0), 0u) << name << ": the earlier log is lost";
+                        }
+                        return true;
+                    });
             }
     EXPECT_GT(cases, 20) << "the log's calls are no longer made";
 }

@@ -96,44 +96,52 @@ TEST_P(ListFaults, EveryCallFailedListsTheFileOrEndsInTheFatalPath) {
     int cases = 0;
     for (const FailureClass& failure : Classes) {
         if (IsShortTransfer(failure.Result) && !target.Transfer) continue;
-        ForEachCallFailed(target.Operation, target.File, failure.Result, [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
-            ListOutcome run = ListOnce(&fault);
-            if (run.Injected == 0) return false;
-            ++cases;
-            std::string name = std::string(target.Name) + " call " + std::to_string(index) + ", " + failure.Name +
-                               (persistent ? " from then on" : " once");
-            EXPECT_EQ(run.NodeInfo, Before) << name;
-            // The last close is made without the trap, as for an update.
-            if (target.Operation != Op::Close) {
-                EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
-            }
-            if (target.Operation != Op::Close) { EXPECT_EQ(run.OpenFiles, 0) << name; }
-            bool shortRead = IsShortTransfer(failure.Result) && target.Operation == Op::Read;
-            // Lock calls alternate with the unlocks, whose refusal is of no consequence.
-            bool retried = target.Retried && !(target.Operation == Op::Lock && index % 2 == 0);
-            if (run.ExitCode == 0) {
-                EXPECT_TRUE(run.ErrorLog.empty()) << name;
-                if (shortRead) EXPECT_TRUE(IsListCutAtARecord(run.Lines, clean.Lines)) << name;
-                else EXPECT_EQ(run.Lines, clean.Lines) << name;
-            } else {
-                EXPECT_EQ(run.ExitCode, 1) << name;
-                EXPECT_NE(run.ErrorLog.find("Error occurred at: "), std::string::npos) << name;
-                EXPECT_TRUE(IsPrefix(run.Lines, clean.Lines)) << name << ": a line that is not the file's";
-            }
-            // The lines listed before a failure are delivered ahead of it,
-            // unless delivering is what fails.
-            if (target.Operation != Op::FlushStandardOutput) { EXPECT_EQ(run.HeldLines, 0u) << name; }
-            if (retried && !persistent && !shortRead) { EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away"; }
-            if (retried && persistent && !shortRead) {
-                EXPECT_EQ(run.ExitCode, 1) << name;
-                // 101 attempts; a lock that came with a device error is let go, which counts too.
-                EXPECT_GE(run.Injected, 101u) << name;
-            }
-            if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput) {
-                EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
-            }
-            return true;
-        });
+        ForEachCallFailed(
+            target.Operation, target.File, failure.Result,
+            [&](const faulty::Fault& fault, bool persistent, uint32_t index) {
+                ListOutcome run = ListOnce(&fault);
+                if (run.Injected == 0) return false;
+                ++cases;
+                std::string name = std::string(target.Name) + " call " + std::to_string(index) + ", " + failure.Name +
+                                   (persistent ? " from then on" : " once");
+                EXPECT_EQ(run.NodeInfo, Before) << name;
+                // The last close is made without the trap, as for an update.
+                if (target.Operation != Op::Close) {
+                    EXPECT_EQ(run.Untrapped, 0u) << name << ": a device error reached DOS's own prompt";
+                }
+                if (target.Operation != Op::Close) {
+                    EXPECT_EQ(run.OpenFiles, 0) << name;
+                }
+                bool shortRead = IsShortTransfer(failure.Result) && target.Operation == Op::Read;
+                // Lock calls alternate with the unlocks, whose refusal is of no consequence.
+                bool retried = target.Retried && !(target.Operation == Op::Lock && index % 2 == 0);
+                if (run.ExitCode == 0) {
+                    EXPECT_TRUE(run.ErrorLog.empty()) << name;
+                    if (shortRead) EXPECT_TRUE(IsListCutAtARecord(run.Lines, clean.Lines)) << name;
+                    else EXPECT_EQ(run.Lines, clean.Lines) << name;
+                } else {
+                    EXPECT_EQ(run.ExitCode, 1) << name;
+                    EXPECT_NE(run.ErrorLog.find("Error occurred at: "), std::string::npos) << name;
+                    EXPECT_TRUE(IsPrefix(run.Lines, clean.Lines)) << name << ": a line that is not the file's";
+                }
+                // The lines listed before a failure are delivered ahead of it,
+                // unless delivering is what fails.
+                if (target.Operation != Op::FlushStandardOutput) {
+                    EXPECT_EQ(run.HeldLines, 0u) << name;
+                }
+                if (retried && !persistent && !shortRead) {
+                    EXPECT_EQ(run.ExitCode, 0) << name << ": not retried away";
+                }
+                if (retried && persistent && !shortRead) {
+                    EXPECT_EQ(run.ExitCode, 1) << name;
+                    // 101 attempts; a lock that came with a device error is let go, which counts too.
+                    EXPECT_GE(run.Injected, 101u) << name;
+                }
+                if (target.Operation == Op::StandardOutput || target.Operation == Op::FlushStandardOutput) {
+                    EXPECT_EQ(run.ExitCode, 1) << name << ": an undelivered list passed";
+                }
+                return true;
+            });
     }
     EXPECT_GT(cases, 0) << "the target's calls are no longer made";
 }
@@ -156,7 +164,8 @@ TEST(ListNodeByNode, EachLineTakesItsBitAndItsRecordTogether) {
     SetUpHost("/L");
     fake::WithholdNodeFileArea();
     // Before the list's second read: record 0 has been read once already.
-    faulty::OnCall(Op::Read, 2, [&] { fake::PutFile(NodeInfoPath, after); }, "NODEINFO.DAT");
+    faulty::OnCall(
+        Op::Read, 2, [&] { fake::PutFile(NodeInfoPath, after); }, "NODEINFO.DAT");
     ASSERT_EQ(fake::RunWithFake(faulty::Table()), 0);
     EXPECT_EQ(fake::StandardOutputLines(), listedAfter);
     // Record 0 alone for the frame, then both records of each of the three

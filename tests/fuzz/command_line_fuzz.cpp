@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::SetCommandTail(tail);
     int exitCode = fuzz::RunStep([] { ParseCommandLine(); });
     if (exitCode == -1) fuzz::CheckRequest();
-    else fuzz::Expect(exitCode == ExitUpdated || exitCode == ExitUnusableRequest || exitCode == ExitFatalError,
-                      "the parser ended the run with an unexpected exit code");
+    else
+        fuzz::Expect(exitCode == ExitUpdated || exitCode == ExitUnusableRequest || exitCode == ExitFatalError,
+                     "the parser ended the run with an unexpected exit code");
     return 0;
 }

@@ -32,7 +32,8 @@ void CheckDecode(const RecordImage& record) {
     NodeFields fields{};
     DecodeNodeRecord(record, fields);
     Expect(fields.User.Length <= TextSlotSize && fields.From.Length <= TextSlotSize, "decoded text past its slot");
-    Expect(fields.User.View() == std::string_view(reinterpret_cast<const char*>(record + UserTextOffset), fields.User.Length),
+    Expect(fields.User.View() ==
+               std::string_view(reinterpret_cast<const char*>(record + UserTextOffset), fields.User.Length),
            "user text is not the slot's bytes");
     Expect(fields.Baud == (record[BaudOffset] | record[BaudOffset + 1] << 8), "baud is not the little-endian word");
     Expect(fields.Operation == record[OperationOffset] && fields.Status == record[StatusOffset], "codes changed");
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) std::memcpy(record, data, size < RecordSize ? size : RecordSize);
     std::string_view rest;
     if (size > RecordSize) rest = std::string_view(reinterpret_cast<const char*>(data + RecordSize), size - RecordSize);
-    uint16_t baud = rest.size() >= 2 ? static_cast<uint16_t>(uint8_t(rest[rest.size() - 2]) | uint8_t(rest.back()) << 8) : 0;
+    uint16_t baud = rest.size() >= 2 ? static_cast<uint16_t>(uint8_t(rest[rest.size() - 2]) | uint8_t(rest.back()) << 8)
+                                     : 0;
     std::string_view text = rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : rest;
     if (text.size() > TextCapacity) text = text.substr(0, TextCapacity);
 

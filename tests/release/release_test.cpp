@@ -217,28 +217,32 @@ TEST_P(ReleaseArchive, HoldsExactlyItsFilesInTheFormDosToolsRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Releases, ReleaseArchive,
-    ::testing::Values(
-        ReleaseCase{"DOS", PANELSET_DOS_ZIP, true, {{"PANELSET.COM", PANELSET_COM}},
-                    {{"PANELSET.DOC", PANELSET_DOC_DIR "/dos-manual.txt"},
-                     {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"},
-                     {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"},
-                     {"LOGON.BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT"},
-                     {"LOGOFF.BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT"}}},
-        ReleaseCase{"Windows", PANELSET_WINDOWS_ZIP, false, {{"panelset.exe", PANELSET_EXE}},
-                    {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
-                     {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Releases, ReleaseArchive,
+                         ::testing::Values(ReleaseCase{"DOS",
+                                                       PANELSET_DOS_ZIP,
+                                                       true,
+                                                       {{"PANELSET.COM", PANELSET_COM}},
+                                                       {{"PANELSET.DOC", PANELSET_DOC_DIR "/dos-manual.txt"},
+                                                        {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"},
+                                                        {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"},
+                                                        {"LOGON.BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT"},
+                                                        {"LOGOFF.BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT"}}},
+                                           ReleaseCase{"Windows",
+                                                       PANELSET_WINDOWS_ZIP,
+                                                       false,
+                                                       {{"panelset.exe", PANELSET_EXE}},
+                                                       {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
+                                                        {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
 // The manuals
 
 struct ManualCase {
     const char* Name;
-    const char* Source;      // as kept in the repository
+    const char* Source;  // as kept in the repository
     std::size_t MostColumns;
-    std::size_t MostLines;   // 0: no limit
+    std::size_t MostLines;  // 0: no limit
 };
 
 void PrintTo(const ManualCase& c, std::ostream* out) { *out << c.Name; }
@@ -263,15 +267,14 @@ TEST_P(ManualText, IsPlainDosTextWithinItsWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Manuals, ManualText,
-    ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
-                      ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0},
-                      ManualCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz", 45, 8},
-                      ManualCase{"LICENSE_TXT", PANELSET_SOURCE_DIR "/LICENSE", 79, 0},
-                      ManualCase{"LOGON_BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT", 79, 0},
-                      ManualCase{"LOGOFF_BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT", 79, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Manuals, ManualText,
+                         ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
+                                           ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0},
+                                           ManualCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz", 45, 8},
+                                           ManualCase{"LICENSE_TXT", PANELSET_SOURCE_DIR "/LICENSE", 79, 0},
+                                           ManualCase{"LOGON_BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT", 79, 0},
+                                           ManualCase{"LOGOFF_BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT", 79, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The two full manuals (the file-area description is a short blurb).
 class FullManual : public ::testing::TestWithParam<ManualCase> {};
@@ -306,11 +309,10 @@ TEST_P(FullManual, BatchExampleTestsTheHighestErrorlevelFirst) {
         EXPECT_NE(text.find(level), std::string::npos) << level;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Manuals, FullManual,
-    ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
-                      ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Manuals, FullManual,
+                         ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
+                                           ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
 // The licence and the version every text names
@@ -364,16 +366,20 @@ TEST_P(NamesLicenceAndVersion, InItsOwnWords) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, NamesLicenceAndVersion,
     ::testing::Values(
-        NamingCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt",
+        NamingCase{"PANELSET_DOC",
+                   PANELSET_DOC_DIR "/dos-manual.txt",
                    {"PANELSET " PANELSET_VERSION " for", "MIT licence", "LICENSE.TXT"}},
-        NamingCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt",
+        NamingCase{"PANELSET_TXT",
+                   PANELSET_DOC_DIR "/windows-manual.txt",
                    {"PANELSET " PANELSET_VERSION " for", "MIT licence", "LICENSE.TXT"}},
-        NamingCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz",
+        NamingCase{"FILE_ID_DIZ",
+                   PANELSET_DOC_DIR "/file_id.diz",
                    {"PANELSET " PANELSET_VERSION " -", "Freeware (MIT licence)", "DOS", "Windows", "Linux"}},
-        NamingCase{"ManualPage", PANELSET_DOC_DIR "/panelset.1",
+        NamingCase{"ManualPage",
+                   PANELSET_DOC_DIR "/panelset.1",
                    {".TH PANELSET 1", "\"panelset " PANELSET_VERSION "\"", "MIT licence", ".SH COPYRIGHT"}},
-        NamingCase{"SampleHostPage", PANELSET_DOC_DIR "/panelset-sample-host.1",
-                   {"\"panelset " PANELSET_VERSION "\""}}),
+        NamingCase{
+            "SampleHostPage", PANELSET_DOC_DIR "/panelset-sample-host.1", {"\"panelset " PANELSET_VERSION "\""}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Changelog, NewestEntryComesFirst) {
@@ -391,8 +397,8 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
         SKIP_OUTSIDE_CI("man or groff is not installed (Debian package man-db): the install test is skipped");
     }
     ScratchDir prefix("release");
-    const CommandResult install =
-        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix.Root()));
+    const CommandResult install = Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) +
+                                        " --prefix " + Quoted(prefix.Root()));
     ASSERT_EQ(install.ExitCode, 0) << install.Output;
 
     const fs::path program = prefix.Path("bin/panelset");
@@ -404,11 +410,13 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     for (const char* example : {"whos-online.sh", "logon.sh", "logoff.sh", "LOGON.BAT", "LOGOFF.BAT"})
         EXPECT_TRUE(fs::exists(prefix.Path(std::string("share/doc/panelset/examples/") + example))) << example;
 
-    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path("share/man")) + " " + Quoted(PANELSET_MAN) + " -w panelset");
+    const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path("share/man")) + " " + Quoted(PANELSET_MAN) +
+                                      " -w panelset");
     ASSERT_EQ(where.ExitCode, 0) << where.Output;
     EXPECT_EQ(where.Output, page.string() + "\n");
 
-    const CommandResult warnings = Shell("zcat " + Quoted(page) + " | " + Quoted(PANELSET_GROFF) + " -man -Tutf8 -ww -z");
+    const CommandResult warnings = Shell("zcat " + Quoted(page) + " | " + Quoted(PANELSET_GROFF) +
+                                         " -man -Tutf8 -ww -z");
     EXPECT_EQ(warnings.ExitCode, 0);
     EXPECT_EQ(warnings.Output, "") << "groff warnings";
     const CommandResult shown = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 " + Quoted(PANELSET_MAN) + " -l " + Quoted(page));
@@ -442,8 +450,8 @@ TEST(Install, ExamplesOfTheManualPageGoFromNothingToAnUpdateAndAList) {
     }
     ScratchDir prefixFolder("release");
     const fs::path prefix = prefixFolder.Root();
-    const CommandResult install =
-        Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) + " --prefix " + Quoted(prefix));
+    const CommandResult install = Shell(Quoted(CMAKE_COMMAND) + " --install " + Quoted(PANELSET_BUILD_DIR) +
+                                        " --prefix " + Quoted(prefix));
     ASSERT_EQ(install.ExitCode, 0) << install.Output;
     const fs::path maker = prefix / "bin/panelset-sample-host";
     ASSERT_TRUE(fs::exists(maker)) << install.Output;
@@ -509,15 +517,14 @@ TEST_P(ArchiveWriter, RefusesAndWritesNothing) {
     EXPECT_FALSE(fs::exists(output));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, ArchiveWriter,
-    ::testing::Values(RefusalCase{"LowerCaseName", "--dos-names", "panelset.com", "x"},
-                      RefusalCase{"LongName", "--dos-names", "PANELSETS.COM", "x"},
-                      RefusalCase{"LongExtension", "--dos-names", "PANELSET.TEXT", "x"},
-                      RefusalCase{"WideLine", "--text", "A.DOC", std::string(80, 'x') + "\n"},
-                      RefusalCase{"NonAsciiByte", "--text", "A.DOC", "caf\xc3\xa9\n"},
-                      RefusalCase{"NoFinalLineEnd", "--text", "A.DOC", "last"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Refusals, ArchiveWriter,
+                         ::testing::Values(RefusalCase{"LowerCaseName", "--dos-names", "panelset.com", "x"},
+                                           RefusalCase{"LongName", "--dos-names", "PANELSETS.COM", "x"},
+                                           RefusalCase{"LongExtension", "--dos-names", "PANELSET.TEXT", "x"},
+                                           RefusalCase{"WideLine", "--text", "A.DOC", std::string(80, 'x') + "\n"},
+                                           RefusalCase{"NonAsciiByte", "--text", "A.DOC", "caf\xc3\xa9\n"},
+                                           RefusalCase{"NoFinalLineEnd", "--text", "A.DOC", "last"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The same sources give the same archive byte for byte under
 // SOURCE_DATE_EPOCH, stamped with that moment.

@@ -24,7 +24,8 @@ public:
         return low | static_cast<uint32_t>(Word()) << 16;
     }
     std::string Text(std::size_t count) {
-        std::string text(file_.begin() + static_cast<std::ptrdiff_t>(at_), file_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+        std::string text(file_.begin() + static_cast<std::ptrdiff_t>(at_),
+                         file_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
         at_ += count;
         return text;
     }

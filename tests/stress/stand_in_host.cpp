@@ -70,7 +70,6 @@ struct HostTally {
 };
 constexpr size_t TallyExtraWords = 3;
 
-
 void CheckPreviousStamp(const uint8_t* bytes, int record, HostTally& tally) {
     if (tally.Last(record) == 0) return;  // the builder's bytes are checked at the end
     uint32_t counter = 0;
@@ -117,7 +116,9 @@ bool StampRangesUnlocked(int fd, int record, HostTally& tally) {
 }
 
 bool StopAsked(int stopRead) {
-    struct pollfd poller {stopRead, POLLIN, 0};
+    struct pollfd poller {
+        stopRead, POLLIN, 0
+    };
     return poll(&poller, 1, 0) > 0;
 }
 
@@ -132,8 +133,12 @@ int PickRecord(std::mt19937& random, int recordCount) {
     int fd = open(options.NodeInfoPath.c_str(), O_RDWR | O_CLOEXEC);
     HostTally tally{std::vector<uint32_t>(options.RecordCount + TallyExtraWords, 0)};
     std::mt19937 random(options.Seed);
-    struct timespec pause {0, options.PauseMicroseconds * 1000L};
-    struct timespec hold {0, options.HoldMicroseconds * 1000L};
+    struct timespec pause {
+        0, options.PauseMicroseconds * 1000L
+    };
+    struct timespec hold {
+        0, options.HoldMicroseconds * 1000L
+    };
     bool failed = fd < 0;
     while (!failed && !StopAsked(stopRead)) {
         const int record = PickRecord(random, options.RecordCount);

@@ -14,7 +14,9 @@ constexpr int RecordSize = 241;
 
 // The host's byte ranges [first, last] of a record: everything PANELSET
 // does not interpret, except the unused tails of the two text slots.
-struct ByteRange { int First, Last; };
+struct ByteRange {
+    int First, Last;
+};
 std::vector<ByteRange> HostRanges(int record);
 
 // The host stamps every one of its bytes from a per-record counter, so the
@@ -31,7 +33,7 @@ uint32_t BytesNotStamped(const uint8_t* record, int recordIndex, uint32_t counte
 
 struct HostOptions {
     std::string NodeInfoPath;
-    int RecordCount = 0;        // record 0 and the node records
+    int RecordCount = 0;          // record 0 and the node records
     int PauseMicroseconds = 200;  // between two rewrites
     int HoldMicroseconds = 0;     // how long a rewrite keeps its record locked
     uint32_t Seed = 1;
@@ -45,10 +47,10 @@ struct HostOptions {
 // the host's previous stamp, so a write of the host's that someone else
 // overwrote with stale bytes is counted even when a later one repaired it.
 struct HostReport {
-    bool Ok = false;                 // the host ran and reported
-    std::vector<uint32_t> LastWrite; // per record; 0: never written by the host
+    bool Ok = false;                  // the host ran and reported
+    std::vector<uint32_t> LastWrite;  // per record; 0: never written by the host
     uint32_t LostWrites = 0, TornRecords = 0;
-    uint32_t OverwrittenBytes = 0;   // host bytes found changed before its next write (unlocked host)
+    uint32_t OverwrittenBytes = 0;  // host bytes found changed before its next write (unlocked host)
 };
 
 class StandInHost {

@@ -145,7 +145,8 @@ int RunPanelset(const Options& options, const std::string& driveRoot, const std:
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {}
+    while (waitpid(pid, &status, 0) < 0) {
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -174,9 +175,11 @@ void CheckOwnedNodes(const Bytes& start, const Bytes& now, const std::vector<int
         NodeHistory& h = history[node];
         if (h.Uncertain || h.LossCounted) continue;
         ExpectedNode expected = h.Last ? Expect(*h.Last)
-                                       : ExpectedNode{fixtures::NodeActive(start, node), fixtures::DecodeNode(start, node)};
+                                       : ExpectedNode{fixtures::NodeActive(start, node),
+                                                      fixtures::DecodeNode(start, node)};
         if (fixtures::NodeActive(now, node) != expected.Active) ++tally.LostBits, h.LossCounted = true;
-        else if (!SameFields(fixtures::DecodeNode(now, node), expected.Fields)) ++tally.LostFields, h.LossCounted = true;
+        else if (!SameFields(fixtures::DecodeNode(now, node), expected.Fields))
+            ++tally.LostFields, h.LossCounted = true;
     }
 }
 
@@ -351,7 +354,8 @@ int RunLogFailures(const Options& options) {
     for (int w = 0; w < options.Processes; ++w)
         workers.emplace_back([&, w] {
             for (int run = 0; run < options.RunsPerProcess; ++run)
-                if (RunPanelset(options, drive.Root(), {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1) ++failures[w];
+                if (RunPanelset(options, drive.Root(), {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1)
+                    ++failures[w];
         });
     for (std::thread& worker : workers) worker.join();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -360,10 +364,11 @@ int RunLogFailures(const Options& options) {
     for (int f : failures) failed += f;
     const int runs = options.Processes * options.RunsPerProcess;
     LogTally tally = CheckLogLines(log);
-    std::printf("%s: %d processes, %d runs, %d failed as meant, %d whole log entries, %d malformed lines, %d entries "
-                "missing, %.1f s\n",
-                options.Label.c_str(), options.Processes, runs, failed, tally.Entries, tally.MalformedLines,
-                runs - tally.Entries, seconds);
+    std::printf(
+        "%s: %d processes, %d runs, %d failed as meant, %d whole log entries, %d malformed lines, %d entries "
+        "missing, %.1f s\n",
+        options.Label.c_str(), options.Processes, runs, failed, tally.Entries, tally.MalformedLines,
+        runs - tally.Entries, seconds);
     if (options.ReportOnly) return 0;
     return failed == runs && tally.Entries == runs && tally.MalformedLines == 0 ? 0 : 1;
 }
@@ -394,10 +399,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int Main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
-                             "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]\n"
-                             "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n"
-                             "       panelset_stress --binary PATH --log-failures [--processes N] [--runs N]\n");
+        std::fprintf(stderr,
+                     "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
+                     "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]\n"
+                     "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n"
+                     "       panelset_stress --binary PATH --log-failures [--processes N] [--runs N]\n");
         return 2;
     }
     if (options.LogFailures) return RunLogFailures(options);
@@ -409,11 +415,12 @@ int Main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     long lostUpdates = f.Nodes.LostBits + f.Nodes.LostFields + static_cast<long>(f.LostHostWrites);
-    std::printf("%s: %d processes, %d runs, %d failed runs, %ld lost updates "
-                "(node bits %d, node fields %d, host writes %u), %u host bytes overwritten, %u torn records, "
-                "%d other damage, %.1f s\n",
-                options.Label.c_str(), options.Processes, f.Nodes.Runs, f.Nodes.Failed, lostUpdates, f.Nodes.LostBits,
-                f.Nodes.LostFields, f.LostHostWrites, f.OverwrittenHostBytes, f.TornRecords, f.OtherDamage, seconds);
+    std::printf(
+        "%s: %d processes, %d runs, %d failed runs, %ld lost updates "
+        "(node bits %d, node fields %d, host writes %u), %u host bytes overwritten, %u torn records, "
+        "%d other damage, %.1f s\n",
+        options.Label.c_str(), options.Processes, f.Nodes.Runs, f.Nodes.Failed, lostUpdates, f.Nodes.LostBits,
+        f.Nodes.LostFields, f.LostHostWrites, f.OverwrittenHostBytes, f.TornRecords, f.OtherDamage, seconds);
     bool ranAll = f.Nodes.Failed == 0 && f.OtherDamage == 0;
     if (options.ReportOnly) return 0;
     if (options.ExpectLosses) return ranAll && lostUpdates > 0 ? 0 : 1;

@@ -21,7 +21,10 @@ namespace panelset::jsontest {
 inline fixtures::NodeInfoPlan SampleNodes() {
     fixtures::NodeInfoPlan plan;
     plan.Nodes = {
-        {true, 3, 3, "Jos\x82 M\x81ller \"JM\" \\ \x01\x7f\xff", -1, "Caf\x82\x07" "Bar", -1, 0},
+        {true, 3, 3, "Jos\x82 M\x81ller \"JM\" \\ \x01\x7f\xff", -1,
+         "Caf\x82\x07"
+         "Bar",
+         -1, 0},
         {false, 9, 7, "ABCDEFGHIJKLMNOPQRSTUVWXY", 40, "0123456789012345678901234", -1, 65535},
         {true, 1, 0, "", -1, "", -1, 14400},
         // Every byte escaped at full width: the longest line of the document.
@@ -78,7 +81,8 @@ inline Decoded RunDecoder(std::vector<std::string> args, const std::map<std::str
     }
     close(out[1]);
     char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) result.Output.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        result.Output.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return result;
@@ -116,8 +120,8 @@ inline Decoded DecodeWithJq(const std::string& file) {
 // The document of the Linux program for a host whose drive C is `driveC`,
 // run in `directory`: the reference the other homes are held to.
 inline Decoded LinuxDocument(const std::string& program, const std::string& driveC, const std::string& directory) {
-    return RunDecoder({program, "/L", "/J"}, {{"PANELSET_DRIVE_C", driveC}, {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}},
-                      directory, false);
+    return RunDecoder({program, "/L", "/J"},
+                      {{"PANELSET_DRIVE_C", driveC}, {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}}, directory, false);
 }
 
 // A document with CR LF line ends, as DOS and Windows write it, with LF.

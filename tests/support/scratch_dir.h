@@ -25,7 +25,7 @@ public:
     // Writes the whole file, making the folders above it.
     void Write(const std::string& relative, const Bytes& bytes) const;
     void WriteText(const std::string& relative, const std::string& text) const;
-    Bytes Read(const std::string& relative) const;   // empty when unreadable
+    Bytes Read(const std::string& relative) const;  // empty when unreadable
     std::string ReadText(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
     // Leaves the folder in place at the end, for a look after a failure.

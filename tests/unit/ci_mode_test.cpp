@@ -30,8 +30,7 @@ TEST(CiMode, AnyValueButEmptyFalseOrZeroMeansCi) {
         const char* Value;
         bool Ci;
     } cases[] = {
-        {"true", true}, {"1", true}, {"yes", true}, {"TRUE", true},
-        {"", false}, {"false", false}, {"0", false},
+        {"true", true}, {"1", true}, {"yes", true}, {"TRUE", true}, {"", false}, {"false", false}, {"0", false},
     };
     for (const auto& c : cases) {
         setenv("CI", c.Value, 1);

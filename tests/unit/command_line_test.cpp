@@ -125,7 +125,11 @@ protected:
 };
 
 TEST_F(CommandLineTest, OptionValueRunsToTheNextSlashAndDropsTheBlanksAround) {
-    struct Case { const char* CommandText; uint16_t Position; const char* Value; };
+    struct Case {
+        const char* CommandText;
+        uint16_t Position;
+        const char* Value;
+    };
     const Case cases[] = {
         {"/U=Night Owl /F=Lake Town, TX", 1, "Night Owl"},
         {"/U=Night Owl /F=Lake Town, TX", 14, "Lake Town, TX"},
@@ -235,7 +239,10 @@ TEST_F(CommandLineTest, TextsCodesAndFlags) {
 }
 
 TEST_F(CommandLineTest, UnusableRequestsEndInTheUsageScreenOrTheFatalPath) {
-    struct Case { const char* Tail; int Exit; };
+    struct Case {
+        const char* Tail;
+        int Exit;
+    };
     const Case cases[] = {
         {"", ExitHelpGiven},
         {"    ", ExitHelpGiven},
@@ -260,7 +267,7 @@ TEST_F(CommandLineTest, UnusableRequestsEndInTheUsageScreenOrTheFatalPath) {
         {"/N=251 /B=3000000000", ExitUnusableRequest},  // the node is judged first
         {"/N=40000", ExitFatalError},
         {"/N=1 /B=3000000000", ExitFatalError},
-        {"/N=1 /B=3000000000 /O=9", ExitFatalError},     // the overflow comes before the code
+        {"/N=1 /B=3000000000 /O=9", ExitFatalError},  // the overflow comes before the code
         {"/N=1 /O=99999", ExitFatalError},
     };
     for (const Case& c : cases) {
@@ -277,7 +284,13 @@ TEST_F(CommandLineTest, AnOverflowShowsTracebackSix) {
 }
 
 TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept) {
-    struct Case { std::string Contents; int Exit; int16_t Node; std::string User; bool Quiet; };
+    struct Case {
+        std::string Contents;
+        int Exit;
+        int16_t Node;
+        std::string User;
+        bool Quiet;
+    };
     // Texts of exactly the capacity with the line's switches in front.
     const std::string fullBlueJay = "/N=2 /U=Blue Jay" + std::string(255 - 16, 'x');
     const std::string longRemark = "REM " + std::string(1996, 'r');
@@ -322,7 +335,13 @@ TEST_F(CommandLineTest, AResponseFileLineIsNotBoundToTheCommandLineLength) {
 }
 
 TEST_F(CommandLineTest, TheAtTextIsSearchedItselfUnlessItNamesExactlyOneEntry) {
-    struct Case { std::vector<const char*> Files; const char* Directory; const char* Tail; int Exit; int16_t Node; };
+    struct Case {
+        std::vector<const char*> Files;
+        const char* Directory;
+        const char* Tail;
+        int Exit;
+        int16_t Node;
+    };
     const Case cases[] = {
         {{"ONE.TXT"}, nullptr, "@NOSUCH.TXT /N=4", -1, 4},
         {{"ONE.TXT"}, nullptr, "@NOSUCH.TXT", ExitUnusableRequest, 0},
@@ -345,7 +364,11 @@ TEST_F(CommandLineTest, TheAtTextIsSearchedItselfUnlessItNamesExactlyOneEntry) {
 }
 
 TEST(TextFileFailureTest, DosRefusalsAndDeviceErrorsGetTheRuntimesFailureNumbers) {
-    struct Case { uint16_t Dos; uint8_t Device; int16_t Failure; };
+    struct Case {
+        uint16_t Dos;
+        uint8_t Device;
+        int16_t Failure;
+    };
     const Case cases[] = {
         {DosFileNotFound, 0, FailureFileNotFound},
         {DosPathNotFound, 0, FailurePathNotFound},
@@ -361,14 +384,21 @@ TEST(TextFileFailureTest, DosRefusalsAndDeviceErrorsGetTheRuntimesFailureNumbers
         {DosFailedByTrap, DeviceGeneralFailure, FailureDeviceIo},
         {DosSuccess, DeviceNotReady, FailureDiskNotReady},
     };
-    for (const Case& c : cases) EXPECT_EQ(FailureForDosError(c.Dos, c.Device), c.Failure) << c.Dos << "/" << int(c.Device);
+    for (const Case& c : cases)
+        EXPECT_EQ(FailureForDosError(c.Dos, c.Device), c.Failure) << c.Dos << "/" << int(c.Device);
 }
 
 // A failure of the response file is a trapped failure with its number.  A
 // second one while the handler has not yet shown the first (the close of
 // the response file failing as well) ends the run at once, unreported.
 TEST_F(CommandLineTest, AResponseFileThatCannotBeReadEndsInTheFatalPath) {
-    struct Case { faulty::Outcome Fault; bool CloseFails; int Shown; const char* Text; bool Logged; };
+    struct Case {
+        faulty::Outcome Fault;
+        bool CloseFails;
+        int Shown;
+        const char* Text;
+        bool Logged;
+    };
     const Case cases[] = {
         {faulty::DeviceError(DeviceNotReady), false, 22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER", false},
         {faulty::DosError(DosLockViolation), false, 22, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY", false},
@@ -381,7 +411,8 @@ TEST_F(CommandLineTest, AResponseFileThatCannotBeReadEndsInTheFatalPath) {
         PutFile("C:\\RESP.TXT", "/N=1\r\n");
         faulty::InstallOver(FakeOps());
         faulty::FailCall(faulty::Op::Read, 1, c.Fault, "RESP.TXT");
-        if (c.CloseFails) faulty::FailCall(faulty::Op::Close, 1, faulty::DeviceErrorAfterSuccess(DeviceWriteFault), "RESP.TXT");
+        if (c.CloseFails)
+            faulty::FailCall(faulty::Op::Close, 1, faulty::DeviceErrorAfterSuccess(DeviceWriteFault), "RESP.TXT");
         EXPECT_EQ(Parse("@RESP.TXT"), ExitFatalError);
         EXPECT_EQ(RowText(c.Shown - 1, 2, 78), CentredInside(c.Text));  // scrolled up by the final line end
         EXPECT_EQ(FileExists("C:\\PANELSET.ERR"), c.Logged);
@@ -400,7 +431,7 @@ TEST_F(CommandLineTest, ALineLongerThanATextHoldsRunsOutOfTextSpaceWhenItCarries
     const std::string filler(400, 'x');
     const std::string cases[] = {
         "/N=1 /U=" + filler + "\r\n",
-        "/N=1 /U=" + std::string(247, 'x') + "\r\r\n",      // 256 bytes: the first CR is part of the line
+        "/N=1 /U=" + std::string(247, 'x') + "\r\r\n",  // 256 bytes: the first CR is part of the line
         "/N=1 /U=" + std::string(247, 'x') + "y\n",
         "/N=9\r\n/U=" + filler + " /N=2\r\n",             // the switch beyond the first text's worth
         "/N=9\r\n" + std::string(254, 'x') + "/N=2\r\n",  // the switch split where a text ends

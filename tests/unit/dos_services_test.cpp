@@ -40,14 +40,14 @@ TEST_F(HandleServiceTest, OpenReportsDosRefusalsAsTwoHundredFiftySixPlusTheCode)
     PutFile("C:\\WC\\LOCKED.DAT", "x", AttrReadOnly);
     PutFile("C:\\WC\\HELD.DAT", "x");
     RefuseOpens("C:\\WC\\HELD.DAT", DosSharingViolation);
-    struct Case { const char* Name; uint16_t Mode; int16_t ECode; };
+    struct Case {
+        const char* Name;
+        uint16_t Mode;
+        int16_t ECode;
+    };
     const Case cases[] = {
-        {"C:\\WC\\NODEINFO.DAT", 66, 0},
-        {"C:\\WC\\NODEINFO.DAT", 64, 0},
-        {"C:\\WC\\NODEINFO.DAT", 2, 0},
-        {"C:\\WC\\NOSUCH.DAT", 66, 258},
-        {"C:\\NOWHERE\\NODEINFO.DAT", 66, 259},
-        {"C:\\WC\\LOCKED.DAT", 66, 261},
+        {"C:\\WC\\NODEINFO.DAT", 66, 0}, {"C:\\WC\\NODEINFO.DAT", 64, 0},        {"C:\\WC\\NODEINFO.DAT", 2, 0},
+        {"C:\\WC\\NOSUCH.DAT", 66, 258}, {"C:\\NOWHERE\\NODEINFO.DAT", 66, 259}, {"C:\\WC\\LOCKED.DAT", 66, 261},
         {"C:\\WC\\HELD.DAT", 66, 288},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,10 @@ TEST_F(HandleServiceTest, DeviceErrorsFailTheCallWithoutAPromptAndAreNumberedByT
     EXPECT_FALSE(DeviceTrapInstalled());
 
     // DOS said yes, but the trap saw a device error: the number is the ECode.
-    struct Case { uint8_t Device; int16_t ECode; };
+    struct Case {
+        uint8_t Device;
+        int16_t ECode;
+    };
     for (const Case& c : {Case{DeviceGeneralFailure, 12}, Case{DeviceNotReady, 2}, Case{DeviceWriteProtected, 0}}) {
         RaiseDeviceErrorOnNextCall(c.Device, true);
         Open("C:\\A.DAT", 64);
@@ -140,7 +143,10 @@ TEST_F(HandleServiceTest, DeviceErrorsFailTheCallWithoutAPromptAndAreNumberedByT
 }
 
 TEST_F(HandleServiceTest, StartUpTakesTheSharingModeFromTheDosVersion) {
-    struct Case { uint8_t Major, Minor; uint16_t ShareMode; };
+    struct Case {
+        uint8_t Major, Minor;
+        uint16_t ShareMode;
+    };
     for (const Case& c : {Case{3, 30, 64}, Case{2, 11, 0}, Case{5, 0, 64}, Case{7, 10, 64}}) {
         SetDosVersion(c.Major, c.Minor);
         StartUp();
@@ -180,8 +186,13 @@ protected:
 };
 
 TEST_F(LocationServiceTest, GetCurrentDirWritesTheDirectoryAndANulAndLeavesTheRest) {
-    struct Case { const char* Current; std::string Written; uint16_t Drive; };
-    const Case cases[] = {{"C:\\", std::string("\0", 1), 3}, {"C:\\WC\\BBS", std::string("WC\\BBS\0", 7), 3},
+    struct Case {
+        const char* Current;
+        std::string Written;
+        uint16_t Drive;
+    };
+    const Case cases[] = {{"C:\\", std::string("\0", 1), 3},
+                          {"C:\\WC\\BBS", std::string("WC\\BBS\0", 7), 3},
                           {"D:\\HOST", std::string("HOST\0", 5), 4}};
     for (const Case& c : cases) {
         AddDrive('D');
@@ -226,9 +237,12 @@ TEST_F(LocationServiceTest, ProbeFileCountsEveryEntryButVolumeLabels) {
     PutFile("C:\\WC\\C.DAT", "", AttrSystem | AttrReadOnly);
     PutFile("C:\\WC\\RESP.TXT", "");
     MakeDirectory("C:\\WC\\SUB");
-    struct Case { const char* Name; uint16_t Count; };
+    struct Case {
+        const char* Name;
+        uint16_t Count;
+    };
     const Case cases[] = {
-        {"C:\\WC\\NOSUCH.DAT", 0}, {"C:\\WC\\*.DAT", 3}, {"C:\\WC\\B.DAT", 1}, {"C:\\WC\\C.DAT", 1},
+        {"C:\\WC\\NOSUCH.DAT", 0}, {"C:\\WC\\*.DAT", 3}, {"C:\\WC\\B.DAT", 1},    {"C:\\WC\\C.DAT", 1},
         {"C:\\WC\\SUB", 1},        {"C:\\WC\\?.DAT", 3}, {"C:\\NOWHERE\\*.*", 0}, {"", 0},
         {"C:\\WC\\*.*", 7},  // with "." and ".."
     };
@@ -281,7 +295,10 @@ TEST_F(LocationServiceTest, SearchDosPathTriesTheCurrentDirectoryThenEachPathEnt
 TEST_F(LocationServiceTest, OnlyAVariableNamedExactlyPathIsSearched) {
     PutFile("C:\\WC\\MAKEWILD.DAT", "4");
     SetCurrentDirectory("C:\\HOME");
-    struct Case { std::initializer_list<std::string_view> Environment; int16_t ECode; };
+    struct Case {
+        std::initializer_list<std::string_view> Environment;
+        int16_t ECode;
+    };
     const Case cases[] = {
         {{"XPATH=C:\\WC"}, 258},
         {{"X=PATH=C:\\WC"}, 258},

@@ -43,25 +43,46 @@ struct FactsCase {
 const std::string NodeInfo = "C:\\WC\\NODEINFO.DAT";
 
 const FactsCase FactsCases[] = {
-    {"NodeInfoMissing", "/N=1 /Q", ExitFatalError, {FailureKindFileCall, FileCallOpen, NodeInfo, 258, 0, 0, 0, 101},
-     {}, [] { RemoveFile(NodeInfo); }},
-    {"ReadFailedByTheDevice", "/N=1 /Q", ExitFatalError,
-     {FailureKindFileCall, FileCallRead, NodeInfo, 256 + DosFailedByTrap, 0, 0, 0, 101}, {},
+    {"NodeInfoMissing",
+     "/N=1 /Q",
+     ExitFatalError,
+     {FailureKindFileCall, FileCallOpen, NodeInfo, 258, 0, 0, 0, 101},
+     {},
+     [] { RemoveFile(NodeInfo); }},
+    {"ReadFailedByTheDevice",
+     "/N=1 /Q",
+     ExitFatalError,
+     {FailureKindFileCall, FileCallRead, NodeInfo, 256 + DosFailedByTrap, 0, 0, 0, 101},
+     {},
      [] {
          faulty::InstallOver(FakeOps());
          faulty::AddFault({faulty::Op::Read, faulty::DeviceError(DeviceReadFault), 1, 0, "NODEINFO.DAT"});
      }},
     // Under SHARE a read of a range that another program locked is refused.
-    {"RecordLockedElsewhere", "/N=1 /Q", ExitFatalError, {FailureKindFileCall, FileCallRead, NodeInfo, 256 + DosLockViolation, 0, 0, 0, 101},
-     {}, [] { LockRangeElsewhere(NodeInfo, 0, 241); }},
-    {"MakewildNowhere", "/N=1 /Q", ExitFatalError, {FailureKindConfigNotFound, 0, "MAKEWILD.DAT", 258}, {},
+    {"RecordLockedElsewhere",
+     "/N=1 /Q",
+     ExitFatalError,
+     {FailureKindFileCall, FileCallRead, NodeInfo, 256 + DosLockViolation, 0, 0, 0, 101},
+     {},
+     [] { LockRangeElsewhere(NodeInfo, 0, 241); }},
+    {"MakewildNowhere",
+     "/N=1 /Q",
+     ExitFatalError,
+     {FailureKindConfigNotFound, 0, "MAKEWILD.DAT", 258},
+     {},
      [] { RemoveFile("C:\\WC\\MAKEWILD.DAT"); }},
-    {"UnsupportedVersion", "/N=1 /Q", ExitFatalError,
+    {"UnsupportedVersion",
+     "/N=1 /Q",
+     ExitFatalError,
      {FailureKindMessage, 0, "C:\\WC\\MAKEWILD.DAT", 0, 0, 0, 0, 0, 0, 0, 0, "Unsupported MAKEWILD version: 3"},
      [](fixtures::MakewildPlan& plan) { plan.VersionText = "3"; }},
     {"NodeNotSetUp", "/N=9 /Q", ExitNodeNotInitialised, {FailureKindNotInitialised, 0, NodeInfo, 0, 0, 9, 4}},
     {"NumberTooLarge", "/N=40000", ExitFatalError, {FailureKindTrapped, 0, "", 0, FailureOverflow}},
-    {"ResponseFileUnreadable", "@RESP.TXT", ExitFatalError, {FailureKindTrapped, 0, "RESP.TXT", 0, FailureDeviceIo}, {},
+    {"ResponseFileUnreadable",
+     "@RESP.TXT",
+     ExitFatalError,
+     {FailureKindTrapped, 0, "RESP.TXT", 0, FailureDeviceIo},
+     {},
      [] {
          PutFile("C:\\WC\\RESP.TXT", "/N=1\r\n");
          faulty::InstallOver(FakeOps());
@@ -70,14 +91,25 @@ const FactsCase FactsCases[] = {
     {"NoNodeSwitch", "/B=300", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 0, 0, 0, UsageNoNodeSwitch}},
     {"NoNodeNumber", "/N= /D /Q", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 0, 0, 0, UsageNoNodeNumber}},
     {"NodeOutOfRange", "/N=251", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 251, 0, 0, UsageNodeOutOfRange}},
-    {"StatusOutOfRange", "/N=1 /S=8", ExitUnusableRequest, {FailureKindUsage, 0, "", 0, 0, 8, 0, 0, UsageCodeOutOfRange, 'S'}},
-    {"NoResponseFile", "@R*.TXT", ExitUnusableRequest, {FailureKindUsage, 0, "R*.TXT", 0, 0, 0, 0, 0, UsageNoResponseFile, 0, 2}, {},
+    {"StatusOutOfRange",
+     "/N=1 /S=8",
+     ExitUnusableRequest,
+     {FailureKindUsage, 0, "", 0, 0, 8, 0, 0, UsageCodeOutOfRange, 'S'}},
+    {"NoResponseFile",
+     "@R*.TXT",
+     ExitUnusableRequest,
+     {FailureKindUsage, 0, "R*.TXT", 0, 0, 0, 0, 0, UsageNoResponseFile, 0, 2},
+     {},
      [] {
          PutFile("C:\\WC\\R1.TXT", "/N=1\r\n");
          PutFile("C:\\WC\\R2.TXT", "/N=2\r\n");
      }},
-    {"ResponseFileWithoutNodeLine", "@R.TXT", ExitUnusableRequest,
-     {FailureKindUsage, 0, "R.TXT", 0, 0, 0, 0, 0, UsageNoNodeLine, 0, 1}, {}, [] { PutFile("C:\\WC\\R.TXT", "/U=X\r\n"); }},
+    {"ResponseFileWithoutNodeLine",
+     "@R.TXT",
+     ExitUnusableRequest,
+     {FailureKindUsage, 0, "R.TXT", 0, 0, 0, 0, 0, UsageNoNodeLine, 0, 1},
+     {},
+     [] { PutFile("C:\\WC\\R.TXT", "/U=X\r\n"); }},
 };
 
 void PrintTo(const FactsCase& c, std::ostream* os) { *os << c.Name; }
@@ -115,7 +147,9 @@ TEST_P(FailureFactsTest, TheEndHandsOverWhatFailed) {
     EXPECT_EQ(told.Facts.Usage, want.Usage);
     EXPECT_EQ(told.Facts.Switch, want.Switch);
     EXPECT_EQ(told.Facts.MatchCount, want.MatchCount);
-    if (!want.Text.empty()) { EXPECT_EQ(told.Text, want.Text); }
+    if (!want.Text.empty()) {
+        EXPECT_EQ(told.Text, want.Text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureFactsTest, ::testing::ValuesIn(FactsCases),

@@ -26,7 +26,11 @@ protected:
 };
 
 TEST_F(FakeMachineTest, OpenAnswersAsDosDoes) {
-    struct Case { const char* Name; uint8_t Mode; uint16_t Result; };
+    struct Case {
+        const char* Name;
+        uint8_t Mode;
+        uint16_t Result;
+    };
     const Case cases[] = {
         {"NODEINFO.DAT", 66, DosSuccess},
         {"c:/wc/nodeinfo.dat", 64, DosSuccess},

@@ -28,8 +28,12 @@ protected:
         FillScreen('.', 0);
     }
     // Enters the handler as the core does: directly, or through the trap.
-    int EnterDirectly() { return ExitCodeOf([] { HandleFatalError(); }).value_or(-1); }
-    int EnterTrapped(int16_t failure) { return ExitCodeOf([&] { RaiseFailure(failure); }).value_or(-1); }
+    int EnterDirectly() {
+        return ExitCodeOf([] { HandleFatalError(); }).value_or(-1);
+    }
+    int EnterTrapped(int16_t failure) {
+        return ExitCodeOf([&] { RaiseFailure(failure); }).value_or(-1);
+    }
     std::string Log() { return FileBytes("C:\\PANELSET.ERR").value_or("<no log>"); }
     static std::string Entry(std::initializer_list<std::string> middle) {
         std::string entry = "\r\n" + std::string(Rule) + "\r\nError occurred at: 14:03:27 on 06-21-1994\r\n";
@@ -103,7 +107,10 @@ TEST_F(FatalErrorTest, TrappedFailureWithAnECodeLogsBothAndBlanksTheTraceback) {
 }
 
 TEST_F(FatalErrorTest, DeviceFailuresShowTheirTextAndWaitFifteenSecondsWithoutALog) {
-    struct Case { int16_t Failure; const char* Text; };
+    struct Case {
+        int16_t Failure;
+        const char* Text;
+    };
     const Case cases[] = {
         {FailurePermissionDenied, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY"},
         {FailureDiskNotReady, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER"},
@@ -176,7 +183,8 @@ TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
         PutFile("C:\\PANELSET.ERR", "earlier\r\n");
         faulty::InstallOver(FakeOps());
         if (c.OtherEntryBeforeTheLock)
-            faulty::OnCall(faulty::Op::Lock, 1, [] { PutFile("C:\\PANELSET.ERR", "earlier\r\nother\r\n"); }, "PANELSET.ERR");
+            faulty::OnCall(
+                faulty::Op::Lock, 1, [] { PutFile("C:\\PANELSET.ERR", "earlier\r\nother\r\n"); }, "PANELSET.ERR");
         if (c.LockRefusals > 0)
             faulty::FailNextCalls(faulty::Op::Lock, c.LockRefusals, faulty::DosError(DosLockViolation), "PANELSET.ERR");
         State.ECode = 258;
@@ -193,7 +201,11 @@ TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
 // has only the create that empties a file, so there the later one's entry
 // is all that stays.
 TEST_F(FatalErrorTest, ALogCreatedByAnotherRunAtTheSameMomentKeepsItsEntry) {
-    struct Case { const char* Name; uint8_t DosMajor; bool OtherEntryKept; };
+    struct Case {
+        const char* Name;
+        uint8_t DosMajor;
+        bool OtherEntryKept;
+    };
     const Case cases[] = {
         {"DOS 5: created only where there is none", 5, true},
         {"DOS 3.30", 3, true},
@@ -208,7 +220,8 @@ TEST_F(FatalErrorTest, ALogCreatedByAnotherRunAtTheSameMomentKeepsItsEntry) {
         // The first call that may make the file is the hosts' open for
         // appending, which DOS refuses; the second comes after the open
         // that found no log.
-        faulty::OnCall(faulty::Op::Create, 2, [] { PutFile("C:\\PANELSET.ERR", "other entry\r\n"); }, "PANELSET.ERR");
+        faulty::OnCall(
+            faulty::Op::Create, 2, [] { PutFile("C:\\PANELSET.ERR", "other entry\r\n"); }, "PANELSET.ERR");
         State.ECode = 258;
         EXPECT_EQ(EnterDirectly(), ExitFatalError);
         EXPECT_EQ(Log(), (c.OtherEntryKept ? "other entry\r\n" : "") + Entry({" ++ ECode:  258"}));
@@ -218,7 +231,11 @@ TEST_F(FatalErrorTest, ALogCreatedByAnotherRunAtTheSameMomentKeepsItsEntry) {
 }
 
 TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst) {
-    struct Case { ClockTime Time; CalendarDate Date; const char* Line; };
+    struct Case {
+        ClockTime Time;
+        CalendarDate Date;
+        const char* Line;
+    };
     const Case cases[] = {
         {{14, 3, 27, 49}, {1994, 6, 21}, "Error occurred at: 14:03:27 on 06-21-1994"},
         {{14, 3, 27, 50}, {1994, 6, 21}, "Error occurred at: 14:03:28 on 06-21-1994"},
@@ -250,7 +267,13 @@ TEST_F(FatalErrorTest, QuietModeChangesNothingOnTheScreen) {
 // A read-only log is refused like any other file access (75); one that
 // another program holds is a sharing conflict (70), which has its own text.
 TEST_F(FatalErrorTest, ALogThatCannotBeOpenedTakesTheDevicePathWithoutAnEntry) {
-    struct Case { const char* Name; bool ReadOnly; const char* Row22; const char* Row23; int Ticks; };
+    struct Case {
+        const char* Name;
+        bool ReadOnly;
+        const char* Row22;
+        const char* Row23;
+        int Ticks;
+    };
     const Case cases[] = {
         {"read-only", true, "", "", 0},
         {"held by another program", false, "DOS REFUSES ACCESS TO TARGET FILE - CHECK DIRECTORY", FifteenSeconds, 150},

@@ -80,7 +80,11 @@ TEST_F(MainSequenceTest, QuietModePrintsNothingAndOnlyEndsALineOnTheLastRow) {
 }
 
 TEST_F(MainSequenceTest, AMissingRecordIsReportedOnRowTwelveAlsoInQuietMode) {
-    struct Case { const char* Tail; const char* Message; bool Banner; };
+    struct Case {
+        const char* Tail;
+        const char* Message;
+        bool Banner;
+    };
     const Case cases[] = {
         {"/N=5", "Node 5 must be initialized by WILDCAT before using PANELSET", true},
         {"/N=5 /Q", "Node 5 must be initialized by WILDCAT before using PANELSET", false},

@@ -23,7 +23,12 @@ using fixtures::NodePlan;
 constexpr const char* NodeInfoName = "C:\\WC\\NODEINFO.DAT";
 
 TEST(NodeLayoutTest, RecordAndMapPositions) {
-    struct Case { int16_t Node; uint32_t Offset; uint16_t MapIndex; uint8_t Mask; };
+    struct Case {
+        int16_t Node;
+        uint32_t Offset;
+        uint16_t MapIndex;
+        uint8_t Mask;
+    };
     const Case cases[] = {{0, 241, 0, 1}, {7, 1928, 0, 128}, {8, 2169, 1, 1}, {250, 60491, 31, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(RecordOffset(c.Node), c.Offset) << c.Node;
@@ -33,7 +38,11 @@ TEST(NodeLayoutTest, RecordAndMapPositions) {
 }
 
 TEST(NodeLayoutTest, DecodingCapsTheTextsAtTheirSlotsAndReadsTheBaudUnsigned) {
-    struct Case { uint8_t UserLength, FromLength, BaudLow, BaudHigh; size_t User, From; uint16_t Baud; };
+    struct Case {
+        uint8_t UserLength, FromLength, BaudLow, BaudHigh;
+        size_t User, From;
+        uint16_t Baud;
+    };
     const Case cases[] = {
         {0, 0, 0, 0, 0, 0, 0},
         {10, 3, 128, 37, 10, 3, 9600},
@@ -132,14 +141,27 @@ private:
     static void Note(uint32_t position, uint16_t count) {
         const uint32_t record = fixtures::NodeRecordOffset(Node());
         if (position == fixtures::MapByteOffset(Node()) && count == 1) return Spans().push_back("M");
-        if (position < record) return Spans().push_back("record 0 at " + std::to_string(position) + "+" + std::to_string(count));
+        if (position < record)
+            return Spans().push_back("record 0 at " + std::to_string(position) + "+" + std::to_string(count));
         const uint32_t first = position - record, last = first + count - 1;
         Spans().push_back(first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last));
     }
-    static const PlatformOps*& Inner() { static const PlatformOps* inner; return inner; }
-    static int& Node() { static int node; return node; }
-    static std::map<uint16_t, uint32_t>& At() { static std::map<uint16_t, uint32_t> at; return at; }
-    static std::vector<std::string>& Spans() { static std::vector<std::string> spans; return spans; }
+    static const PlatformOps*& Inner() {
+        static const PlatformOps* inner;
+        return inner;
+    }
+    static int& Node() {
+        static int node;
+        return node;
+    }
+    static std::map<uint16_t, uint32_t>& At() {
+        static std::map<uint16_t, uint32_t> at;
+        return at;
+    }
+    static std::vector<std::string>& Spans() {
+        static std::vector<std::string> spans;
+        return spans;
+    }
 };
 
 class NodeRecordTest : public CoreTest {
@@ -183,7 +205,11 @@ TEST_F(NodeRecordTest, TheExistingAndRevisedColumnsStandSideBySide) {
     EXPECT_EQ(RowText(8, 10, 59), "  EXISTING RECORD                   REVISED RECORD");
     EXPECT_EQ(RowText(8, 9, 9) + RowText(8, 60, 60), "..");
     EXPECT_EQ(RowText(9, 10, 62), "===================               ===================");
-    struct Row { int Number; const char* Existing; const char* Revised; };
+    struct Row {
+        int Number;
+        const char* Existing;
+        const char* Revised;
+    };
     const Row rows[] = {
         {11, "Node: 3 ", "Node: 3 "},
         {13, "Baud: 9600 ", "Baud: 14400 "},
@@ -208,11 +234,8 @@ TEST_F(NodeRecordTest, TheRevisedColumnShowsTheCutTextsAndWhatWasKept) {
     std::string user(40, 'U'), from(30, 'F');
     ASSERT_EQ(Update("/N=3 /U=" + user + " /F=" + from), -1);
     const std::pair<int, std::string> rows[] = {
-        {13, "Baud: 9600 "},
-        {15, "User: " + user.substr(0, 25)},
-        {17, "From: " + from.substr(0, 22)},
-        {19, "NoOp: Online"},
-        {21, "Stat: Entering a Message"},
+        {13, "Baud: 9600 "},  {15, "User: " + user.substr(0, 25)}, {17, "From: " + from.substr(0, 22)},
+        {19, "NoOp: Online"}, {21, "Stat: Entering a Message"},
     };
     for (const auto& [row, text] : rows) EXPECT_EQ(RowText(row, 45, 45 + text.size()), text + ".") << row;
 }
@@ -255,8 +278,10 @@ TEST_F(NodeRecordTest, ChangeRules) {
         {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 3, 0, 0, "", 0, "", 0, false, "M 11-12 14-40 126-127"},
         {"/N=3 /U=", 3, 3, 2, "", 0, "OLDTOWN", 9600, true, "14"},
         {"/N=3 /U=AB", 3, 3, 2, "AB", 2, "OLDTOWN", 9600, true, "14-16"},
-        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600, true, "14-39"},
-        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true, "40-62"},
+        {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600,
+         true, "14-39"},
+        {"/N=3 /F=ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", 3, 3, 2, "OLD USER", 8, "ABCDEFGHIJKLMNOPQRSTUV", 9600, true,
+         "40-62"},
         {"/N=3 /B=57600", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, "126-127"},
         {"/N=3 /B=0", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 0, true, "126-127"},
         {"/N=3 /B=115200", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 57600, true, "126-127"},
@@ -286,7 +311,8 @@ TEST_F(NodeRecordTest, ChangeRules) {
             EXPECT_TRUE(mapBit || field) << "byte " << offset << " changed";
         }
         if (fixtures::NodeActive(Before, node) != c.Active) {
-            EXPECT_EQ(after[fixtures::MapByteOffset(node)] ^ Before[fixtures::MapByteOffset(node)], fixtures::MapMask(node));
+            EXPECT_EQ(after[fixtures::MapByteOffset(node)] ^ Before[fixtures::MapByteOffset(node)],
+                      fixtures::MapMask(node));
         }
     }
 }
@@ -315,14 +341,14 @@ TEST_F(NodeRecordTest, ShownBaudIsTheRequestedValueAndAnExistingHighBaudIsNotNeg
 }
 
 TEST_F(NodeRecordTest, ANodeWhoseRecordIsNotWhollyInTheFileIsNotInitialised) {
-    struct Case { const char* Tail; size_t Length; bool Initialised; };
+    struct Case {
+        const char* Tail;
+        size_t Length;
+        bool Initialised;
+    };
     const Case cases[] = {
-        {"/N=4", 241 * 6 - 1, false},
-        {"/N=4", 241 * 6, true},
-        {"/N=0", 240, false},
-        {"/N=0", 0, false},
-        {"/N=250", 60731, false},
-        {"/N=250", 60732, true},
+        {"/N=4", 241 * 6 - 1, false}, {"/N=4", 241 * 6, true},  {"/N=0", 240, false},
+        {"/N=0", 0, false},           {"/N=250", 60731, false}, {"/N=250", 60732, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Tail << " in " << c.Length << " bytes");
@@ -355,7 +381,15 @@ TEST_F(NodeRecordTest, CodesBeyondTheTablesAreShownWithoutReadingPastThem) {
 
 // The retry rule: a refused call is repeated at once, up to 100 times.
 TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFatal) {
-    struct Case { const char* Name; faulty::Op Op; uint32_t After; uint32_t Failures; uint16_t Dos; int Exit; int16_t ECode; };
+    struct Case {
+        const char* Name;
+        faulty::Op Op;
+        uint32_t After;
+        uint32_t Failures;
+        uint16_t Dos;
+        int Exit;
+        int16_t ECode;
+    };
     const Case cases[] = {
         {"open, 100", faulty::Op::Open, 0, 100, DosSharingViolation, -1, 0},
         {"open, 101", faulty::Op::Open, 0, 101, DosSharingViolation, ExitFatalError, 288},
@@ -380,7 +414,8 @@ TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFa
         }
         EXPECT_EQ(State.ECode, c.ECode);
         EXPECT_EQ(faulty::InjectedFailures(c.Op), 101u);
-        EXPECT_EQ(RowText(21, 2, 78), CentredInside("ECode error:" + std::string(" ") + std::to_string(c.ECode) + ", Element: 0"));
+        EXPECT_EQ(RowText(21, 2, 78),
+                  CentredInside("ECode error:" + std::string(" ") + std::to_string(c.ECode) + ", Element: 0"));
         EXPECT_EQ(OpenFileCount(), 0);  // the end closes NODEINFO.DAT
         bool recordZeroWritten = c.Op == faulty::Op::Write && c.After == 1;
         EXPECT_EQ(fixtures::NodeActive(After(), 5), recordZeroWritten);
@@ -407,7 +442,10 @@ TEST_F(NodeRecordTest, TheRetryCountStartsAgainForEachCall) {
 // is repeated like any refused call, never taken for done.  (Node 3's one
 // write is its user text's six bytes.)
 TEST_F(NodeRecordTest, AShortWriteIsRetriedAndNeverTakenForSuccess) {
-    struct Case { uint32_t Shortfalls; int Exit; };
+    struct Case {
+        uint32_t Shortfalls;
+        int Exit;
+    };
     for (const Case& c : {Case{1, -1}, Case{101, ExitFatalError}}) {
         SCOPED_TRACE(c.Shortfalls);
         SetUp();
@@ -428,14 +466,17 @@ TEST_F(NodeRecordTest, AShortWriteIsRetriedAndNeverTakenForSuccess) {
 // does not give.
 TEST_F(NodeRecordTest, WhatTheHostWritesMeanwhileIsKept) {
     WriteNodeInfo();
-    faulty::OnCall(faulty::Op::Lock, 1, [] {
-        std::string bytes = FileBytes(NodeInfoName).value();
-        bytes[fixtures::MapByteOffset(2)] |= fixtures::MapMask(2);
-        size_t record = fixtures::NodeRecordOffset(3);
-        bytes[record + 40] = 8;
-        bytes.replace(record + 41, 8, "HOSTTOWN");
-        PutFile(NodeInfoName, bytes);
-    }, "NODEINFO.DAT");
+    faulty::OnCall(
+        faulty::Op::Lock, 1,
+        [] {
+            std::string bytes = FileBytes(NodeInfoName).value();
+            bytes[fixtures::MapByteOffset(2)] |= fixtures::MapMask(2);
+            size_t record = fixtures::NodeRecordOffset(3);
+            bytes[record + 40] = 8;
+            bytes.replace(record + 41, 8, "HOSTTOWN");
+            PutFile(NodeInfoName, bytes);
+        },
+        "NODEINFO.DAT");
     ASSERT_EQ(Update("/N=3 /U=New"), -1);
     fixtures::Bytes after = After();
     EXPECT_TRUE(fixtures::NodeActive(after, 2));
@@ -468,13 +509,16 @@ TEST_F(NodeRecordTest, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
         SetUp();
         WriteNodeInfo();
         FillScreen('.', 0);
-        faulty::OnCall(faulty::Op::Lock, 1, [&] {
-            std::string bytes = FileBytes(NodeInfoName).value();
-            const size_t record = fixtures::NodeRecordOffset(c.Node);
-            bytes[record + 11] = static_cast<char>(c.OperationMeanwhile);
-            bytes[record + 12] = static_cast<char>(c.StatusMeanwhile);
-            PutFile(NodeInfoName, bytes);
-        }, "NODEINFO.DAT");
+        faulty::OnCall(
+            faulty::Op::Lock, 1,
+            [&] {
+                std::string bytes = FileBytes(NodeInfoName).value();
+                const size_t record = fixtures::NodeRecordOffset(c.Node);
+                bytes[record + 11] = static_cast<char>(c.OperationMeanwhile);
+                bytes[record + 12] = static_cast<char>(c.StatusMeanwhile);
+                PutFile(NodeInfoName, bytes);
+            },
+            "NODEINFO.DAT");
         ASSERT_EQ(Update(c.Tail), -1);
         const fixtures::DecodedNode after = fixtures::DecodeNode(After(), c.Node);
         EXPECT_EQ(after.Operation, c.Operation);
@@ -501,10 +545,13 @@ TEST_F(NodeRecordTest, AFileReplacedDuringTheUpdateGetsTheRequestOrTheRunFails) 
         NodeInfoPlan replacement = Host;
         replacement.Nodes[3].From = "NEW FILE";
         const fixtures::Bytes replaced = fixtures::BuildNodeInfo(replacement);
-        faulty::OnCall(faulty::Op::Lock, 1, [&] {
-            RemoveFile(NodeInfoName);
-            if (c.PutBack) PutFile(NodeInfoName, ToString(replaced));
-        }, "NODEINFO.DAT");
+        faulty::OnCall(
+            faulty::Op::Lock, 1,
+            [&] {
+                RemoveFile(NodeInfoName);
+                if (c.PutBack) PutFile(NodeInfoName, ToString(replaced));
+            },
+            "NODEINFO.DAT");
         ASSERT_EQ(Update("/N=3 /U=Followed"), c.Exit);
         if (c.PutBack) {
             fixtures::DecodedNode node = fixtures::DecodeNode(After(), 3);
@@ -522,7 +569,8 @@ TEST_F(NodeRecordTest, AFileReplacedDuringTheUpdateGetsTheRequestOrTheRunFails) 
 TEST_F(NodeRecordTest, ARecordTheHostRemovedMeanwhileIsNotWritten) {
     WriteNodeInfo();
     std::string shortened = ToString(Before).substr(0, 241 * 4);
-    faulty::OnCall(faulty::Op::Lock, 1, [&] { PutFile(NodeInfoName, shortened); }, "NODEINFO.DAT");
+    faulty::OnCall(
+        faulty::Op::Lock, 1, [&] { PutFile(NodeInfoName, shortened); }, "NODEINFO.DAT");
     ASSERT_EQ(Update("/N=3 /U=New"), -1);
     EXPECT_EQ(State.NodeNotInitialised, True);
     EXPECT_EQ(FileBytes(NodeInfoName), shortened);
@@ -556,7 +604,11 @@ TEST_F(NodeRecordTest, ARecordTheHostKeepsLockedEndsInTheFatalPathUnchanged) {
 // the locks, so every record asked for is let go before the close, also one
 // whose lock was never granted.
 TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
-    struct Case { const char* HeldElsewhere; uint32_t Offset; uint32_t LockCalls; };  // on NODEINFO.DAT
+    struct Case {
+        const char* HeldElsewhere;
+        uint32_t Offset;
+        uint32_t LockCalls;
+    };  // on NODEINFO.DAT
     const Case cases[] = {
         {"record 0", 0, 101 + 1},                                           // 101 refusals, 1 unlock
         {"the node's record", fixtures::NodeRecordOffset(3), 1 + 101 + 2},  // record 0 first, 2 unlocks
@@ -566,10 +618,13 @@ TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
         SetUp();
         WriteNodeInfo();
         // Another node takes the record between PANELSET's first read and its locks.
-        faulty::OnCall(faulty::Op::Lock, 1, [&] { LockRangeElsewhere(NodeInfoName, c.Offset, 241); }, "NODEINFO.DAT");
+        faulty::OnCall(
+            faulty::Op::Lock, 1, [&] { LockRangeElsewhere(NodeInfoName, c.Offset, 241); }, "NODEINFO.DAT");
         bool lastCallMade = false, oneMore = false;
-        faulty::OnCall(faulty::Op::Lock, c.LockCalls, [&] { lastCallMade = true; }, "NODEINFO.DAT");
-        faulty::OnCall(faulty::Op::Lock, c.LockCalls + 1, [&] { oneMore = true; }, "NODEINFO.DAT");
+        faulty::OnCall(
+            faulty::Op::Lock, c.LockCalls, [&] { lastCallMade = true; }, "NODEINFO.DAT");
+        faulty::OnCall(
+            faulty::Op::Lock, c.LockCalls + 1, [&] { oneMore = true; }, "NODEINFO.DAT");
         ASSERT_EQ(ExitCodeOf([&] {
                       SetCommandTail("/N=3 /U=Blocked");
                       ParseCommandLine();

@@ -12,7 +12,10 @@ using namespace fake;
 class ScreenHelpersTest : public CoreTest {};
 
 TEST_F(ScreenHelpersTest, ShowCentredStartsAtFortyLessHalfTheLengthOnTheCursorRow) {
-    struct Case { int Length; int Column; };
+    struct Case {
+        int Length;
+        int Column;
+    };
     const Case cases[] = {{0, 40}, {1, 40}, {2, 39}, {3, 39}, {75, 3}, {76, 2}, {100, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Length);
@@ -62,11 +65,11 @@ TEST_F(ScreenHelpersTest, TimedPauseTicksTenTimesASecondUntilAKeyCutsItShort) {
     struct Case {
         const char* Name;
         int16_t Seconds;
-        int KeyAfter;        // -1: no key, 0: waiting before the pause
+        int KeyAfter;  // -1: no key, 0: waiting before the pause
         int16_t SecondsAfter;
-        int Ticks;           // key checks, one per tick
+        int Ticks;  // key checks, one per tick
         int KeysLeft;
-        int Slack;           // a tick ends early when a sample rounds a half to even
+        int Slack;  // a tick ends early when a sample rounds a half to even
     };
     const Case cases[] = {
         {"zero returns at once and leaves the key", 0, 0, 0, 0, 1, 0},
@@ -116,27 +119,30 @@ TEST_F(ScreenHelpersTest, TimedPauseRunsThroughTheSampleWrapAndMidnight) {
 }
 
 TEST_F(ScreenHelpersTest, ClockSampleIsTenthsRoundedHalfToEvenModuloAThousand) {
-    struct Case { ClockTime Time; int16_t Sample; };
+    struct Case {
+        ClockTime Time;
+        int16_t Sample;
+    };
     const Case cases[] = {
-        {{0, 0, 0, 0}, 0},
-        {{0, 0, 0, 4}, 0},
-        {{0, 0, 0, 5}, 0},    // 0.5 tenths goes to the even 0
-        {{0, 0, 0, 15}, 2},   // 1.5 goes to 2
-        {{0, 0, 0, 25}, 2},   // 2.5 goes to 2
-        {{0, 0, 0, 26}, 3},
-        {{0, 1, 39, 95}, 0},  // 999.5 rounds to 1000, which wraps
-        {{12, 0, 0, 0}, 0},   // 432000 tenths
+        {{0, 0, 0, 0}, 0},     {{0, 0, 0, 4}, 0},   {{0, 0, 0, 5}, 0},  // 0.5 tenths goes to the even 0
+        {{0, 0, 0, 15}, 2},                                             // 1.5 goes to 2
+        {{0, 0, 0, 25}, 2},                                             // 2.5 goes to 2
+        {{0, 0, 0, 26}, 3},    {{0, 1, 39, 95}, 0},                     // 999.5 rounds to 1000, which wraps
+        {{12, 0, 0, 0}, 0},                                             // 432000 tenths
         {{23, 59, 59, 99}, 0},
     };
     for (const Case& c : cases) {
         SetTime(c.Time.Hour, c.Time.Minute, c.Time.Second, c.Time.Hundredths);
-        EXPECT_EQ(ClockSample(), c.Sample) << int(c.Time.Minute) << ":" << int(c.Time.Second) << "."
-                                           << int(c.Time.Hundredths);
+        EXPECT_EQ(ClockSample(), c.Sample)
+            << int(c.Time.Minute) << ":" << int(c.Time.Second) << "." << int(c.Time.Hundredths);
     }
 }
 
 TEST_F(ScreenHelpersTest, NormaliseColoursAdaptsToTheDisplay) {
-    struct Case { uint16_t Flags; int16_t Fore, Back, WantFore, WantBack; };
+    struct Case {
+        uint16_t Flags;
+        int16_t Fore, Back, WantFore, WantBack;
+    };
     const Case cases[] = {
         {0, 3, 5, 7, 0},
         {0, 12, 0, 15, 0},
@@ -167,10 +173,19 @@ TEST_F(ScreenHelpersTest, NormaliseColoursAdaptsToTheDisplay) {
 }
 
 TEST_F(ScreenHelpersTest, NormaliseColoursTakesTwentyFourRowsWhenTheCountIsUnknownOrHerculesIsThere) {
-    struct Case { int16_t Reported; uint16_t Flags; int16_t Rows; };
+    struct Case {
+        int16_t Reported;
+        uint16_t Flags;
+        int16_t Rows;
+    };
     const Case cases[] = {
-        {25, VideoColour, 25}, {43, VideoColour, 43}, {50, 0, 50}, {0, VideoColour, 24},
-        {1, 0, 24}, {25, VideoColour | VideoHercules, 24}, {50, VideoHercules, 24},
+        {25, VideoColour, 25},
+        {43, VideoColour, 43},
+        {50, 0, 50},
+        {0, VideoColour, 24},
+        {1, 0, 24},
+        {25, VideoColour | VideoHercules, 24},
+        {50, VideoHercules, 24},
     };
     for (const Case& c : cases) {
         SetReportedVideo(c.Reported, c.Flags);
@@ -181,7 +196,9 @@ TEST_F(ScreenHelpersTest, NormaliseColoursTakesTwentyFourRowsWhenTheCountIsUnkno
     }
 }
 
-std::string Rule(uint8_t left, uint8_t right) { return Repeat(uint8_t(left), 1) + Repeat(uint8_t(205), 77) + Repeat(uint8_t(right), 1); }
+std::string Rule(uint8_t left, uint8_t right) {
+    return Repeat(uint8_t(left), 1) + Repeat(uint8_t(205), 77) + Repeat(uint8_t(right), 1);
+}
 
 std::string BoxRow(const std::string& inside) {
     std::string row = Repeat(uint8_t(186), 1) + inside;
@@ -209,8 +226,14 @@ TEST_F(ScreenHelpersTest, DrawBannerFramesTheScreenAndCentresTheThreeLines) {
 }
 
 TEST_F(ScreenHelpersTest, DrawBannerPutsTheBottomRuleOnTheLastRowItIsTold) {
-    struct Case { int PhysicalRows; int16_t Reported; uint16_t Flags; int Bottom; };
-    const Case cases[] = {{24, 24, VideoColour, 24}, {43, 43, VideoColour, 43}, {25, 0, 0, 24}, {25, 25, VideoHercules, 24}};
+    struct Case {
+        int PhysicalRows;
+        int16_t Reported;
+        uint16_t Flags;
+        int Bottom;
+    };
+    const Case cases[] = {
+        {24, 24, VideoColour, 24}, {43, 43, VideoColour, 43}, {25, 0, 0, 24}, {25, 25, VideoHercules, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Reported);
         SetScreenRows(c.PhysicalRows);
@@ -225,8 +248,12 @@ TEST_F(ScreenHelpersTest, DrawBannerPutsTheBottomRuleOnTheLastRowItIsTold) {
 }
 
 TEST_F(ScreenHelpersTest, DrawBannerSkipsEmptyLinesAndPlacesTheSeparatorAfterTheLastPrinted) {
-    struct Case { bool First, Second, Third; int Separator; };
-    const Case cases[] = {{false, true, false, 4}, {true, false, false, 3}, {true, false, true, 5}, {false, false, false, 0}};
+    struct Case {
+        bool First, Second, Third;
+        int Separator;
+    };
+    const Case cases[] = {
+        {false, true, false, 4}, {true, false, false, 3}, {true, false, true, 5}, {false, false, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Separator);
         ResetProgramState();

@@ -22,7 +22,8 @@ protected:
     // Every test that closes a file must have let go of its record locks
     // first, in each of its cases: the count survives the resets between them.
     void TearDown() override {
-        EXPECT_EQ(fake::ClosesHoldingLocks(), closesHoldingLocksBefore_) << "a file was closed while it still held record locks";
+        EXPECT_EQ(fake::ClosesHoldingLocks(), closesHoldingLocksBefore_)
+            << "a file was closed while it still held record locks";
     }
 
 private:

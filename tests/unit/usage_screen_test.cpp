@@ -92,10 +92,10 @@ TEST_F(UsageScreenTest, AnEmptyCommandLineEndsWithZeroAndAnyOtherWithTwo) {
 }
 
 TEST(NameTablesTest, HoldTheSevenNamesOfEachCodeWithoutBlanks) {
-    const char* operations[] = {"Node is Down", "Waiting for Calls", "Logging on", "Online",
-                                "Event Running", "Repair Mode", "Receiving a Fax"};
-    const char* statuses[] = {"None", "Transferring a File", "Entering a Message", "In a Door",
-                              "Dropped to DOS", "In Personal Chat", "In Door Chat"};
+    const char* operations[] = {"Node is Down",  "Waiting for Calls", "Logging on",     "Online",
+                                "Event Running", "Repair Mode",       "Receiving a Fax"};
+    const char* statuses[] = {"None",           "Transferring a File", "Entering a Message", "In a Door",
+                              "Dropped to DOS", "In Personal Chat",    "In Door Chat"};
     ResetProgramState();
     LoadNameTables();
     for (int code = 0; code < NameCount; ++code) {

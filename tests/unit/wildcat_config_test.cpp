@@ -27,7 +27,9 @@ protected:
         StartUp();
     }
     // -1 when the reader returned, else the exit code of the run it ended.
-    int Read() { return ExitCodeOf([] { ReadWildcatConfig(); }).value_or(-1); }
+    int Read() {
+        return ExitCodeOf([] { ReadWildcatConfig(); }).value_or(-1);
+    }
     std::string LastOpened() { return OpenedNames().empty() ? "" : OpenedNames().back(); }
 };
 
@@ -74,7 +76,11 @@ TEST_F(WildcatConfigTest, TheFileIsLookedForHereThenAlongPathAndOpenedByItsFullN
 // A PATH entry without a drive, or relative to a directory, must still
 // name the directory in which the file was found.
 TEST_F(WildcatConfigTest, PathEntriesWithoutDriveOrRootNameTheDirectoryTheyWereFoundIn) {
-    struct Case { const char* Current; const char* Path; const char* FileAt; };
+    struct Case {
+        const char* Current;
+        const char* Path;
+        const char* FileAt;
+    };
     const Case cases[] = {
         {"C:\\HOME", "\\WC", "C:\\WC\\MAKEWILD.DAT"},
         {"C:\\HOME", "..\\WC", "C:\\WC\\MAKEWILD.DAT"},
@@ -96,7 +102,11 @@ TEST_F(WildcatConfigTest, PathEntriesWithoutDriveOrRootNameTheDirectoryTheyWereF
 }
 
 TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
-    auto v4 = [](auto change) { MakewildPlan file; change(file); return file; };
+    auto v4 = [](auto change) {
+        MakewildPlan file;
+        change(file);
+        return file;
+    };
     auto v3 = [](auto change) {
         MakewildPlan file;
         file.Layout = 3;
@@ -121,7 +131,8 @@ TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
         {"V3.1", v3([](auto& f) { f.VersionText = "V3.1"; }), nullptr, 3, "Sample Wildcat! BBS", ""},
         {"3", v3([](auto& f) { f.VersionText = "3"; }), "Unsupported MAKEWILD version: 3", 0, "", ""},
         {"14", v4([](auto& f) { f.VersionText = "14"; }), "Unsupported MAKEWILD version: 14", 0, "", ""},
-        {"version length 6", v4([](auto& f) { f.VersionText = "4.1000"; }), "Unsupported MAKEWILD version: ", 0, "", ""},
+        {"version length 6", v4([](auto& f) { f.VersionText = "4.1000"; }), "Unsupported MAKEWILD version: ", 0, "",
+         ""},
         {"version length 0", v4([](auto& f) { f.VersionLengthByte = 0; }), "Unsupported MAKEWILD version: ", 0, "", ""},
         {"empty file", v4([](auto& f) { f.Length = 0; }), "Unsupported MAKEWILD version: ", 0, "", ""},
         {"heading length 31", v4([](auto& f) { f.HeadingLengthByte = 31; }), nullptr, 4, "", "C:\\WC\\"},
@@ -129,22 +140,36 @@ TEST_F(WildcatConfigTest, LayoutsTextsAndLimits) {
          "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhh", "C:\\WC\\"},
         {"heading kept as stored", v4([](auto& f) { f.HeadingText = " Mixed Case \xB0 "; }), nullptr, 4,
          " Mixed Case \xB0 ", "C:\\WC\\"},
-        {"directory length 66", v4([](auto& f) { f.NodeInfoDirLengthByte = 66; }), nullptr, 4, "Sample Wildcat! BBS", ""},
+        {"directory length 66", v4([](auto& f) { f.NodeInfoDirLengthByte = 66; }), nullptr, 4, "Sample Wildcat! BBS",
+         ""},
         {"directory length 0", v4([](auto& f) { f.NodeInfoDirLengthByte = 0; }), nullptr, 4, "Sample Wildcat! BBS", ""},
-        {"limits 1 and 32760", v4([](auto& f) { f.FileAreaLimit = 1; f.ConferenceLimit = 32760; }), nullptr, 4,
-         "Sample Wildcat! BBS", "C:\\WC\\"},
+        {"limits 1 and 32760", v4([](auto& f) {
+             f.FileAreaLimit = 1;
+             f.ConferenceLimit = 32760;
+         }),
+         nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
         {"conference 32761", v4([](auto& f) { f.ConferenceLimit = 32761; }),
          "Unable to determine maximum conference number.", 4, "", ""},
         {"file areas 65535", v4([](auto& f) { f.FileAreaLimit = 65535; }),
          "Unable to determine maximum file areas number.", 4, "", ""},
-        {"file areas 0", v4([](auto& f) { f.FileAreaLimit = 0; }), "Unable to determine maximum file areas number.", 4, "", ""},
-        {"both 0", v4([](auto& f) { f.FileAreaLimit = 0; f.ConferenceLimit = 0; }),
+        {"file areas 0", v4([](auto& f) { f.FileAreaLimit = 0; }), "Unable to determine maximum file areas number.", 4,
+         "", ""},
+        {"both 0", v4([](auto& f) {
+             f.FileAreaLimit = 0;
+             f.ConferenceLimit = 0;
+         }),
          "Unable to determine maximum conference number.", 4, "", ""},
-        {"v3 limit 1000", v3([](auto& f) { f.FileAreaLimit = 1000; f.ConferenceLimit = 1000; }), nullptr, 3,
-         "Sample Wildcat! BBS", ""},
-        {"v3 limit 1001", v3([](auto& f) { f.FileAreaLimit = 1001; }), "Unable to determine maximum file areas number.", 3, "", ""},
-        {"v4 cut before the limits", v4([](auto& f) { f.Length = 1106; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
-        {"v4 cut before both limits", v4([](auto& f) { f.Length = 1105; }), nullptr, 4, "Sample Wildcat! BBS", "C:\\WC\\"},
+        {"v3 limit 1000", v3([](auto& f) {
+             f.FileAreaLimit = 1000;
+             f.ConferenceLimit = 1000;
+         }),
+         nullptr, 3, "Sample Wildcat! BBS", ""},
+        {"v3 limit 1001", v3([](auto& f) { f.FileAreaLimit = 1001; }), "Unable to determine maximum file areas number.",
+         3, "", ""},
+        {"v4 cut before the limits", v4([](auto& f) { f.Length = 1106; }), nullptr, 4, "Sample Wildcat! BBS",
+         "C:\\WC\\"},
+        {"v4 cut before both limits", v4([](auto& f) { f.Length = 1105; }), nullptr, 4, "Sample Wildcat! BBS",
+         "C:\\WC\\"},
         {"v3 cut before the limits", v3([](auto& f) { f.Length = 804; }),
          "Unable to determine maximum conference number.", 3, "", ""},
     };
@@ -182,7 +207,11 @@ TEST_F(WildcatConfigTest, ALimitWithMissingBytesReadsAsBlanks) {
 }
 
 TEST_F(WildcatConfigTest, RefusedFileCallsEndWithTheirECodeAndNoText) {
-    struct Case { faulty::Op Op; uint16_t DosError; int16_t ECode; };
+    struct Case {
+        faulty::Op Op;
+        uint16_t DosError;
+        int16_t ECode;
+    };
     const Case cases[] = {
         {faulty::Op::Open, DosSharingViolation, 288},
         {faulty::Op::Read, DosAccessDenied, 261},
@@ -202,7 +231,10 @@ TEST_F(WildcatConfigTest, RefusedFileCallsEndWithTheirECodeAndNoText) {
 }
 
 TEST_F(WildcatConfigTest, TheFileIsOpenedReadOnlyAndSharedUnderDosThree) {
-    struct Case { uint8_t Major; uint16_t Mode; };
+    struct Case {
+        uint8_t Major;
+        uint16_t Mode;
+    };
     for (const Case& c : {Case{5, 64}, Case{2, 0}}) {
         SetUp();
         SetDosVersion(c.Major, 0);

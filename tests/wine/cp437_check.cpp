@@ -33,13 +33,15 @@ int main() {
         const std::string narrow(1, static_cast<char>(byte));
         const wchar_t name = Cp437NameToWide(narrow)[0];
         if (name != windows) Report("name", byte, windows, name);
-        if (Cp437Glyph(static_cast<uint8_t>(byte)) != windows) Report("glyph", byte, windows, Cp437Glyph(static_cast<uint8_t>(byte)));
+        if (Cp437Glyph(static_cast<uint8_t>(byte)) != windows)
+            Report("glyph", byte, windows, Cp437Glyph(static_cast<uint8_t>(byte)));
         const std::string back = WideToCp437(std::wstring(1, windows));
         if (back != narrow) Report("back", byte, byte, static_cast<uint8_t>(back[0]));
     }
     for (int byte = 0x01; byte < 0x20; ++byte) {
         const wchar_t windows = WindowsCharacter(byte, MB_USEGLYPHCHARS);
-        if (Cp437Glyph(static_cast<uint8_t>(byte)) != windows) Report("glyph", byte, windows, Cp437Glyph(static_cast<uint8_t>(byte)));
+        if (Cp437Glyph(static_cast<uint8_t>(byte)) != windows)
+            Report("glyph", byte, windows, Cp437Glyph(static_cast<uint8_t>(byte)));
     }
     return Differences;
 }

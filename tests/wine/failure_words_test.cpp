@@ -61,23 +61,37 @@ void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.Name; }
 void Plain(Scene& scene) { scene.Write(); }
 
 const WordsCase WordsCases[] = {
-    {"FileNotFound", {"/N=1", "/Q"}, 1,
+    {"FileNotFound",
+     {"/N=1", "/Q"},
+     1,
      [](Scene& s) { s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config)); },
-     [](const Scene& s) { return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times)"; }},
-    {"PathNotFound", {"/N=1", "/Q"}, 1,
+     [](const Scene& s) {
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times)";
+     }},
+    {"PathNotFound",
+     {"/N=1", "/Q"},
+     1,
      [](Scene& s) {
          s.Config.NodeInfoDir = WindowsPath(s.Dir, "NOWHERE", true);
          s.Write();
      },
-     [](const Scene& s) { return "panelset: cannot open " + s.Win("NOWHERE\\NODEINFO.DAT") + ": path not found (tried 101 times)"; }},
-    {"AccessDenied", {"/N=1", "/Q"}, 1,
+     [](const Scene& s) {
+         return "panelset: cannot open " + s.Win("NOWHERE\\NODEINFO.DAT") + ": path not found (tried 101 times)";
+     }},
+    {"AccessDenied",
+     {"/N=1", "/Q"},
+     1,
      [](Scene& s) {
          s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config));
          s.Dir.MakeDir("NODEINFO.DAT");
      },
-     [](const Scene& s) { return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": access denied (tried 101 times)"; }},
+     [](const Scene& s) {
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": access denied (tried 101 times)";
+     }},
     // The current directory, then PATH: wine puts WINEPATH first.
-    {"MakewildNowhere", {"/N=1", "/Q"}, 1,
+    {"MakewildNowhere",
+     {"/N=1", "/Q"},
+     1,
      [](Scene& s) {
          s.Write();
          s.Dir.MakeDir("WORK");
@@ -85,8 +99,12 @@ const WordsCase WordsCases[] = {
          s.WorkDir = "WORK";
          s.Env["WINEPATH"] = s.Win("DOS");
      },
-     [](const Scene& s) { return "panelset: cannot find MAKEWILD.DAT; searched " + s.Win("WORK") + ", " + s.Win("DOS") + ", <any>"; }},
-    {"UnsupportedVersion", {"/N=1", "/Q"}, 1,
+     [](const Scene& s) {
+         return "panelset: cannot find MAKEWILD.DAT; searched " + s.Win("WORK") + ", " + s.Win("DOS") + ", <any>";
+     }},
+    {"UnsupportedVersion",
+     {"/N=1", "/Q"},
+     1,
      [](Scene& s) {
          s.Config.VersionText = "3";
          s.Write();
@@ -94,33 +112,54 @@ const WordsCase WordsCases[] = {
      // The program names MAKEWILD.DAT by the current directory as DOS
      // shows it: in upper case.
      [](const Scene& s) { return "panelset: " + Upper(s.Win("MAKEWILD.DAT")) + ": Unsupported MAKEWILD version: 3"; }},
-    {"NodeNotSetUp", {"/N=20", "/Q"}, 3, Plain,
+    {"NodeNotSetUp",
+     {"/N=20", "/Q"},
+     3,
+     Plain,
      [](const Scene& s) {
          return "panelset: node 20 is not set up by the host: " + s.Win("NODEINFO.DAT") +
                 " holds 8 node records (nodes 0 to 7); let Wildcat! initialise the node first";
      }},
-    {"NumberTooLarge", {"/N=40000"}, 1, Plain,
+    {"NumberTooLarge",
+     {"/N=40000"},
+     1,
+     Plain,
      [](const Scene&) { return std::string("panelset: a number on the command line is too large for its field"); }},
     // A relative DOS name is shown with the full Windows name it stands for.
-    {"ResponseFileUnreadable", {"@RESP.DIR"}, 1,
+    {"ResponseFileUnreadable",
+     {"@RESP.DIR"},
+     1,
      [](Scene& s) {
          s.Write();
          s.Dir.MakeDir("RESP.DIR");
      },
-     [](const Scene& s) { return "panelset: cannot read the response file RESP.DIR (" + s.Win("RESP.DIR") + " on this host): access refused"; }},
+     [](const Scene& s) {
+         return "panelset: cannot read the response file RESP.DIR (" + s.Win("RESP.DIR") +
+                " on this host): access refused";
+     }},
     // A log that cannot be written is told, whatever the screen shows.
-    {"LogCannotBeWritten", {"/N=1", "/Q"}, 1,
+    {"LogCannotBeWritten",
+     {"/N=1", "/Q"},
+     1,
      [](Scene& s) {
          s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config));
          s.Dir.MakeDir("PANELSET.ERR");
      },
      [](const Scene& s) {
-         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times); the error log "
-                "PANELSET.ERR (" + s.Win("PANELSET.ERR") + " on this host) could not be written: access denied";
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") +
+                ": file not found (tried 101 times); the error log "
+                "PANELSET.ERR (" +
+                s.Win("PANELSET.ERR") + " on this host) could not be written: access denied";
      }},
-    {"NoNodeSwitch", {"/X=1"}, 2, Plain,
+    {"NoNodeSwitch",
+     {"/X=1"},
+     2,
+     Plain,
      [](const Scene&) { return std::string("panelset: the command line has no /N= (the node number, 0-250)"); }},
-    {"NodeOutOfRange", {"/N=251"}, 2, Plain,
+    {"NodeOutOfRange",
+     {"/N=251"},
+     2,
+     Plain,
      [](const Scene&) { return std::string("panelset: node number 251 is outside 0-250"); }},
 };
 
@@ -142,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, testing::ValuesIn(WordsCases),
 TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
     Scene scene;
     scene.Write();
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"/N=1", "/U=SHOWN"},
-                                                 std::vector<std::string>{"/N=2", "/U=QUIET", "/Q"},
-                                                 std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/N=1", "/U=SHOWN"}, std::vector<std::string>{"/N=2", "/U=QUIET", "/Q"},
+          std::vector<std::string>{}}) {
         const RunResult run = RunPanelset(args, scene.Dir.Root());
         EXPECT_EQ(run.ExitCode, 0) << args.size();
         EXPECT_EQ(run.Stderr, "") << args.size();
@@ -160,7 +199,8 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
     launch.WorkDir = scene.Dir.Root();
     Running holder = Start(launch);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!scene.Dir.Exists("LOCKED.FLG") && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    while (!scene.Dir.Exists("LOCKED.FLG") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(scene.Dir.Exists("LOCKED.FLG")) << "the lock holder did not start";
     const RunResult run = RunPanelset({"/N=1", "/U=REFUSED", "/Q"}, scene.Dir.Root());
     kill(-holder.Pid, SIGKILL);
@@ -181,8 +221,9 @@ TEST(FailureWordsStream, ConsoleShowsTheLineBelowTheScreen) {
     terminal.Start(scene.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=300"});
     ASSERT_EQ(terminal.WaitForExit(30s), 2);
     const std::vector<std::string> screen = terminal.Screen();
-    const auto usage = std::find_if(screen.begin(), screen.end(),
-                                    [](const std::string& row) { return row.find("PANELSET Calling Syntax:") != std::string::npos; });
+    const auto usage = std::find_if(screen.begin(), screen.end(), [](const std::string& row) {
+        return row.find("PANELSET Calling Syntax:") != std::string::npos;
+    });
     const auto line = std::find_if(screen.begin(), screen.end(), [](const std::string& row) {
         return row.rfind("panelset: node number 300 is outside 0-250", 0) == 0;
     });
@@ -198,7 +239,11 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
     const std::string strace = support::FindTool("strace");
     if (strace.empty())
         SKIP_OUTSIDE_CI("strace (Debian package strace) is missing; the device error is not tested under wine");
-    struct DeviceCase { const char* Calls; const char* Errno; const char* Words; };
+    struct DeviceCase {
+        const char* Calls;
+        const char* Errno;
+        const char* Words;
+    };
     const DeviceCase cases[] = {
         {"read,pread64", "EIO", "cannot read <file>: device error: drive not ready"},
         {"read,pread64", "ENOMEDIUM", "cannot read <file>: device error: drive not ready"},
@@ -220,9 +265,22 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
         ASSERT_EQ(wine::Run(warmUp).ExitCode, 0);
         scene.Write();
         Launch launch;
-        launch.Args = {strace, "-f", "-qq", "-o", "/dev/null", "-P", scene.Dir.Path("NODEINFO.DAT"),
-                       "-e", std::string("trace=") + c.Calls, "-e", std::string("inject=") + c.Calls + ":error=" + c.Errno,
-                       WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER", "/Q"};
+        launch.Args = {strace,
+                       "-f",
+                       "-qq",
+                       "-o",
+                       "/dev/null",
+                       "-P",
+                       scene.Dir.Path("NODEINFO.DAT"),
+                       "-e",
+                       std::string("trace=") + c.Calls,
+                       "-e",
+                       std::string("inject=") + c.Calls + ":error=" + c.Errno,
+                       WineProgram(),
+                       PanelsetExe(),
+                       "/N=1",
+                       "/U=NEVER",
+                       "/Q"};
         launch.WorkDir = scene.Dir.Root();
         const RunResult run = wine::Run(launch);
         EXPECT_EQ(run.ExitCode, 1) << run.Stderr;

@@ -60,7 +60,8 @@ TEST(HostLine, HelpAndVersionOnStandardOutput) {
         EXPECT_EQ(run.ExitCode, 0) << option;
         EXPECT_EQ(run.Stderr, "") << option;
         EXPECT_EQ(run.Stdout.rfind("panelset " PANELSET_VERSION " - ", 0), 0u) << run.Stdout;
-        for (const char* topic : {"--node N", "  3  the node must first be set up by the host\r\n", "/N=n", "@FILE", "Windows' own drives", "Exit codes:", "PANELSET.TXT"})
+        for (const char* topic : {"--node N", "  3  the node must first be set up by the host\r\n", "/N=n", "@FILE",
+                                  "Windows' own drives", "Exit codes:", "PANELSET.TXT"})
             EXPECT_NE(run.Stdout.find(topic), std::string::npos) << topic;
         EXPECT_EQ(run.Stdout.find("PANELSET_DRIVE_"), std::string::npos) << "Linux's drive table";
     }

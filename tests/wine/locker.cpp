@@ -14,8 +14,8 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD length = static_cast<DWORD>(_wtol(argv[3]));
     const long hold = _wtol(argv[4]);
     const DWORD holdMs = static_cast<DWORD>(hold);
-    HANDLE file = CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 3;
     OVERLAPPED at{};
     at.Offset = offset;

@@ -87,7 +87,9 @@ Running Start(const Launch& launch) {
 bool Drain(int fd, std::string& into) {
     char buffer[4096];
     for (;;) {
-        struct pollfd output{fd, POLLIN, 0};
+        struct pollfd output {
+            fd, POLLIN, 0
+        };
         if (poll(&output, 1, 0) <= 0) return true;
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
@@ -114,7 +116,9 @@ RunResult Wait(Running& running, int timeoutSeconds) {
             status = -1;
             break;
         }
-        struct pollfd output{running.OutputFd, POLLIN, 0};
+        struct pollfd output {
+            running.OutputFd, POLLIN, 0
+        };
         poll(&output, open ? 1 : 0, 20);
     }
     if (open) Drain(running.OutputFd, result.Stdout);

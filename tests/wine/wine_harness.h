@@ -25,7 +25,7 @@ using support::ScratchDir;
 std::string WindowsPath(const ScratchDir& dir, const std::string& relative, bool closing);
 
 struct RunResult {
-    int ExitCode = -1;  // -1 when killed or not started
+    int ExitCode = -1;   // -1 when killed or not started
     std::string Stdout;  // as written
     std::string Stderr;  // wine's own complaints, for the failure message
     // The page: on standard output, or on standard error ahead of the
@@ -40,7 +40,7 @@ using support::Page;
 std::vector<std::string> PageRows(const std::string& output);
 
 struct Launch {
-    std::vector<std::string> Args;               // the program and its arguments
+    std::vector<std::string> Args;  // the program and its arguments
     std::string WorkDir;
     std::map<std::string, std::string> ExtraEnv;  // on top of wine's own
     int TimeoutSeconds = 60;
@@ -101,7 +101,7 @@ private:
     int rows_, columns_;
 };
 
-std::string TmuxProgram();  // "" when tmux is not installed
+std::string TmuxProgram();    // "" when tmux is not installed
 std::string PythonProgram();  // python3, "" when it is not installed
 using ci::RunningInCi;
 

@@ -29,7 +29,8 @@ constexpr int SampleNodeCount = 8;
 const std::string Updated = "NODEINFO.DAT is updated.";
 
 bool Contains(const std::vector<std::string>& rows, const std::string& text) {
-    return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
 }
 
 // A host whose MAKEWILD.DAT names `nodeInfoDir` (relative to the scratch
@@ -108,64 +109,101 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     EXPECT_EQ(windows.Dir.Exists("PANELSET.ERR"), onLinux.Dir.Exists("PANELSET.ERR"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, SameRun, testing::Values(
-    SameRunCase{"EveryField", {"/N=1", "/B=2400", "/U=John", "Q.", "Public", "/F=Here", "/O=0", "/S=3"}, 0, Updated, true},
-    SameRunCase{"Deactivate", {"/N=3", "/D"}, 0, Updated, true},
-    // ë is in code page 437, ø is not and becomes "?".
-    SameRunCase{"CodePage437Text", {"/N=1", "/U=Zoë", "Bø"}, 0, "User: ZOë B?", true},
-    SameRunCase{"NewlyActiveNode", {"/N=5", "/U=NEWCOMER", "/B=0"}, 0, Updated, true},
-    SameRunCase{"Quiet", {"/N=2", "/U=Quiet", "/Q"}, 0, "", true},
-    SameRunCase{"UsageForAnEmptyLine", {}, 0, "PANELSET Calling Syntax:", false},
-    SameRunCase{"UsageForAnUnknownSwitch", {"/X=1"}, 2, "PANELSET Calling Syntax:", false},
-    SameRunCase{"UsageForNode251", {"/N=251"}, 2, "PANELSET Calling Syntax:", false},
-    SameRunCase{"NodeNotInitialised", {"/N=20", "/U=NOBODY"}, 3, "20", false},
-    SameRunCase{"NodeInfoMissing", {"/N=1", "/U=NEVER"}, 1, "ECode error: 258, Element: 0", false,
-                [](Host& host) { host.WriteMakewild("", ""); }},
-    SameRunCase{"JsonListWithoutNodeInfo", {"/L", "/J"}, 1, "ECode error: 258, Element: 0", false,
-                [](Host& host) { host.WriteMakewild("", ""); }},
-    // A directory opened as a file is "access denied", as under DOS.
-    SameRunCase{"NodeInfoIsADirectory", {"/N=1", "/U=NEVER"}, 1, "ECode error: 261, Element: 0", false,
-                [](Host& host) {
-                    host.WriteMakewild("", "");
-                    host.Dir.MakeDir("NODEINFO.DAT");
-                }},
-    SameRunCase{"ResponseFile", {"@RESP.TXT"}, 0, Updated, true,
-                [](Host& host) {
-                    host.WriteBoth();
-                    host.Dir.WriteText("RESP.TXT", "/N=2 /U=FIRST\r\n/N=3 /U=SECOND\r\nno switch here\r\n");
-                }},
-    // Two matches are no response file: the text after "@" is taken as the
-    // command line, and it has no node number.
-    SameRunCase{"ResponsePatternOfTwoFiles", {"@R*.TXT"}, 2, "PANELSET Calling Syntax:", false,
-                [](Host& host) {
-                    host.WriteBoth();
-                    host.Dir.WriteText("R1.TXT", "/N=1 /U=ONE\r\n");
-                    host.Dir.WriteText("R2.TXT", "/N=2 /U=TWO\r\n");
-                }},
-    // A name starting with a dot is a hidden file to wine, as to the Linux
-    // program; the probe for a response file counts hidden entries.
-    SameRunCase{"HiddenResponseFile", {"@.RESP"}, 0, Updated, true,
-                [](Host& host) {
-                    host.WriteBoth();
-                    host.Dir.WriteText(".RESP", "/N=4 /U=HIDDEN\r\n");
-                }},
-    // No digit after "/N=" is no node number, and an empty value is empty.
-    SameRunCase{"NodeSwitchWithoutDigits", {"/N=", "/D", "/Q"}, 2, "PANELSET Calling Syntax:", false},
-    SameRunCase{"EmptyValuesBlankBothTexts", {"/N=1", "/U=", "/F=", "/O=1", "/Q"}, 0, "", true},
-    SameRunCase{"QuestionMarkAsksForTheScreen", {"/?"}, 0, "PANELSET Calling Syntax:", false},
-    // The program's own options: each argument as the shell passed it.
-    SameRunCase{"OptionsWithSlashesAndAnAccent",
-                {"--node", "1", "--user", "AC/DC", "--from", "Köln/Bonn", "--operation", "3", "--quiet"}, 0, "", true},
-    SameRunCase{"OptionsWithQuotesEqualsAndBlanks",
-                {"--node=2", "--user=a \"b\" c", "--from", "x=y /D", "-o", "3"}, 0, "User: a \"b\" c", true},
-    SameRunCase{"OptionsWithEmptyTexts", {"-n", "3", "-u", "", "-f", "", "-o1"}, 0, Updated, true},
-    SameRunCase{"OptionsRefused", {"--node", "abc"}, 2, "", false},
-    SameRunCase{"OptionsList", {"--list"}, 0, "Node Baud  User", false},
-    SameRunCase{"ResponseNameIsADirectory", {"@SUB"}, 1, "", false,
-                [](Host& host) {
-                    host.WriteBoth();
-                    host.Dir.MakeDir("SUB");
-                }}),
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SameRun,
+    testing::Values(
+        SameRunCase{
+            "EveryField", {"/N=1", "/B=2400", "/U=John", "Q.", "Public", "/F=Here", "/O=0", "/S=3"}, 0, Updated, true},
+        SameRunCase{"Deactivate", {"/N=3", "/D"}, 0, Updated, true},
+        // ë is in code page 437, ø is not and becomes "?".
+        SameRunCase{"CodePage437Text", {"/N=1", "/U=Zoë", "Bø"}, 0, "User: ZOë B?", true},
+        SameRunCase{"NewlyActiveNode", {"/N=5", "/U=NEWCOMER", "/B=0"}, 0, Updated, true},
+        SameRunCase{"Quiet", {"/N=2", "/U=Quiet", "/Q"}, 0, "", true},
+        SameRunCase{"UsageForAnEmptyLine", {}, 0, "PANELSET Calling Syntax:", false},
+        SameRunCase{"UsageForAnUnknownSwitch", {"/X=1"}, 2, "PANELSET Calling Syntax:", false},
+        SameRunCase{"UsageForNode251", {"/N=251"}, 2, "PANELSET Calling Syntax:", false},
+        SameRunCase{"NodeNotInitialised", {"/N=20", "/U=NOBODY"}, 3, "20", false},
+        SameRunCase{"NodeInfoMissing",
+                    {"/N=1", "/U=NEVER"},
+                    1,
+                    "ECode error: 258, Element: 0",
+                    false,
+                    [](Host& host) { host.WriteMakewild("", ""); }},
+        SameRunCase{"JsonListWithoutNodeInfo",
+                    {"/L", "/J"},
+                    1,
+                    "ECode error: 258, Element: 0",
+                    false,
+                    [](Host& host) { host.WriteMakewild("", ""); }},
+        // A directory opened as a file is "access denied", as under DOS.
+        SameRunCase{"NodeInfoIsADirectory",
+                    {"/N=1", "/U=NEVER"},
+                    1,
+                    "ECode error: 261, Element: 0",
+                    false,
+                    [](Host& host) {
+                        host.WriteMakewild("", "");
+                        host.Dir.MakeDir("NODEINFO.DAT");
+                    }},
+        SameRunCase{"ResponseFile",
+                    {"@RESP.TXT"},
+                    0,
+                    Updated,
+                    true,
+                    [](Host& host) {
+                        host.WriteBoth();
+                        host.Dir.WriteText("RESP.TXT", "/N=2 /U=FIRST\r\n/N=3 /U=SECOND\r\nno switch here\r\n");
+                    }},
+        // Two matches are no response file: the text after "@" is taken as the
+        // command line, and it has no node number.
+        SameRunCase{"ResponsePatternOfTwoFiles",
+                    {"@R*.TXT"},
+                    2,
+                    "PANELSET Calling Syntax:",
+                    false,
+                    [](Host& host) {
+                        host.WriteBoth();
+                        host.Dir.WriteText("R1.TXT", "/N=1 /U=ONE\r\n");
+                        host.Dir.WriteText("R2.TXT", "/N=2 /U=TWO\r\n");
+                    }},
+        // A name starting with a dot is a hidden file to wine, as to the Linux
+        // program; the probe for a response file counts hidden entries.
+        SameRunCase{"HiddenResponseFile",
+                    {"@.RESP"},
+                    0,
+                    Updated,
+                    true,
+                    [](Host& host) {
+                        host.WriteBoth();
+                        host.Dir.WriteText(".RESP", "/N=4 /U=HIDDEN\r\n");
+                    }},
+        // No digit after "/N=" is no node number, and an empty value is empty.
+        SameRunCase{"NodeSwitchWithoutDigits", {"/N=", "/D", "/Q"}, 2, "PANELSET Calling Syntax:", false},
+        SameRunCase{"EmptyValuesBlankBothTexts", {"/N=1", "/U=", "/F=", "/O=1", "/Q"}, 0, "", true},
+        SameRunCase{"QuestionMarkAsksForTheScreen", {"/?"}, 0, "PANELSET Calling Syntax:", false},
+        // The program's own options: each argument as the shell passed it.
+        SameRunCase{"OptionsWithSlashesAndAnAccent",
+                    {"--node", "1", "--user", "AC/DC", "--from", "Köln/Bonn", "--operation", "3", "--quiet"},
+                    0,
+                    "",
+                    true},
+        SameRunCase{"OptionsWithQuotesEqualsAndBlanks",
+                    {"--node=2", "--user=a \"b\" c", "--from", "x=y /D", "-o", "3"},
+                    0,
+                    "User: a \"b\" c",
+                    true},
+        SameRunCase{"OptionsWithEmptyTexts", {"-n", "3", "-u", "", "-f", "", "-o1"}, 0, Updated, true},
+        SameRunCase{"OptionsRefused", {"--node", "abc"}, 2, "", false},
+        SameRunCase{"OptionsList", {"--list"}, 0, "Node Baud  User", false},
+        SameRunCase{"ResponseNameIsADirectory",
+                    {"@SUB"},
+                    1,
+                    "",
+                    false,
+                    [](Host& host) {
+                        host.WriteBoth();
+                        host.Dir.MakeDir("SUB");
+                    }}),
     [](const testing::TestParamInfo<SameRunCase>& info) { return std::string(info.param.Name); });
 
 // ---- what each run leaves -------------------------------------------------
@@ -188,7 +226,12 @@ TEST(Update, ChangesTheNodeFieldsAndNothingElse) {
     }
     const std::vector<std::string> page = PageRows(run.Stdout);
     ASSERT_EQ(page.size(), 24u);
-    EXPECT_EQ(page[0], "╔" + [] { std::string s; for (int i = 0; i < 77; ++i) s += "═"; return s; }() + "╗");
+    EXPECT_EQ(
+        page[0], "╔" + [] {
+            std::string s;
+            for (int i = 0; i < 77; ++i) s += "═";
+            return s;
+        }() + "╗");
     EXPECT_TRUE(Contains(page, "User: JANE DOE")) << run.Stdout;
     EXPECT_TRUE(Contains(page, "User: JOHN SMITH")) << run.Stdout;
     EXPECT_NE(page[22].find(Updated), std::string::npos);
@@ -336,7 +379,8 @@ Holder HoldRecord(const Host& host, int holdMs, size_t offset, bool shared = fal
     Holder holder;
     holder.Marker = "LOCKED.FLG";
     Launch launch;
-    launch.Args = {WineProgram(), LockerExe(), "NODEINFO.DAT", std::to_string(offset), "241", std::to_string(holdMs), holder.Marker};
+    launch.Args = {WineProgram(),          LockerExe(),  "NODEINFO.DAT", std::to_string(offset), "241",
+                   std::to_string(holdMs), holder.Marker};
     if (shared) launch.Args.push_back("shared");
     launch.WorkDir = host.Dir.Root();
     holder.Process = Start(launch);
@@ -392,7 +436,8 @@ TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
         const std::string path = host.Dir.Path("NODEINFO.DAT");
         Bytes replacement = host.Dir.Read("NODEINFO.DAT");
         replacement[fixtures::NodeRecordOffset(1) + 40] = 8;  // the from text "NEW COPY"
-        for (int i = 0; i < 8; ++i) replacement[fixtures::NodeRecordOffset(1) + 41 + i] = static_cast<uint8_t>("NEW COPY"[i]);
+        for (int i = 0; i < 8; ++i)
+            replacement[fixtures::NodeRecordOffset(1) + 41 + i] = static_cast<uint8_t>("NEW COPY"[i]);
         Holder holder = HoldRecord(host, -1, 0);
         ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
         const int watch = inotify_init1(IN_CLOEXEC);
@@ -402,7 +447,9 @@ TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
         launch.Args = {WineProgram(), PanelsetExe(), "/N=1", "/U=FOLLOWED", "/Q"};
         launch.WorkDir = host.Dir.Root();
         Running run = Start(launch);
-        struct pollfd read {watch, POLLIN, 0};
+        struct pollfd read {
+            watch, POLLIN, 0
+        };
         const bool opened = poll(&read, 1, 30000) == 1;  // its first read of the old file
         close(watch);
         if (renamedOver) {
@@ -425,7 +472,8 @@ TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
         }
         EXPECT_EQ(result.ExitCode, 1);
         EXPECT_NE(result.FailureLine.find("NODEINFO.DAT was replaced or removed during the update; cannot open"),
-                  std::string::npos) << result.Stderr;
+                  std::string::npos)
+            << result.Stderr;
         EXPECT_FALSE(host.Dir.Exists("NODEINFO.DAT"));
     }
 }
@@ -437,7 +485,10 @@ TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
 NodeInfoPlan ListedNodes() {
     NodeInfoPlan plan;
     plan.Nodes = {
-        {true, 3, 1, "Jos\x82", -1, "Caf\x82\x1b" "Bar", -1, 14400},
+        {true, 3, 1, "Jos\x82", -1,
+         "Caf\x82\x1b"
+         "Bar",
+         -1, 14400},
         {false, 1, 0, "", -1, "", -1, 0},
         {true, 3, 0, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1, "0123456789012345678901234", -1, 65535},
     };
@@ -489,7 +540,8 @@ TEST(List, JsonIntoAPipeIsTheLinuxDocument) {
     EXPECT_EQ(python.ExitCode, 0) << python.Output;
     EXPECT_EQ(jq.ExitCode, 0) << jq.Output;
     EXPECT_EQ(python.Output, jq.Output);
-    EXPECT_NE(python.Output.find("|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|"), std::string::npos) << python.Output;
+    EXPECT_NE(python.Output.find("|Jos\u00e9 M\u00fcller \"JM\" \\ \x01\x7f\u00a0|"), std::string::npos)
+        << python.Output;
 }
 
 TEST(List, IntoAFileFromTheWindowsCommandShell) {
@@ -516,7 +568,8 @@ TEST(List, EveryNodeUpTo250IntoAPipe) {
     const Bytes nodeInfo = host.Dir.Read("NODEINFO.DAT");
     std::vector<std::string> lines;
     for (int node = 0; node <= 250; ++node)
-        lines.push_back(support::NodeListLine(fixtures::NodeActive(nodeInfo, node), node, "LOCAL", "", "", "Node is Down"));
+        lines.push_back(
+            support::NodeListLine(fixtures::NodeActive(nodeInfo, node), node, "LOCAL", "", "", "Node is Down"));
     EXPECT_EQ(run.Stdout, support::NodeListing("Sample Wildcat! BBS", lines, "\r\n"));
 }
 
@@ -537,14 +590,18 @@ TEST(List, IntoAFullDiskEndsThroughTheFatalPath) {
 // that the reader closed the pipe.
 TEST(List, IntoAClosedPipeSaysTheReaderClosedIt) {
     const std::string python = PythonProgram();
-    if (python.empty()) SKIP_OUTSIDE_CI("python3 (Debian package python3) is missing; a closed pipe is not tested under wine");
+    if (python.empty())
+        SKIP_OUTSIDE_CI("python3 (Debian package python3) is missing; a closed pipe is not tested under wine");
     Host host;
     host.Nodes = ListedNodes();
     host.WriteBoth();
     Launch launch;
-    launch.Args = {python, "-c",
+    launch.Args = {python,
+                   "-c",
                    "import os, sys\nr, w = os.pipe()\nos.close(r)\nos.dup2(w, 1)\nos.execv(sys.argv[1], sys.argv[1:])",
-                   WineProgram(), PanelsetExe(), "/L"};
+                   WineProgram(),
+                   PanelsetExe(),
+                   "/L"};
     launch.WorkDir = host.Dir.Root();
     const RunResult run = wine::Run(launch);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
@@ -647,9 +704,8 @@ TEST_P(ConsoleWindow, BoxFillsTheWindowAndTheNodeIsUpdated) {
     EXPECT_TRUE(Contains(colours, "\x1b[93mSample Wildcat! BBS"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow,
-    testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
-    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Heights, ConsoleWindow, testing::Values(WindowCase{"Rows25", 25}, WindowCase{"Rows40", 40}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
 
 // On a console the list is the console's own text, and nothing else is drawn.
 TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
@@ -663,7 +719,8 @@ TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
     terminal.Start(host.Dir.Root(), {WineProgram(), "cmd.exe", "/c", "chcp 65001 >NUL & " + exe + " /L"});
     ASSERT_EQ(terminal.WaitForExit(30s), 0);
     const std::vector<std::string> screen = terminal.Screen();
-    EXPECT_TRUE(Contains(screen, "*  0 14400 Jos\u00e9                      Caf\u00e9?Bar               Transferring a File"))
+    EXPECT_TRUE(
+        Contains(screen, "*  0 14400 Jos\u00e9                      Caf\u00e9?Bar               Transferring a File"))
         << testing::PrintToString(screen);
     EXPECT_TRUE(Contains(screen, support::ListLegend)) << testing::PrintToString(screen);
     EXPECT_FALSE(Contains(screen, "\u2550")) << "a banner was drawn: " << testing::PrintToString(screen);
@@ -671,7 +728,8 @@ TEST(ConsoleList, ShowsTheListInTheConsolesOwnText) {
 
 // Characters, not bytes, of a UTF-8 text.
 size_t Width(const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
 // A console narrower than the PC's 80 columns would cut the box: it gets
@@ -686,7 +744,8 @@ TEST(ConsoleWindow, NarrowConsoleGetsThePage) {
     terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=IN", "A", "NARROW", "CONSOLE"});
     ASSERT_EQ(terminal.WaitForExit(30s), 0);
     const std::vector<std::string> lines = terminal.ScreenAndHistory();
-    const auto top = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("╔", 0) == 0; });
+    const auto top = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.rfind("╔", 0) == 0; });
     ASSERT_NE(top, lines.end()) << testing::PrintToString(lines);
     std::vector<std::string> page;
     for (auto line = top; line + 1 < lines.end() && page.size() < 24; line += 2)
