@@ -62,6 +62,8 @@ panelset_find_optional(PANELSET_PYTHON python3
   "the JSON node list is not read back with Python, the example page is not parsed" python3)
 panelset_find_optional(PANELSET_TMUX tmux
   "the wine tests of panelset.exe on a console are skipped" tmux)
+panelset_find_optional(PANELSET_CLANG_FORMAT clang-format
+  "the check that the sources keep their layout is skipped" clang-format-14 clang-format)
 panelset_find_optional(PANELSET_CLANG clang
   "tests/fuzz/run.sh cannot build the fuzz targets" clang++ clang++-14)
 if(PANELSET_CLANG)

@@ -29,6 +29,17 @@ if [[ "$version" != *"version 14."* ]]; then
 fi
 
 cd "$repo"
+
+# The C and C++ sources: git's list in a checkout; elsewhere (an unpacked
+# tree, or a machine without git) every such file outside the build folders.
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'
+  else
+    find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
+      \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -printf '%P\0' | sort -z
+  fi
+}
 formatted="$(mktemp)"
 trap 'rm -f "$formatted"' EXIT
 differing=0
@@ -44,7 +55,7 @@ while IFS= read -r -d '' file; do
     echo "$file: $changed lines differ"
     differing=$((differing + 1))
   fi
-done < <(git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+done < <(sources)
 
 if [ "$differing" -gt 0 ]; then
   echo "format-check: $differing files differ from clang-format's layout; tools/format-check.sh --fix rewrites them" >&2

@@ -22,6 +22,7 @@ cases=(
   "tmux|PANELSET_TMUX|tmux:"
   "jq|PANELSET_JQ|jq:"
   "python|PANELSET_PYTHON|python3:"
+  "clang-format|PANELSET_CLANG_FORMAT|clang-format:"
   "clang|PANELSET_CLANG|clang:"
   "clang-runtime|PANELSET_CLANG_FUZZER|libclang-rt-14-dev:"
   "man|PANELSET_MAN|man-db:"
