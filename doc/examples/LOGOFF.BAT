@@ -1,8 +1,7 @@
 @ECHO OFF
 REM The caller has left the node: LOGOFF node
-REM The first run clears the node's fields (and takes it off the display),
-REM the second shows it again, waiting for the next call.
+REM One run blanks the user and from texts and the baud rate and shows the
+REM node waiting for the next call; the waiting node's status is 0 by itself.
 IF "%1"=="" GOTO END
-PANELSET /N=%1 /D /Q
-PANELSET /N=%1 /O=1 /Q
+PANELSET /N=%1 /U= /F= /B=0 /O=1 /Q
 :END

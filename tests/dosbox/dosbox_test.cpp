@@ -344,6 +344,37 @@ TEST_F(DosboxTest, ProgramFromTheReleaseArchiveUpdatesARecord) {
     ExpectOnlyNodeChanged(2);
 }
 
+// What a DOS user unpacks from the archive alone, CR LF batch files and
+// all: its LOGON.BAT and LOGOFF.BAT find its PANELSET.COM along PATH.
+TEST_F(DosboxTest, TheReleaseArchivesBatchPairRuns) {
+    std::string error;
+    const ziptest::Archive archive = ziptest::ReadArchive(ziptest::ReadFile(PANELSET_DOS_ZIP), error);
+    ASSERT_EQ(error, "") << PANELSET_DOS_ZIP;
+    int unpacked = 0;
+    for (const ziptest::Entry& entry : archive.Entries) {
+        ASSERT_EQ(entry.Central.Method, 0);
+        session.Put("RELEASE\\" + entry.Central.Name, entry.Data);
+        unpacked += entry.Central.Name == "LOGON.BAT" || entry.Central.Name == "LOGOFF.BAT";
+    }
+    ASSERT_EQ(unpacked, 2);
+    SampleHost();
+    session.Before("CD \\WC");
+    session.Before("PATH C:\\RELEASE");
+    session.Before("CALL LOGON.BAT 2 14400 NIGHT OWL LAKE TOWN");
+    session.Command("CALL LOGOFF.BAT 1");
+    Run();
+
+    const fx::Bytes after = session.Get("WC\\NODEINFO.DAT");
+    const fx::DecodedNode two = fx::DecodeNode(after, 2), one = fx::DecodeNode(after, 1);
+    EXPECT_EQ(two.User, "NIGHT OWL");
+    EXPECT_EQ(two.From, "LAKE TOWN");
+    EXPECT_EQ(two.Operation, 3);
+    EXPECT_EQ(one.User, "");
+    EXPECT_EQ(one.From, "");
+    EXPECT_EQ(one.Operation, 1);
+    EXPECT_TRUE(fx::NodeActive(after, 1));
+}
+
 struct UsageCase {
     const char* Tail;
     int ExitCode;
@@ -1032,7 +1063,24 @@ TEST_F(DosboxExamplesTest, WithoutANodeNothingChanges) {
     EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
 }
 
+// The lines of a batch file that run PANELSET, their line ends dropped.
+std::vector<std::string> PanelsetLines(const std::string& batch) {
+    std::vector<std::string> runs;
+    std::stringstream text(batch);
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("PANELSET ", 0) == 0) runs.push_back(line);
+    }
+    return runs;
+}
+
+// One run, the one the manual's logoff makes.
 TEST_F(DosboxExamplesTest, LogoffLeavesTheNodeWaitingWithoutTheCaller) {
+    std::ifstream example(PANELSET_SOURCE_DIR "/doc/examples/LOGOFF.BAT");
+    const std::string exampleText((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> runs = PanelsetLines(exampleText);
+    EXPECT_EQ(runs.size(), 1u) << exampleText;
+    EXPECT_EQ(runs, PanelsetLines(ManualBatch("LOGOFF.BAT")));
     ExampleHost();
     session.Command("CALL LOGOFF.BAT 1");
     Run();

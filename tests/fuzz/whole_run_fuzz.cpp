@@ -56,8 +56,19 @@ bool OnlyNodeChanged(const std::string& before, const std::string& after, int no
     return true;
 }
 
+// "/?" at the start of the tail asks for the usage screen, which ends with
+// exit code 0 like an update but changes nothing.
+bool AsksForUsage(const std::string& tail) {
+    const size_t start = tail.find_first_not_of(" \t");
+    return start != std::string::npos && tail.compare(start, 2, "/?") == 0;
+}
+
 void CheckChanges(const std::string& tail, const std::string& before, const std::string& after, int exitCode) {
     Expect(after.size() == before.size(), "NODEINFO.DAT changed its length");
+    if (AsksForUsage(tail)) {
+        Expect(after == before, "NODEINFO.DAT changed on the usage screen");
+        return;
+    }
     const int named = PlainNode(tail);
     const bool recordInFile = named >= 0 && before.size() >= fixtures::NodeRecordOffset(named) + RecordBytes;
     if (named >= 0) {

@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"DOS", PANELSET_DOS_ZIP, true, {{"PANELSET.COM", PANELSET_COM}},
                     {{"PANELSET.DOC", PANELSET_DOC_DIR "/dos-manual.txt"},
                      {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"},
-                     {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}},
+                     {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"},
+                     {"LOGON.BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT"},
+                     {"LOGOFF.BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT"}}},
         ReleaseCase{"Windows", PANELSET_WINDOWS_ZIP, false, {{"panelset.exe", PANELSET_EXE}},
                     {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
                      {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}}),
@@ -266,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ManualCase{"PANELSET_DOC", PANELSET_DOC_DIR "/dos-manual.txt", 79, 0},
                       ManualCase{"PANELSET_TXT", PANELSET_DOC_DIR "/windows-manual.txt", 79, 0},
                       ManualCase{"FILE_ID_DIZ", PANELSET_DOC_DIR "/file_id.diz", 45, 8},
-                      ManualCase{"LICENSE_TXT", PANELSET_SOURCE_DIR "/LICENSE", 79, 0}),
+                      ManualCase{"LICENSE_TXT", PANELSET_SOURCE_DIR "/LICENSE", 79, 0},
+                      ManualCase{"LOGON_BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT", 79, 0},
+                      ManualCase{"LOGOFF_BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT", 79, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The two full manuals (the file-area description is a short blurb).

@@ -1,6 +1,7 @@
 // PANELSET.TXT's own batch files, run by cmd.exe under wine on a sample
 // host: a caller named AC/DC stays on the display, the logoff blanks both
-// texts, and a batch file without a node number changes nothing.
+// texts and the baud rate, and a batch file without a node number changes
+// nothing.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -80,7 +81,9 @@ TEST(ManualExamples, LogoffBlanksBothTexts) {
     const fixtures::DecodedNode node = fixtures::DecodeNode(after, 1);
     EXPECT_EQ(node.User, "");
     EXPECT_EQ(node.From, "");
+    EXPECT_EQ(node.Baud, 0);
     EXPECT_EQ(node.Operation, 1);
+    EXPECT_EQ(node.Status, 0);
 }
 
 TEST(ManualExamples, WithoutANodeNothingChanges) {
