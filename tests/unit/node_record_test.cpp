@@ -606,7 +606,7 @@ TEST_F(NodeRecordTest, ARecordTheHostKeepsLockedEndsInTheFatalPathUnchanged) {
 TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
     struct Case {
         const char* HeldElsewhere;
-        uint32_t Offset;
+        std::size_t Offset;
         uint32_t LockCalls;
     };  // on NODEINFO.DAT
     const Case cases[] = {

@@ -96,7 +96,9 @@ TEST_P(SameRun, PageExitCodeAndFilesMatchTheLinuxProgram) {
     if (c.PageHolds.empty()) EXPECT_EQ(run.PageText, "");
     else EXPECT_TRUE(Contains(page, c.PageHolds)) << run.Stdout << run.Stderr;
     // A script that captures standard output gets nothing from a failed run.
-    if (c.ExitCode != 0) EXPECT_EQ(run.Stdout, "");
+    if (c.ExitCode != 0) {
+        EXPECT_EQ(run.Stdout, "");
+    }
     EXPECT_EQ(c.Writes, windows.Dir.Read("NODEINFO.DAT") != before);
 
     Host onLinux;
