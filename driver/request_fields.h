@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "nodefile/node_layout.h"
+#include "state/program_state.h"
 
 namespace panelset {
 
@@ -22,7 +23,8 @@ enum RequestField : uint8_t {
     RequestFieldCount,
 };
 
-constexpr int16_t HighestCode = 6;
+// The highest operation and status code: each code has its name.
+constexpr int16_t HighestCode = NameCount - 1;
 constexpr int32_t HighestBaud = 65535;
 
 // The highest value a number field takes; the lowest is 0 for each.

@@ -16,7 +16,6 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr uint16_t LineWidth = 79;
-constexpr uint8_t HighestStatusName = 6;
 
 constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
 constexpr std::string_view ColumnRule =
@@ -71,7 +70,7 @@ void AppendRightAligned(Text& line, uint32_t value, uint16_t width) {
 }
 
 std::string_view ActivityName(const NodeFields& node) {
-    if (node.Operation == OnlineOperation && node.Status >= 1 && node.Status <= HighestStatusName)
+    if (node.Operation == OnlineOperation && node.Status >= 1 && node.Status < NameCount)
         return StatusName(node.Status);
     return OperationName(node.Operation);
 }
