@@ -119,12 +119,9 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     result.ExitCode = ran.ExitCode;
     result.Stdout = ran.Stdout;
     result.Stderr = ran.Stderr;
-    const std::size_t words = result.Stderr.rfind("panelset: ");
-    const bool startsLine = words != std::string::npos && (words == 0 || result.Stderr[words - 1] == '\n');
-    result.FailureLine = startsLine ? result.Stderr.substr(words) : "";
-    const bool pageOnStderr = result.ExitCode > 0 && result.Stdout.empty();
-    result.Screen = Page(pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos)
-                                      : result.Stdout);
+    const support::ShownRun shown = support::WhatTheRunShowed(result.Stdout, result.Stderr, result.ExitCode);
+    result.FailureLine = shown.FailureLine;
+    result.Screen = Page(shown.PageText);
     return result;
 }
 

@@ -55,6 +55,7 @@ struct ProcessResult {
 // A running child.  Destroying one that still runs kills it.
 class Process {
 public:
+    Process() = default;  // runs nothing
     explicit Process(const ProcessSpec& spec);
     ~Process();
     Process(const Process&) = delete;

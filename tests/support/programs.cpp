@@ -24,4 +24,14 @@ std::string ShellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
+ShownRun WhatTheRunShowed(const std::string& standardOutput, const std::string& standardError, int exitCode) {
+    ShownRun shown;
+    const std::size_t words = standardError.rfind("panelset: ");
+    const bool startsLine = words != std::string::npos && (words == 0 || standardError[words - 1] == '\n');
+    shown.FailureLine = startsLine ? standardError.substr(words) : "";
+    const bool pageOnStderr = exitCode > 0 && standardOutput.empty();
+    shown.PageText = pageOnStderr ? standardError.substr(0, startsLine ? words : std::string::npos) : standardOutput;
+    return shown;
+}
+
 }  // namespace panelset::support
