@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "state/list_format.h"
 #include "state/node_record.h"
 #include "state/text.h"
 
@@ -26,7 +27,7 @@ struct NodeRequest {
     Flag Deactivate;
     Flag Quiet;
     Flag ListNodes;   // "/L" without "/N=": the read-only node list
-    Flag ListAsJson;  // ... written as one JSON document instead of the table
+    ListFormat ListAs;  // ... in this format
 };
 
 struct WildcatConfig {
