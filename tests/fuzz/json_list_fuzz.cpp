@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "nodefile/node_layout.h"
@@ -23,9 +22,9 @@ namespace {
 
 struct JsonValue {
     enum Kind { Null, False, True, Number, String, Array, Object } Type = Null;
-    std::string Text;                                      // a number as written; a string in code page 437
-    std::vector<JsonValue> Items;                          // an array's
-    std::vector<std::pair<std::string, JsonValue>> Members;  // an object's, in order
+    std::string Text;                // a number as written; a string in code page 437
+    std::vector<JsonValue> Items;    // an array's items, or an object's values
+    std::vector<std::string> Names;  // an object's member names, in order
 };
 
 // A strict reader: anything RFC 8259 does not allow is a finding.  A string
@@ -56,7 +55,8 @@ private:
         return c;
     }
     void SkipBlanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
             ++at_;
     }
     void Word(const char* word) {
@@ -89,7 +89,8 @@ private:
             std::string name = ReadString();
             SkipBlanks();
             Expect(Take() == ':', "an object member without a colon");
-            value.Members.emplace_back(name, Value());
+            value.Names.push_back(name);
+            value.Items.push_back(Value());
             SkipBlanks();
             char next = Take();
             if (next == '}') return;
@@ -153,7 +154,8 @@ private:
         case 'u': {
             char32_t unit = 0;
             for (int i = 0; i < 4; ++i) unit = unit << 4 | HexDigit();
-            Expect(unit < 0xD800 || unit > 0xDFFF, "a surrogate: no code page 437 character lies beyond the basic plane");
+            Expect(unit < 0xD800 || unit > 0xDFFF,
+                   "a surrogate: no code page 437 character lies beyond the basic plane");
             return unit;
         }
         default: Finding("an unknown escape");
@@ -182,8 +184,8 @@ constexpr const char* StatusNames[] = {"None",           "Transferring a File", 
 
 const JsonValue& Member(const JsonValue& object, size_t index, const char* name) {
     Expect(object.Type == JsonValue::Object, "a node that is no object");
-    Expect(index < object.Members.size() && object.Members[index].first == name, "a member missing or out of order");
-    return object.Members[index].second;
+    Expect(index < object.Names.size() && object.Names[index] == name, "a member missing or out of order");
+    return object.Items[index];
 }
 
 void ExpectNumber(const JsonValue& value, unsigned expected, const char* what) {
@@ -201,10 +203,11 @@ void ExpectName(const JsonValue& value, uint8_t code, const char* const (&names)
 
 void CheckNode(const JsonValue& object, const fixtures::Bytes& file, int node) {
     const fixtures::DecodedNode fields = fixtures::DecodeNode(file, node);
-    Expect(object.Members.size() == 9, "a node object with members beyond the list's");
+    Expect(object.Names.size() == 9, "a node object with members beyond the list's");
     ExpectNumber(Member(object, 0, "node"), static_cast<unsigned>(node), "nodes not in file order");
-    Expect(Member(object, 1, "on_display").Type == (fixtures::NodeActive(file, node) ? JsonValue::True : JsonValue::False),
-           "on_display is not the node's bit in record 0");
+    Expect(
+        Member(object, 1, "on_display").Type == (fixtures::NodeActive(file, node) ? JsonValue::True : JsonValue::False),
+        "on_display is not the node's bit in record 0");
     ExpectNumber(Member(object, 2, "baud"), fields.Baud, "baud is not the record's");
     ExpectString(Member(object, 3, "user"), fields.User.substr(0, UserTextWidth), "user does not give back its bytes");
     ExpectString(Member(object, 4, "from"), fields.From.substr(0, FromTextWidth), "from does not give back its bytes");
@@ -226,7 +229,7 @@ int WholeNodeRecords(size_t size) {
 void CheckDocument(const std::string& document, const std::string& heading, const fixtures::Bytes& file) {
     for (char c : document) Expect(c == '\n' || (c >= 0x20 && c < 0x7F), "the document is not plain ASCII");
     const JsonValue root = JsonReader(document).Document();
-    Expect(root.Type == JsonValue::Object && root.Members.size() == 2, "the document is not the heading and the nodes");
+    Expect(root.Type == JsonValue::Object && root.Names.size() == 2, "the document is not the heading and the nodes");
     ExpectString(Member(root, 0, "heading"), heading, "the heading does not give back its bytes");
     const JsonValue& nodes = Member(root, 1, "nodes");
     Expect(nodes.Type == JsonValue::Array, "nodes is not an array");
