@@ -206,7 +206,7 @@ void Finish(const HostLine& line) {
     if (line.Json && !line.List) Refuse(UsageJsonWithoutList, "--json"sv);
     if (line.List) {
         if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
-        State.Request.ListNodes = True;
+        State.Request.ListNodes = true;
         if (line.Json) State.Request.ListAs = ListFormat::Json;
         return;
     }
