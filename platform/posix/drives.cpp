@@ -166,7 +166,7 @@ const DriveTable& HostDrives() {
         const std::array<const char*, DriveCount> values = DriveVariables();
         // A variable of the environment is the caller's word over the
         // settings file's, for its one drive.
-        const host::HostSettings& settings = Settings();
+        const native::HostSettings& settings = Settings();
         for (int drive = 0; drive < DriveCount; ++drive) {
             const std::string setting(settings.Drives[drive].Value.View());
             if (values[drive] && *values[drive]) roots[drive] = CanonicalRoot(values[drive], cwd);

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/dosbox_mounts.h"
-#include "platform/host/text_lines.h"
+#include "platform/native/dosbox_mounts.h"
+#include "platform/native/text_lines.h"
 #include "platform/posix/control.h"
 #include "platform/posix/table.h"
 
@@ -17,13 +17,13 @@ namespace {
 
 using namespace std::string_view_literals;
 
-host::HostSettings Read;
+native::HostSettings Read;
 
 // The exit code of a command line or a setting that cannot be used.
 constexpr uint8_t ExitUnusableSetting = 2;
 
-[[noreturn]] void Refuse(const host::MessageText& problem) {
-    host::MessageText line;
+[[noreturn]] void Refuse(const native::MessageText& problem) {
+    native::MessageText line;
     line.Assign("panelset: "sv);
     line.Append(problem.View());
     line.Append("\n"sv);
@@ -40,11 +40,11 @@ constexpr uint8_t ExitUnusableSetting = 2;
 }
 
 [[noreturn]] void RefuseFile(std::string_view file, uint32_t line, std::string_view words, std::string_view more = {}) {
-    host::MessageText problem;
-    host::MessageText text;
+    native::MessageText problem;
+    native::MessageText text;
     text.Assign(words);
     text.Append(more);
-    host::NameFileLine(problem, file, line, text.View());
+    native::NameFileLine(problem, file, line, text.View());
     Refuse(problem);
 }
 
@@ -70,7 +70,7 @@ int OpenSettingsFile(const char* name) {
 // Hands each line of the open file to `take`; the file is closed after.
 template <typename Take>
 void ReadLines(int descriptor, std::string_view file, Take&& take) {
-    const bool read = host::ForEachTextLine(
+    const bool read = native::ForEachTextLine(
         [&](char* buffer, size_t capacity) -> long {
             ssize_t got;
             do got = ::read(descriptor, buffer, capacity);
@@ -83,44 +83,44 @@ void ReadLines(int descriptor, std::string_view file, Take&& take) {
     if (!read) RefuseUnreadable(file, error);
 }
 
-void ReadSettingsFile(host::HostPathText& name) {
+void ReadSettingsFile(native::HostPathText& name) {
     const int descriptor = OpenSettingsFile(name.Terminated());
     if (descriptor < 0) {
         // No settings file of the host's own is no error: the program keeps
         // its defaults.  One that PANELSET_CONFIG names must be there.
-        if (errno == ENOENT && Read.File.From == host::SettingFrom::Default) {
-            Read.File = host::Setting{};
+        if (errno == ENOENT && Read.File.From == native::SettingFrom::Default) {
+            Read.File = native::Setting{};
             return;
         }
         RefuseUnreadable(name.View(), errno);
     }
     ReadLines(descriptor, name.View(), [&](std::string_view line, uint32_t number, bool cut) {
-        host::MessageText problem;
+        native::MessageText problem;
         if (cut) RefuseFile(name.View(), number, "the line is too long"sv);
-        if (!host::ReadSettingsLine(line, number, host::SettingsHost::Linux, Read, problem))
+        if (!native::ReadSettingsLine(line, number, native::SettingsHost::Linux, Read, problem))
             RefuseFile(name.View(), number, problem.View());
         return true;
     });
 }
 
-void ReadDosboxFile(host::HostPathText& name) {
+void ReadDosboxFile(native::HostPathText& name) {
     const int descriptor = OpenSettingsFile(name.Terminated());
     if (descriptor < 0) {
         const int error = errno;
-        host::MessageText words;
+        native::MessageText words;
         words.Assign("dosbox = "sv);
         words.Append(name.View());
         words.Append(": cannot be read: "sv);
         words.Append(error == EINVAL ? "it is no regular file"sv : strerror(error));
         RefuseFile(Read.File.Value.View(), Read.Dosbox.Line, words.View());
     }
-    host::DosboxReading reading;
+    native::DosboxReading reading;
     const char* home = getenv("HOME");
     reading.Home = home ? home : "";
     ReadLines(descriptor, name.View(), [&](std::string_view line, uint32_t number, bool cut) {
-        host::MessageText problem;
+        native::MessageText problem;
         if (cut && reading.InAutoexec) RefuseFile(name.View(), number, "the line is too long"sv);
-        if (!cut && !host::ReadDosboxLine(line, number, reading, Read, problem))
+        if (!cut && !native::ReadDosboxLine(line, number, reading, Read, problem))
             RefuseFile(name.View(), number, problem.View());
         return true;
     });
@@ -131,13 +131,13 @@ void ReadDosboxFile(host::HostPathText& name) {
 void SetUpHost(const HostSetup*) {
     const char* named = getenv("PANELSET_CONFIG");
     const bool fromEnvironment = named && *named;
-    Read.File.From = fromEnvironment ? host::SettingFrom::Environment : host::SettingFrom::Default;
+    Read.File.From = fromEnvironment ? native::SettingFrom::Environment : native::SettingFrom::Default;
     if (!Read.File.Value.Assign(fromEnvironment ? named : DefaultSettingsFile))
         RefuseFile("PANELSET_CONFIG"sv, 0, "the name is too long for the program"sv);
     ReadSettingsFile(Read.File.Value);
     if (Read.Dosbox.Given()) ReadDosboxFile(Read.Dosbox.Value);
 }
 
-const host::HostSettings& Settings() { return Read; }
+const native::HostSettings& Settings() { return Read; }
 
 }  // namespace panelset::posix

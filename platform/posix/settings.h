@@ -4,7 +4,7 @@
 // keeps its behaviour of a DOS program.
 #pragma once
 
-#include "platform/host/settings_file.h"
+#include "platform/native/settings_file.h"
 #include "platform/platform.h"
 
 namespace panelset::posix {
@@ -18,6 +18,6 @@ constexpr const char* DefaultSettingsFile = "/etc/panelset.conf";
 void SetUpHost(const HostSetup* setup);
 
 // What was read; empty settings until SetUpHost ran.
-const host::HostSettings& Settings();
+const native::HostSettings& Settings();
 
 }  // namespace panelset::posix
