@@ -102,15 +102,14 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     const int lockWatch = options.SignalWhenLockedPath.empty()
                               ? -1
                               : open(options.SignalWhenLockedPath.c_str(), O_RDONLY | O_CLOEXEC);
-    const support::ProcessResult ran =
-        child.Wait(std::chrono::seconds(options.TimeoutSeconds), [&] {
-            if (!signalled &&
-                std::chrono::steady_clock::now() - child.Began() >= std::chrono::milliseconds(options.SignalAfterMs) &&
-                (lockWatch < 0 || RecordLockedElsewhere(lockWatch, options.SignalWhenLockedAt))) {
-                child.Signal(options.Signal);
-                signalled = true;
-            }
-        });
+    const support::ProcessResult ran = child.Wait(std::chrono::seconds(options.TimeoutSeconds), [&] {
+        if (!signalled &&
+            std::chrono::steady_clock::now() - child.Began() >= std::chrono::milliseconds(options.SignalAfterMs) &&
+            (lockWatch < 0 || RecordLockedElsewhere(lockWatch, options.SignalWhenLockedAt))) {
+            child.Signal(options.Signal);
+            signalled = true;
+        }
+    });
     if (lockWatch >= 0) close(lockWatch);
 
     RunResult result;

@@ -124,8 +124,8 @@ bool Session::Run(int timeoutSeconds) {
                        {"HOME", Root()}};  // DOSBox writes its own settings file there
     spec.StdoutPath = logPath;
     spec.StderrToStdout = true;
-    const panelset::support::ProcessResult ran =
-        panelset::support::RunProcess(spec, std::chrono::seconds(timeoutSeconds));
+    const panelset::support::ProcessResult ran = panelset::support::RunProcess(spec,
+                                                                               std::chrono::seconds(timeoutSeconds));
     seconds_ = ran.Seconds();
     if (ran.TimedOut) {
         failure_ = "DOSBox did not finish within " + std::to_string(timeoutSeconds) + " s";

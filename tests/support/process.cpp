@@ -94,8 +94,7 @@ bool Drain(int fd, std::string& into) {
 
 // In the child, between fork and exec: system calls only.  A failure is
 // written to `report` as its errno.
-[[noreturn]] void BecomeChild(const ProcessSpec& spec, char** argv, char** envp, int in, int out, int err,
-                              int report) {
+[[noreturn]] void BecomeChild(const ProcessSpec& spec, char** argv, char** envp, int in, int out, int err, int report) {
     auto fail = [report]() { ReportAndExit(report); };
     if (spec.OwnProcessGroup) setpgid(0, 0);
     if (spec.TerminalDescriptor >= 0) {
