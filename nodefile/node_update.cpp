@@ -156,12 +156,6 @@ void ApplyAndWrite(uint32_t nodeOffset) {
     for (uint16_t i = 0; i < RecordSize; ++i) before[i] = node[i];
     Work().HeaderChanged = ApplyToHeader();
     ApplyToNode();
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The old single pass wrote both records whole.
-    if (Work().HeaderChanged) TransferRecord(FileOpWrite, 0, Work().Header);
-    TransferRecord(FileOpWrite, nodeOffset, node);
-    return;
-#endif
     if (Work().HeaderChanged) {
         uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(State.Request.NodeNumber));
         TransferBytes(FileOpWrite, mapByte, Work().Header + mapByte, 1);
@@ -203,12 +197,6 @@ bool StillTheNamedFile() {
 // file written is no longer the one NODEINFO.DAT names.
 bool WriteBack() {
     uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The single-pass update without locks or a second read, kept only so
-    // that the stress benchmark can measure what the critical section saves.
-    ApplyAndWrite(nodeOffset);
-    return true;
-#endif
     LockRecord(0);
     LockRecord(nodeOffset);
     bool named = true;

@@ -158,7 +158,8 @@ void* Take(size_t size, size_t alignment) {
         errno = ENOMEM;
         return nullptr;
     }
-    auto* block = reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<uintptr_t>(chunk) + sizeof(Header), alignment));
+    auto* block = reinterpret_cast<unsigned char*>(
+        RoundUp(reinterpret_cast<uintptr_t>(chunk) + sizeof(Header), alignment));
     *HeaderOf(block) = {chunk, length};
     return block;
 }
