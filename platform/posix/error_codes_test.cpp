@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/device_trap.h"
+#include "platform/native/device_trap.h"
 #include "platform/platform.h"
 
 namespace panelset::posix {
@@ -39,18 +39,18 @@ TEST(ErrorCodes, DeviceFailureGoesThroughTheTrap) {
         {IoKind::Other, DeviceGeneralFailure},
     };
     for (const auto& c : cases) {
-        host::InstallDeviceTrap();
-        EXPECT_EQ(host::PendingDeviceError(), 0);
+        native::InstallDeviceTrap();
+        EXPECT_EQ(native::PendingDeviceError(), 0);
         EXPECT_EQ(FailedCall(EIO, c.kind), DosFailedByTrap);
-        EXPECT_EQ(host::PendingDeviceError(), c.device);
-        host::RemoveDeviceTrap();
+        EXPECT_EQ(native::PendingDeviceError(), c.device);
+        native::RemoveDeviceTrap();
     }
     // Installing clears what the last call recorded; without the trap the
     // call still fails, and nothing is recorded.
-    host::InstallDeviceTrap();
-    host::RemoveDeviceTrap();
+    native::InstallDeviceTrap();
+    native::RemoveDeviceTrap();
     EXPECT_EQ(FailedCall(EIO, IoKind::Read), DosFailedByTrap);
-    EXPECT_EQ(host::PendingDeviceError(), 0);
+    EXPECT_EQ(native::PendingDeviceError(), 0);
 }
 
 }  // namespace
