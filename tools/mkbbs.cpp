@@ -8,8 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/host/charset.h"
-#include "platform/host/cp437_table.h"
+#include "platform/native/charset.h"
+#include "platform/native/cp437_table.h"
 #include "platform/posix/cp437.h"
 #include "tools/bbs_fixtures.h"
 
@@ -89,8 +89,8 @@ bool ParseCount(const char* text, int low, int high, int& value) {
 // as the PC would.  A character that the code page lacks is refused rather
 // than stored as another.
 bool HeadingInCp437(const std::string& given, std::string& cp437, std::string& problem) {
-    using panelset::host::Charset;
-    const Charset charset = panelset::host::CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+    using panelset::native::Charset;
+    const Charset charset = panelset::native::CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
                                                             std::getenv("LANG"));
     std::size_t lacking = 0;
     if (charset == Charset::Utf8) {
@@ -99,7 +99,7 @@ bool HeadingInCp437(const std::string& given, std::string& cp437, std::string& p
         cp437.clear();
         for (const char c : given) {
             const auto byte = static_cast<unsigned char>(c);
-            const int inCp437 = byte >= 0x80 && charset == Charset::Ascii ? -1 : panelset::host::Cp437ByteOf(byte);
+            const int inCp437 = byte >= 0x80 && charset == Charset::Ascii ? -1 : panelset::native::Cp437ByteOf(byte);
             lacking += inCp437 < 0;
             cp437 += static_cast<char>(inCp437 < 0 ? '?' : inCp437);
         }
