@@ -208,7 +208,7 @@ namespace {
 int OpenSampleFile(const std::string& path, std::string& problem) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        problem = errno == ELOOP    ? path + " is a symbolic link; nothing written"
+        problem = errno == ELOOP   ? path + " is a symbolic link; nothing written"
                   : errno == ENXIO ? path + " is not a plain file; nothing written"
                                    : "cannot open " + path + ": " + std::strerror(errno);
         return -1;
@@ -238,7 +238,8 @@ bool WriteAll(int fd, const Bytes& bytes) {
 std::string RefusedName(const std::string& path) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
-    return path + (S_ISLNK(status.st_mode) ? " is a symbolic link; nothing written" : " is not a plain file; nothing written");
+    return path +
+           (S_ISLNK(status.st_mode) ? " is a symbolic link; nothing written" : " is not a plain file; nothing written");
 }
 
 }  // namespace
@@ -263,10 +264,12 @@ bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options, std
     int fds[2] = {-1, -1};
     for (int i = 0; i < 2 && problem.empty(); ++i) fds[i] = OpenSampleFile(files[i].first, problem);
     for (int i = 0; i < 2 && problem.empty(); ++i) {
-        if (!WriteAll(fds[i], files[i].second)) problem = "cannot write " + files[i].first + ": " + std::strerror(errno);
+        if (!WriteAll(fds[i], files[i].second))
+            problem = "cannot write " + files[i].first + ": " + std::strerror(errno);
     }
     for (int fd : fds) {
-        if (fd >= 0 && close(fd) != 0 && problem.empty()) problem = std::string("cannot write: ") + std::strerror(errno);
+        if (fd >= 0 && close(fd) != 0 && problem.empty())
+            problem = std::string("cannot write: ") + std::strerror(errno);
     }
     return problem.empty();
 }

@@ -91,7 +91,7 @@ bool ParseCount(const char* text, int low, int high, int& value) {
 bool HeadingInCp437(const std::string& given, std::string& cp437, std::string& problem) {
     using panelset::native::Charset;
     const Charset charset = panelset::native::CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                                            std::getenv("LANG"));
+                                                              std::getenv("LANG"));
     std::size_t lacking = 0;
     if (charset == Charset::Utf8) {
         cp437 = panelset::posix::Utf8ToCp437(given, &lacking);

@@ -205,14 +205,11 @@ TEST(CrontabReading, RefusesWhatCronRefuses) {
         const char* Line;
         const char* Fault;
     };
-    for (const CronCase& c : {CronCase{"*/5 * * * * cd /srv && \\", ""},
-                              CronCase{"0 4 * * 1-5,0 echo", ""},
-                              CronCase{"    sh whos-online.sh > page", "bad minute: sh"},
-                              CronCase{"60 * * * * echo", "bad minute: 60"},
-                              CronCase{"0 4 * * *", "no command"},
-                              CronCase{"0 4 * *", "no day of week field"},
-                              CronCase{"0 4 * * * date +%H", "an unescaped % cuts the command"},
-                              CronCase{"0 4 * * * date +\\%H", ""}}) {
+    for (const CronCase& c :
+         {CronCase{"*/5 * * * * cd /srv && \\", ""}, CronCase{"0 4 * * 1-5,0 echo", ""},
+          CronCase{"    sh whos-online.sh > page", "bad minute: sh"}, CronCase{"60 * * * * echo", "bad minute: 60"},
+          CronCase{"0 4 * * *", "no command"}, CronCase{"0 4 * *", "no day of week field"},
+          CronCase{"0 4 * * * date +%H", "an unescaped % cuts the command"}, CronCase{"0 4 * * * date +\\%H", ""}}) {
         std::string command;
         EXPECT_EQ(CrontabFault(c.Line, command), c.Fault) << c.Line;
     }

@@ -287,8 +287,12 @@ TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
     // Root needs no user namespace for it, and may not make one inside a
     // chroot (a fresh root made by tools/fresh-root.sh).
     const std::vector<std::string> readOnlyMount = {
-        unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c",
-        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"", root};
+        unshare,
+        getuid() == 0 ? "-m" : "-rm",
+        "sh",
+        "-c",
+        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"",
+        root};
     // A chroot that is no mount point of its own, a container without the
     // right to mount: the machine refuses the namespace, in words of its own.
     std::vector<std::string> trial = readOnlyMount;
@@ -497,9 +501,17 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
     Host host;
     const std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
-    const std::vector<std::string> failingReads = {
-        strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read,pread64", "-e",
-        "inject=read,pread64:error=EIO"};
+    const std::vector<std::string> failingReads = {strace,
+                                                   "-f",
+                                                   "-qq",
+                                                   "-o",
+                                                   "/dev/null",
+                                                   "-P",
+                                                   nodeinfo,
+                                                   "-e",
+                                                   "trace=read,pread64",
+                                                   "-e",
+                                                   "inject=read,pread64:error=EIO"};
     // The same fault on a program of the machine's first: cat fails its read.
     std::vector<std::string> trial = failingReads;
     trial.insert(trial.end(), {"sh", "-c", "cat \"$0\" >/dev/null 2>&1 || exit 42", nodeinfo});

@@ -71,8 +71,7 @@ TEST(SampleHost, RefusesAFifoWithoutWaiting) {
     ASSERT_EQ(mkfifo(host.Path("WC/NODEINFO.DAT").c_str(), 0600), 0);
     const MakerRun run = RunMaker({host.Path("WC")});
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
-    EXPECT_NE(run.Output.find("WC/NODEINFO.DAT is not a plain file; nothing written"), std::string::npos)
-        << run.Output;
+    EXPECT_NE(run.Output.find("WC/NODEINFO.DAT is not a plain file; nothing written"), std::string::npos) << run.Output;
 }
 
 // The heading is stored in code page 437, a byte for each character given

@@ -36,13 +36,16 @@ ToolTrial TryTool(const std::vector<std::string>& command, int expectedExitCode)
         return trial;
     }
     char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) trial.Words.append(buffer, count);
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        trial.Words.append(buffer, count);
     const int status = pclose(pipe);
     trial.Works = WIFEXITED(status) && WEXITSTATUS(status) == expectedExitCode;
     if (!trial.Works && trial.Words.empty()) trial.Words = "the trial ended with status " + std::to_string(status);
     return trial;
 }
 
-ToolTrial TryStrace(const std::string& strace) { return TryTool({strace, "-f", "-qq", "-o", "/dev/null", "sh", "-c", "true"}); }
+ToolTrial TryStrace(const std::string& strace) {
+    return TryTool({strace, "-f", "-qq", "-o", "/dev/null", "sh", "-c", "true"});
+}
 
 }  // namespace panelset::support
