@@ -1,4 +1,4 @@
-// The DOS service layer over the fake: ECode and RC numbering, the
+// The DOS service layer over the fake: the ECode numbering, the
 // offset-0 rule, short transfers, the critical-error trap, and the three
 // location services.
 #include "dos/handle_service.h"
@@ -14,24 +14,19 @@ using namespace fake;
 
 class HandleServiceTest : public CoreTest {
 protected:
-    uint16_t FileOp = 0, OpenMode = 0, Attributes = 0, Handle = 0;
+    uint16_t Handle = 0;
     int16_t ECode = 0;
 
-    void Open(const std::string& name, uint16_t mode) {
-        FileOp = mode & 7;
-        OpenMode = mode;
+    void Open(const std::string& name, uint8_t mode) {
         Handle = 0;
         std::string zname = name + '\0';
-        OpenCloseFile(FileOp, zname, OpenMode, Attributes, Handle, ECode);
+        ECode = OpenHandle(zname, mode, Handle);
     }
-    void CloseByEmptyName() {
-        FileOp = 0;
-        OpenCloseFile(FileOp, {}, OpenMode, Attributes, Handle, ECode);
-    }
-    uint16_t Transfer(uint16_t op, uint32_t offset, uint8_t* buffer, uint16_t count) {
-        uint8_t* address = buffer;
-        TransferBlock(Handle, op, offset, address, count, ECode);
-        return count;
+    void Close() { ECode = CloseFileHandle(Handle); }
+    uint16_t Transfer(TransferDirection direction, uint32_t offset, uint8_t* buffer, uint16_t count) {
+        TransferOutcome outcome = TransferBlock(Handle, direction, offset, buffer, count);
+        ECode = outcome.ECode;
+        return outcome.Count;
     }
 };
 
@@ -54,7 +49,7 @@ TEST_F(HandleServiceTest, OpenReportsDosRefusalsAsTwoHundredFiftySixPlusTheCode)
         Open(c.Name, c.Mode);
         EXPECT_EQ(ECode, c.ECode) << c.Name;
         EXPECT_EQ(Handle != 0, c.ECode == 0) << c.Name;
-        if (Handle) CloseHandle(Handle, State.RC);
+        if (Handle) CloseQuietly(Handle);
     }
     SetMaxOpenFiles(0);
     Open("C:\\WC\\NODEINFO.DAT", 66);
@@ -62,20 +57,15 @@ TEST_F(HandleServiceTest, OpenReportsDosRefusalsAsTwoHundredFiftySixPlusTheCode)
     EXPECT_EQ(Handle, 0);
 }
 
-TEST_F(HandleServiceTest, ClosingLeavesTheHandleNumberAndANotOpenHandleIsRefused) {
+TEST_F(HandleServiceTest, ClosingANotOpenHandleIsRefused) {
     PutFile("C:\\A.DAT", "a");
     Open("C:\\A.DAT", 64);
-    uint16_t opened = Handle;
-    CloseByEmptyName();
+    Close();
     EXPECT_EQ(ECode, 0);
-    EXPECT_EQ(Handle, opened);
     EXPECT_EQ(OpenFileCount(), 0);
-    CloseByEmptyName();
+    Close();
     EXPECT_EQ(ECode, 262);
-    int16_t rc = -1;
-    CloseHandle(Handle, rc);
-    EXPECT_EQ(rc, 6);
-    EXPECT_EQ(Handle, opened);
+    CloseQuietly(Handle);  // says nothing of the refusal
 }
 
 TEST_F(HandleServiceTest, TransfersAtOffsetZeroHappenWhereTheFileStands) {
@@ -84,38 +74,37 @@ TEST_F(HandleServiceTest, TransfersAtOffsetZeroHappenWhereTheFileStands) {
     PutFile("C:\\NODEINFO.DAT", bytes);
     Open("C:\\NODEINFO.DAT", 66);
     uint8_t buffer[241];
-    EXPECT_EQ(Transfer(0, 241, buffer, 241), 241);
-    EXPECT_EQ(Transfer(0, 0, buffer, 241), 241);  // follows on at 482
+    EXPECT_EQ(Transfer(FileOpRead, 241, buffer, 241), 241);
+    EXPECT_EQ(Transfer(FileOpRead, 0, buffer, 241), 241);  // follows on at 482
     EXPECT_EQ(buffer[0], uint8_t(482 % 251));
-    uint32_t size = 0;
-    FileSizeAndRewind(Handle, size, ECode);
-    EXPECT_EQ(ECode, 0);
-    EXPECT_EQ(size, 60732u);
-    EXPECT_EQ(Transfer(0, 0, buffer, 241), 241);  // now at the start
+    SizeOutcome measured = FileSizeAndRewind(Handle);
+    EXPECT_EQ(measured.ECode, 0);
+    EXPECT_EQ(measured.Size, 60732u);
+    EXPECT_EQ(Transfer(FileOpRead, 0, buffer, 241), 241);  // now at the start
     EXPECT_EQ(buffer[0], 0);
-    EXPECT_EQ(Transfer(0, 60732 - 100, buffer, 241), 100);
+    EXPECT_EQ(Transfer(FileOpRead, 60732 - 100, buffer, 241), 100);
     EXPECT_EQ(ECode, 0);
-    EXPECT_EQ(Transfer(0, 0, buffer, 241), 0);
+    EXPECT_EQ(Transfer(FileOpRead, 0, buffer, 241), 0);
     EXPECT_EQ(ECode, 0);
     std::fill(buffer, buffer + 241, 'w');
-    EXPECT_EQ(Transfer(1, 241, buffer, 241), 241);
+    EXPECT_EQ(Transfer(FileOpWrite, 241, buffer, 241), 241);
     EXPECT_EQ(FileBytes("C:\\NODEINFO.DAT")->substr(241, 241), std::string(241, 'w'));
     EXPECT_EQ(FileBytes("C:\\NODEINFO.DAT")->size(), 60732u);
 }
 
-TEST_F(HandleServiceTest, AFailedTransferKeepsTheRequestedCountAndAShortWriteIsNoSuccess) {
+TEST_F(HandleServiceTest, AFailedTransferMovesNothingAndAShortWriteIsNoSuccess) {
     PutFile("C:\\NODEINFO.DAT", std::string(482, 'n'));
     Open("C:\\NODEINFO.DAT", 66);
     faulty::InstallOver(FakeOps());
     uint8_t buffer[241] = {};
     faulty::FailCall(faulty::Op::Read, 1, faulty::DosError(DosLockViolation));
-    EXPECT_EQ(Transfer(0, 241, buffer, 241), 241);
+    EXPECT_EQ(Transfer(FileOpRead, 241, buffer, 241), 0);
     EXPECT_EQ(ECode, 256 + 33);
     faulty::FailCall(faulty::Op::Seek, 1, faulty::DosError(DosInvalidHandle));
-    Transfer(0, 241, buffer, 241);
+    Transfer(FileOpRead, 241, buffer, 241);
     EXPECT_EQ(ECode, 262);
     faulty::FailCall(faulty::Op::Write, 1, faulty::ShortTransfer(100));
-    Transfer(1, 241, buffer, 241);
+    EXPECT_EQ(Transfer(FileOpWrite, 241, buffer, 241), 0);
     EXPECT_NE(ECode, 0);  // a disk that took only part of the record has not stored it
 }
 
@@ -137,7 +126,7 @@ TEST_F(HandleServiceTest, DeviceErrorsFailTheCallWithoutAPromptAndAreNumberedByT
         RaiseDeviceErrorOnNextCall(c.Device, true);
         Open("C:\\A.DAT", 64);
         EXPECT_EQ(ECode, c.ECode) << int(c.Device);
-        CloseHandle(Handle, State.RC);
+        CloseQuietly(Handle);
     }
     EXPECT_EQ(UntrappedCriticalErrors(), 0);
 }
@@ -151,7 +140,6 @@ TEST_F(HandleServiceTest, StartUpTakesTheSharingModeFromTheDosVersion) {
         SetDosVersion(c.Major, c.Minor);
         StartUp();
         EXPECT_EQ(State.DosMajor, c.Major);
-        EXPECT_EQ(State.DosMinor, c.Minor);
         EXPECT_EQ(State.ShareMode, c.ShareMode);
     }
 }
@@ -178,8 +166,7 @@ protected:
         Directory.Assign(std::string(67, ' '));
     }
     std::string Search(std::string name) {
-        uint16_t attributes = 0;
-        SearchDosPath(name + '\0', attributes, Directory, ECode);
+        ECode = SearchDosPath(name + '\0', 0, Directory);
         std::string_view written = Directory.View();
         return std::string(written.substr(0, written.find('\0')));
     }
@@ -198,10 +185,9 @@ TEST_F(LocationServiceTest, GetCurrentDirWritesTheDirectoryAndANulAndLeavesTheRe
         AddDrive('D');
         SetCurrentDirectory(c.Current);
         Directory.Assign(std::string(67, ' '));
-        Drive = 0;
-        GetCurrentDir(1, Drive, Directory, ECode);
-        EXPECT_EQ(ECode, 0);
-        EXPECT_EQ(Drive, c.Drive);
+        CurrentDirOutcome outcome = GetCurrentDir(0, Directory);
+        EXPECT_EQ(outcome.ECode, 0);
+        EXPECT_EQ(outcome.DefaultDrive, c.Drive);
         EXPECT_EQ(std::string(Directory.View()), c.Written + std::string(67 - c.Written.size(), ' ')) << c.Current;
     }
 }
@@ -209,9 +195,9 @@ TEST_F(LocationServiceTest, GetCurrentDirWritesTheDirectoryAndANulAndLeavesTheRe
 TEST_F(LocationServiceTest, GetCurrentDirWithAnEmptyTextAsksNothingButGivesTheDrive) {
     faulty::InstallOver(FakeOps());
     Directory.Clear();
-    GetCurrentDir(1, Drive, Directory, ECode);
-    EXPECT_EQ(ECode, 0);
-    EXPECT_EQ(Drive, 3);
+    CurrentDirOutcome outcome = GetCurrentDir(0, Directory);
+    EXPECT_EQ(outcome.ECode, 0);
+    EXPECT_EQ(outcome.DefaultDrive, 3);
     EXPECT_EQ(faulty::Calls(faulty::Op::CurrentDirectory), 0u);
     EXPECT_EQ(Directory.Length, 0);
 }
@@ -220,14 +206,13 @@ TEST_F(LocationServiceTest, GetCurrentDirGivesTheDriveAlsoWhenDosRefuses) {
     faulty::InstallOver(FakeOps());
     faulty::FailCall(faulty::Op::CurrentDirectory, 1, faulty::DosError(DosInvalidDrive));
     faulty::FailCall(faulty::Op::CurrentDirectory, 2, faulty::DeviceErrorAfterSuccess(DeviceGeneralFailure));
-    GetCurrentDir(1, Drive, Directory, ECode);
-    EXPECT_EQ(ECode, 256 + DosInvalidDrive);
-    EXPECT_EQ(Drive, 3);
+    CurrentDirOutcome refused = GetCurrentDir(0, Directory);
+    EXPECT_EQ(refused.ECode, 256 + DosInvalidDrive);
+    EXPECT_EQ(refused.DefaultDrive, 3);
     EXPECT_EQ(std::string(Directory.View()), std::string(67, ' '));
-    Drive = 0;
-    GetCurrentDir(1, Drive, Directory, ECode);
-    EXPECT_EQ(ECode, DeviceGeneralFailure);
-    EXPECT_EQ(Drive, 3);
+    CurrentDirOutcome failed = GetCurrentDir(0, Directory);
+    EXPECT_EQ(failed.ECode, DeviceGeneralFailure);
+    EXPECT_EQ(failed.DefaultDrive, 3);
     EXPECT_FALSE(DeviceTrapInstalled());
 }
 
@@ -247,9 +232,7 @@ TEST_F(LocationServiceTest, ProbeFileCountsEveryEntryButVolumeLabels) {
         {"C:\\WC\\*.*", 7},  // with "." and ".."
     };
     for (const Case& c : cases) {
-        uint16_t count = 99;
-        ProbeFile(std::string(c.Name) + '\0', count);
-        EXPECT_EQ(count, c.Count) << c.Name;
+        EXPECT_EQ(ProbeFile(std::string(c.Name) + '\0'), c.Count) << c.Name;
     }
 }
 
@@ -315,11 +298,8 @@ TEST_F(LocationServiceTest, OnlyAVariableNamedExactlyPathIsSearched) {
 
 TEST_F(LocationServiceTest, AnEmptyNameIsNotFound) {
     PutFile("C:\\MAKEWILD.DAT", "4");
-    uint16_t attributes = 0;
-    SearchDosPath(std::string_view(), attributes, Directory, ECode);
-    EXPECT_EQ(ECode, 258);
-    SearchDosPath(std::string_view("\0", 1), attributes, Directory, ECode);
-    EXPECT_EQ(ECode, 258);
+    EXPECT_EQ(SearchDosPath(std::string_view(), 0, Directory), 258);
+    EXPECT_EQ(SearchDosPath(std::string_view("\0", 1), 0, Directory), 258);
 }
 
 TEST_F(LocationServiceTest, EntriesTooLongForTheWorkAreaOrTheCallersTextAreSkipped) {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen_reader.h"
+#include "tests/posix/screen_reader.h"
 #include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen_reader.h"
+#include "tests/posix/screen_reader.h"
 #include "tests/support/node_listing.h"
 #include "tests/support/scratch_dir.h"
 
