@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/native/charset.h"
-#include "platform/native/cp437_table.h"
+#include "state/code_page_437.h"
 #include "platform/posix/cp437.h"
 #include "tools/bbs_fixtures.h"
 
@@ -99,7 +99,7 @@ bool HeadingInCp437(const std::string& given, std::string& cp437, std::string& p
         cp437.clear();
         for (const char c : given) {
             const auto byte = static_cast<unsigned char>(c);
-            const int inCp437 = byte >= 0x80 && charset == Charset::Ascii ? -1 : panelset::native::Cp437ByteOf(byte);
+            const int inCp437 = byte >= 0x80 && charset == Charset::Ascii ? -1 : panelset::Cp437ByteOf(byte);
             lacking += inCp437 < 0;
             cp437 += static_cast<char>(inCp437 < 0 ? '?' : inCp437);
         }
