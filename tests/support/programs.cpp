@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "tests/support/process.h"
+
 namespace panelset::support {
 
 std::string FindTool(const std::string& name) {
@@ -32,6 +34,25 @@ ShownRun WhatTheRunShowed(const std::string& standardOutput, const std::string& 
     const bool pageOnStderr = exitCode > 0 && standardOutput.empty();
     shown.PageText = pageOnStderr ? standardError.substr(0, startsLine ? words : std::string::npos) : standardOutput;
     return shown;
+}
+
+ToolTrial TryTool(const std::vector<std::string>& command, int expectedExitCode) {
+    ProcessSpec spec;
+    spec.Argv = command;
+    spec.StderrToStdout = true;
+    const ProcessResult ran = RunProcess(spec);
+    ToolTrial trial;
+    trial.Words = ran.Stdout;
+    trial.Works = ran.ExitCode == expectedExitCode;
+    if (!ran.Started) trial.Words = "the trial could not be started";
+    else if (!trial.Works && trial.Words.empty())
+        trial.Words = ran.EndSignal ? "the trial ended by signal " + std::to_string(ran.EndSignal)
+                                    : "the trial ended with exit code " + std::to_string(ran.ExitCode);
+    return trial;
+}
+
+ToolTrial TryStrace(const std::string& strace) {
+    return TryTool({strace, "-f", "-qq", "-o", "/dev/null", "sh", "-c", "true"});
 }
 
 }  // namespace panelset::support
