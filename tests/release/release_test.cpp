@@ -232,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Releases, ReleaseArchive,
                                                        false,
                                                        {{"panelset.exe", PANELSET_EXE}},
                                                        {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
-                                                        {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}}),
+                                                        {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"},
+                                                        {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"},
+                                                        {"LOGON.BAT", PANELSET_DOC_DIR "/windows-examples/LOGON.BAT"},
+                                                        {"LOGOFF.BAT", PANELSET_DOC_DIR "/windows-examples/LOGOFF.BAT"}}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
