@@ -49,9 +49,9 @@ TEST(ArchiveBatchFiles, LogonShowsTheCallerOnline) {
         const char* From;
         int Baud;
     };
-    for (const LogonCase& c : {LogonCase{{"1", "14400", "AC/DC & Friends", "Lake Town, TX"}, "AC/DC & Friends",
-                                         "Lake Town, TX", 14400},
-                               LogonCase{{"2", "", "Night Owl", ""}, "Night Owl", "", 0}}) {
+    for (const LogonCase& c :
+         {LogonCase{{"1", "14400", "AC/DC & Friends", "Lake Town, TX"}, "AC/DC & Friends", "Lake Town, TX", 14400},
+          LogonCase{{"2", "", "Night Owl", ""}, "Night Owl", "", 0}}) {
         SCOPED_TRACE(c.User);
         Scene scene;
         const int node = std::stoi(c.Args[0]);
