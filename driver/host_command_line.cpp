@@ -255,6 +255,10 @@ bool ReadOwnCommandLine() {
         return false;
     }
     ParseHostCommandLine();
+    if (Platform->SetUpHost != nullptr) {
+        HostSetup setup{};
+        Platform->SetUpHost(&setup);
+    }
     return true;
 }
 
