@@ -164,12 +164,6 @@ void ApplyAndWrite(const NodeRequest& request) {
     for (uint16_t i = 0; i < RecordSize; ++i) before[i] = node[i];
     Work().HeaderChanged = ApplyToHeader(request);
     ApplyToNode(request);
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The old single pass wrote both records whole.
-    if (Work().HeaderChanged) TransferRecord(FileOpWrite, 0, Work().Header);
-    TransferRecord(FileOpWrite, nodeOffset, node);
-    return;
-#endif
     bool takenOff = Work().HeaderChanged && request.Deactivate;
     bool putOn = Work().HeaderChanged && !request.Deactivate;
     if (takenOff) WriteMapByte(request.NodeNumber);
@@ -209,12 +203,6 @@ bool StillTheNamedFile() {
 // file written is no longer the one NODEINFO.DAT names.
 bool WriteBack(NodeRequest& request) {
     uint32_t nodeOffset = RecordOffset(request.NodeNumber);
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The single-pass update without locks or a second read, kept only so
-    // that the stress benchmark can measure what the critical section saves.
-    ApplyAndWrite(request);
-    return true;
-#endif
     LockRecord(0);
     LockRecord(nodeOffset);
     bool named = true;
