@@ -7,7 +7,6 @@ set(PANELSET_HOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/device_trap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure_words.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_file_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen.cpp

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "platform/host/help_text.h"
 #include "platform/host/device_trap.h"
 #include "platform/host/dos_services.h"
 #include "platform/host/node_file_area.h"
@@ -13,6 +12,7 @@
 #include "platform/posix/error_codes.h"
 #include "platform/posix/failure_report.h"
 #include "platform/posix/files.h"
+#include "platform/posix/help_paragraphs.h"
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/locks.h"
@@ -76,7 +76,7 @@ const PlatformOps PosixPlatform = {
     .ExplainFailure = ExplainFailure,
     .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
-    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
+    .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .NodeFileArea = host::NodeFileArea,
 };

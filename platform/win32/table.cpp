@@ -1,6 +1,5 @@
 #include "platform/win32/table.h"
 
-#include "platform/host/help_text.h"
 #include "platform/host/device_trap.h"
 #include "platform/host/dos_services.h"
 #include "platform/host/node_file_area.h"
@@ -55,7 +54,7 @@ const PlatformOps Win32Platform = {
     .ExplainFailure = ExplainFailure,
     .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
-    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
+    .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .NodeFileArea = host::NodeFileArea,
 };
