@@ -94,7 +94,7 @@ void ReadResponseFile() {
     std::string_view name = Tail(State.CommandText.View(), 1);
     ZName probeName;
     MakeZName(name, probeName);
-    ProbeFile(probeName.View(), State.MatchCount);
+    State.MatchCount = ProbeFile(probeName.View());
     if (State.MatchCount != 1) return;
     OpenTextForReading(ResponseFileSlot, name);
     State.CommandText.Clear();

@@ -151,7 +151,7 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
 
 void Finish(const HostLine& line) {
     const NodeRequest& request = State.Request;
-    if (request.ListAsJson && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
+    if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
     if (request.ListNodes) {
         if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
         return;
@@ -201,6 +201,10 @@ bool ReadOwnCommandLine() {
         return false;
     }
     ParseHostCommandLine();
+    if (Platform->SetUpHost != nullptr) {
+        HostSetup setup{};
+        Platform->SetUpHost(&setup);
+    }
     return true;
 }
 

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "platform/host/device_trap.h"
-#include "platform/host/dos_services.h"
-#include "platform/host/node_file_area.h"
-#include "platform/host/screen.h"
+#include "platform/native/device_trap.h"
+#include "platform/native/dos_answers.h"
+#include "platform/native/node_file_area.h"
+#include "platform/native/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/command_tail.h"
 #include "platform/posix/environment.h"
@@ -19,6 +19,7 @@
 #include "platform/posix/standard_output.h"
 #include "platform/posix/control.h"
 #include "platform/posix/directory.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
@@ -26,12 +27,12 @@ namespace {
 // Only a run that is ending pauses: a signal meanwhile is the key.
 bool KeyPressedNow() {
     KeepRunThroughSignals();
-    host::ShowScreenForKey();
+    native::ShowScreenForKey();
     return TakeNotedSignal() || KeyPressed();
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    host::FinishScreen(code != 0);
+    native::FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);
@@ -40,7 +41,7 @@ bool KeyPressedNow() {
 }  // namespace
 
 const PlatformOps PosixPlatform = {
-    .GetDosVersion = host::GetDosVersion,
+    .GetDosVersion = native::GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
     .CreateNewFile = CreateNewFile,
@@ -57,17 +58,17 @@ const PlatformOps PosixPlatform = {
     .FindFirst = FindFirst,
     .FindNext = FindNext,
     .EnvironmentByte = EnvironmentByte,
-    .InstallDeviceTrap = host::InstallDeviceTrap,
-    .RemoveDeviceTrap = host::RemoveDeviceTrap,
-    .PendingDeviceError = host::PendingDeviceError,
+    .InstallDeviceTrap = native::InstallDeviceTrap,
+    .RemoveDeviceTrap = native::RemoveDeviceTrap,
+    .PendingDeviceError = native::PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
-    .PutCell = host::PutCell,
-    .ScrollUp = host::ScrollUp,
-    .SetCursor = host::SetCursor,
-    .QueryVideo = host::QueryVideo,
+    .PutCell = native::PutCell,
+    .ScrollUp = native::ScrollUp,
+    .SetCursor = native::SetCursor,
+    .QueryVideo = native::QueryVideo,
     .KeyPressed = KeyPressedNow,
-    .PauseIsWatched = host::PauseIsWatched,
+    .PauseIsWatched = native::PauseIsWatched,
     .Idle = Idle,
     .GetTime = GetTime,
     .GetDate = GetDate,
@@ -78,7 +79,8 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
-    .NodeFileArea = host::NodeFileArea,
+    .SetUpHost = SetUpHost,
+    .NodeFileArea = native::NodeFileArea,
 };
 
 }  // namespace panelset::posix
