@@ -187,8 +187,9 @@ void WriteDosStyleRules(PageWriter& page) {
         page.Piece(row.DosSwitch);
         first = false;
     }
-    page.Words("count wherever they stand: a user text AC/DC would take the node off the display.  Use the "
-               "options above for texts that may hold \"/\"."sv);
+    page.Words(
+        "count wherever they stand: a user text AC/DC would take the node off the display.  Use the "
+        "options above for texts that may hold \"/\"."sv);
     page.End();
 }
 

@@ -29,11 +29,11 @@ enum class OptionKind : uint8_t {
 
 // Which kind of run an option goes with, as bits.
 enum OptionUse : uint8_t {
-    UsedAlone = 0,        // help and the version: nothing else is looked at
-    UsedInUpdate = 1,     // an update of one node
-    UsedInList = 2,       // the node list
-    LeadsTheLine = 4,     // the option that makes the run what it is
-    ChangesTheNode = 8,   // refused beside --list
+    UsedAlone = 0,       // help and the version: nothing else is looked at
+    UsedInUpdate = 1,    // an update of one node
+    UsedInList = 2,      // the node list
+    LeadsTheLine = 4,    // the option that makes the run what it is
+    ChangesTheNode = 8,  // refused beside --list
 };
 
 // The names a usage screen or help line goes on to list.
