@@ -33,6 +33,18 @@ const FoundCase FoundCases[] = {
          ASSERT_EQ(symlink(host.Drive.Root().c_str(), elsewhere.Path("C").c_str()), 0);
          host.Env["PANELSET_DRIVE_C"] = elsewhere.Path("C");
      }},
+    // ".." after a link climbs from where the link leads, not from the
+    // folder the link is in: C: is REAL, though the folder as written
+    // holds the current directory too.
+    {"DriveMappedUpFromASymbolicLink", "C:\\WC\\", "REAL/WC/NODEINFO.DAT",
+     [](Host& host, const ScratchDir&) {
+         host.Drive.Write("REAL/WC/MAKEWILD.DAT", host.Drive.Read("WC/MAKEWILD.DAT"));
+         host.Drive.Write("REAL/WC/NODEINFO.DAT", host.Drive.Read("WC/NODEINFO.DAT"));
+         host.Drive.MakeDir("REAL/UNDER");
+         ASSERT_EQ(symlink(host.Drive.Path("REAL/UNDER").c_str(), host.Drive.Path("LINK").c_str()), 0);
+         host.Env["PANELSET_DRIVE_C"] = host.Drive.Path("LINK/..");
+         host.WorkDir = "REAL/WC";
+     }},
     {"FoundAlongPathWhenNotInCurrentDirectory", "C:\\WC\\", "WC/NODEINFO.DAT",
      [](Host& host, const ScratchDir&) {
          host.Drive.MakeDir("DOS");
