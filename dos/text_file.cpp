@@ -225,9 +225,9 @@ CallOutcome WriteUnderLock(uint16_t handle, const uint8_t* bytes, uint16_t lengt
 
 }  // namespace
 
-bool TextEndsWithLineEnd(TextFileSlot slot) {
-    TextFile& file = Files[slot];
-    if (!file.Open) return true;
+namespace {
+
+bool TailIsLineEnd(TextFile& file) {
     uint32_t end = 0, at = 0;
     if (!Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, 0, &end); }).Ok() || end == 0) return true;
     const uint16_t tail = end < 2 ? 1 : 2;
@@ -238,6 +238,18 @@ bool TextEndsWithLineEnd(TextFileSlot slot) {
     // look at would: the entry is written as it always was.
     if (!Trapped([&] { return Platform->ReadFile(file.Handle, last, tail, &done); }).Ok() || done != tail) return true;
     return tail == 2 && last[0] == '\r' && last[1] == '\n';
+}
+
+}  // namespace
+
+// Another run's entry may be on its way in: its end can be seen before the
+// rest of it has landed.  A cut line is only taken for one once it is still
+// there a moment later.
+bool TextEndsWithLineEnd(TextFileSlot slot) {
+    TextFile& file = Files[slot];
+    if (!file.Open || TailIsLineEnd(file)) return true;
+    WaitForAppender();
+    return TailIsLineEnd(file);
 }
 
 void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
