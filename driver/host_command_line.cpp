@@ -7,6 +7,8 @@
 #include "driver/number_text.h"
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
+#include "driver/main_sequence.h"
+#include "nodefile/node_watch.h"
 #include "errors/failure_report.h"
 #include "state/failure.h"
 #include "platform/platform.h"
@@ -18,7 +20,17 @@ using namespace std::string_view_literals;
 
 namespace {
 
-enum OptionKind : uint8_t { NumberOption, TextOption, FlagOption, ListOption, JsonOption, HelpOption, VersionOption };
+enum OptionKind : uint8_t {
+    NumberOption,
+    TextOption,
+    FlagOption,
+    ListOption,
+    JsonOption,
+    WatchOption,
+    IntervalOption,
+    HelpOption,
+    VersionOption
+};
 
 struct HostOption {
     std::string_view Long;
@@ -39,11 +51,15 @@ constexpr HostOption Options[] = {
     {"--quiet"sv, 'q', FlagOption, QuietField, false},
     {"--list"sv, 'l', ListOption, RequestFieldCount, false},
     {"--json"sv, 'j', JsonOption, RequestFieldCount, false},
+    {"--watch"sv, 'w', WatchOption, RequestFieldCount, false},
+    {"--interval"sv, 0, IntervalOption, RequestFieldCount, false},
     {"--help"sv, 'h', HelpOption, RequestFieldCount, false},
     {"--version"sv, 'V', VersionOption, RequestFieldCount, false},
 };
 
-bool TakesValue(const HostOption& option) { return option.Kind == NumberOption || option.Kind == TextOption; }
+bool TakesValue(const HostOption& option) {
+    return option.Kind == NumberOption || option.Kind == TextOption || option.Kind == IntervalOption;
+}
 
 struct Argument {
     Text Bytes;         // the first TextCapacity bytes
@@ -68,7 +84,10 @@ struct HostLine {
     bool NodeGiven;
     bool List;
     bool Json;
-    const HostOption* NodeChange;  // the first option that changes a node
+    bool Watch;
+    bool IntervalGiven;
+    const HostOption* NodeChange;   // the first option that changes a node
+    const HostOption* FieldChange;  // ... beyond naming it: a watch may name one node
 };
 
 [[noreturn]] void Refuse(uint8_t problem, std::string_view option, std::string_view value = {}, int32_t highest = 0) {
@@ -104,6 +123,30 @@ struct HostLine {
     }
 }
 
+constexpr uint32_t LongestIntervalHundredths = 360000;  // an hour
+
+// Seconds as decimal digits with an optional fraction ("1", "0.25"), in
+// hundredths from 1 to an hour; false for anything else.
+bool ReadInterval(std::string_view text, uint32_t& hundredths) {
+    uint32_t whole = 0, fraction = 0, fractionDigits = 0, digits = 0;
+    bool inFraction = false;
+    for (char c : text) {
+        if (c == '.' && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++digits;
+        if (!inFraction && whole <= LongestIntervalHundredths) whole = whole * 10 + static_cast<uint32_t>(c - '0');
+        else if (inFraction && ++fractionDigits <= 2) fraction = fraction * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (digits == 0) return false;
+    if (fractionDigits == 1) fraction *= 10;
+    if (whole > LongestIntervalHundredths / 100) return false;
+    hundredths = whole * 100 + fraction;
+    return hundredths >= 1 && hundredths <= LongestIntervalHundredths;
+}
+
 // A whole decimal number with an optional sign, within the field's range.
 bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) {
     std::string_view digits = text;
@@ -118,6 +161,7 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
 
 void Apply(const HostOption& option, std::string_view value, const Argument& from, HostLine& line) {
     if (option.ChangesNode && line.NodeChange == nullptr) line.NodeChange = &option;
+    if (option.ChangesNode && option.Field != NodeField && line.FieldChange == nullptr) line.FieldChange = &option;
     switch (option.Kind) {
     case NumberOption: {
         int32_t number = 0;
@@ -135,6 +179,12 @@ void Apply(const HostOption& option, std::string_view value, const Argument& fro
     case FlagOption: StoreFlag(option.Field); break;
     case ListOption: line.List = true; break;
     case JsonOption: line.Json = true; break;
+    case WatchOption: line.Watch = true; break;
+    case IntervalOption:
+        if (!from.Whole() || !ReadInterval(value, State.Request.WatchIntervalHundredths))
+            Refuse(UsageBadInterval, option.Long, value, LongestIntervalHundredths / 100);
+        line.IntervalGiven = true;
+        break;
     case HelpOption: PrintHostText(HostTextHelp);
     case VersionOption: PrintHostText(HostTextVersion);
     }
@@ -174,7 +224,7 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
     for (size_t at = 1; at < text.size(); ++at) {
         const HostOption* found = nullptr;
         for (const HostOption& option : Options)
-            if (option.Short == text[at]) found = &option;
+            if (option.Short != 0 && option.Short == text[at]) found = &option;
         if (found == nullptr) {
             Text shown;
             shown.Assign("-"sv);
@@ -204,9 +254,17 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
 
 void Finish(const HostLine& line) {
     if (line.Json && !line.List) Refuse(UsageJsonWithoutList, "--json"sv);
+    if (line.Watch && !line.List) Refuse(UsageWatchWithoutList, "--watch"sv);
+    if (line.IntervalGiven && !line.Watch) Refuse(UsageIntervalWithoutWatch, "--interval"sv);
     if (line.List) {
-        if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
+        // A watch may be limited to the node --node names; a list shows them all.
+        const HostOption* change = line.Watch ? line.FieldChange : line.NodeChange;
+        if (change != nullptr) Refuse(UsageListWithUpdate, change->Long);
+        if (line.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
+            Refuse(UsageCannotWatch, "--watch"sv);
         State.Request.ListNodes = true;
+        State.Request.Watch = line.Watch;
+        State.Request.WatchOneNode = line.Watch && line.NodeGiven;
         if (line.Json) State.Request.ListAs = ListFormat::Json;
         return;
     }
@@ -266,6 +324,7 @@ bool ReadOwnCommandLine() {
 
 void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
+    WatchNodeList = [] { WatchNodes(WatchWriterOf(State.Request.ListAs)); };
     RunPanelset();
 }
 
