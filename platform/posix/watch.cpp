@@ -120,6 +120,7 @@ std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths) {
         HoldEndingSignals();
     }
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
+    TakeLastSeen();  // the file may be gone by the next look-up, which must ask afresh
     const std::string& path = entry.HostPath;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
