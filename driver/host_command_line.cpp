@@ -4,7 +4,9 @@
 // are whole decimal numbers.  A refusal is one line on standard error and
 // exit code 2, with no usage screen: the script that called sees why.
 #include "driver/command_line.h"
+#include "driver/help_page.h"
 #include "driver/number_text.h"
+#include "driver/option_table.h"
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
 #include "driver/main_sequence.h"
@@ -19,47 +21,6 @@ namespace panelset {
 using namespace std::string_view_literals;
 
 namespace {
-
-enum OptionKind : uint8_t {
-    NumberOption,
-    TextOption,
-    FlagOption,
-    ListOption,
-    JsonOption,
-    WatchOption,
-    IntervalOption,
-    HelpOption,
-    VersionOption
-};
-
-struct HostOption {
-    std::string_view Long;
-    char Short;
-    OptionKind Kind;
-    RequestField Field;  // for number, text and flag options
-    bool ChangesNode;    // refused beside --list
-};
-
-constexpr HostOption Options[] = {
-    {"--node"sv, 'n', NumberOption, NodeField, true},
-    {"--baud"sv, 'b', NumberOption, BaudField, true},
-    {"--user"sv, 'u', TextOption, UserField, true},
-    {"--from"sv, 'f', TextOption, FromField, true},
-    {"--operation"sv, 'o', NumberOption, OperationField, true},
-    {"--status"sv, 's', NumberOption, StatusField, true},
-    {"--deactivate"sv, 'd', FlagOption, DeactivateField, true},
-    {"--quiet"sv, 'q', FlagOption, QuietField, false},
-    {"--list"sv, 'l', ListOption, RequestFieldCount, false},
-    {"--json"sv, 'j', JsonOption, RequestFieldCount, false},
-    {"--watch"sv, 'w', WatchOption, RequestFieldCount, false},
-    {"--interval"sv, 0, IntervalOption, RequestFieldCount, false},
-    {"--help"sv, 'h', HelpOption, RequestFieldCount, false},
-    {"--version"sv, 'V', VersionOption, RequestFieldCount, false},
-};
-
-bool TakesValue(const HostOption& option) {
-    return option.Kind == NumberOption || option.Kind == TextOption || option.Kind == IntervalOption;
-}
 
 struct Argument {
     Text Bytes;         // the first TextCapacity bytes
@@ -82,12 +43,8 @@ bool ReadArgument(uint16_t index, Argument& argument) {
 // What the options asked for beyond the request's own fields.
 struct HostLine {
     bool NodeGiven;
-    bool List;
-    bool Json;
-    bool Watch;
-    bool IntervalGiven;
-    const HostOption* NodeChange;   // the first option that changes a node
-    const HostOption* FieldChange;  // ... beyond naming it: a watch may name one node
+    const OptionRow* NodeChange;   // the first option that changes a node
+    const OptionRow* FieldChange;  // ... beyond naming it: a watch may name one node
 };
 
 [[noreturn]] void Refuse(uint8_t problem, std::string_view option, std::string_view value = {}, int32_t highest = 0) {
@@ -98,36 +55,9 @@ struct HostLine {
     }
 }
 
-// The help page or the version line on standard output, and exit code 0;
-// one that cannot be delivered is a failure like a list's.
-[[noreturn]] void PrintHostText(uint8_t kind) {
-    std::string_view text = Platform->HostText(kind);
-    uint16_t outcome = 0;
-    while (!text.empty() && outcome == 0) {
-        size_t end = 0;
-        while (end < text.size() && text[end] != '\n') ++end;
-        outcome = Platform->WriteStandardOutput(reinterpret_cast<const uint8_t*>(text.data()),
-                                                static_cast<uint16_t>(end));
-        text = Tail(text, end + 1);
-    }
-    if (outcome == 0) outcome = Platform->FlushStandardOutput();
-    State.ExitCode = ExitHelpGiven;
-    if (outcome != 0) {
-        State.ExitCode = ExitFatalError;
-        State.FileCall = FileCallStandardOutput;
-        State.ECode = DosCallOutcome(outcome);
-        ExplainFatalFailure(FailureNone);
-    }
-    Platform->ExitProcess(State.ExitCode);
-    for (;;) {
-    }
-}
-
-constexpr uint32_t LongestIntervalHundredths = 360000;  // an hour
-
 // Seconds as decimal digits with an optional fraction ("1", "0.25"), in
-// hundredths from 1 to an hour; false for anything else.
-bool ReadInterval(std::string_view text, uint32_t& hundredths) {
+// hundredths from 1 to the row's limit in seconds; false for anything else.
+bool ReadSeconds(std::string_view text, int32_t limit, uint32_t& hundredths) {
     uint32_t whole = 0, fraction = 0, fractionDigits = 0, digits = 0;
     bool inFraction = false;
     for (char c : text) {
@@ -137,14 +67,13 @@ bool ReadInterval(std::string_view text, uint32_t& hundredths) {
         }
         if (c < '0' || c > '9') return false;
         ++digits;
-        if (!inFraction && whole <= LongestIntervalHundredths) whole = whole * 10 + static_cast<uint32_t>(c - '0');
+        if (!inFraction && whole <= static_cast<uint32_t>(limit)) whole = whole * 10 + static_cast<uint32_t>(c - '0');
         else if (inFraction && ++fractionDigits <= 2) fraction = fraction * 10 + static_cast<uint32_t>(c - '0');
     }
-    if (digits == 0) return false;
+    if (digits == 0 || whole > static_cast<uint32_t>(limit)) return false;
     if (fractionDigits == 1) fraction *= 10;
-    if (whole > LongestIntervalHundredths / 100) return false;
     hundredths = whole * 100 + fraction;
-    return hundredths >= 1 && hundredths <= LongestIntervalHundredths;
+    return hundredths >= 1 && hundredths <= static_cast<uint32_t>(limit) * 100;
 }
 
 // A whole decimal number with an optional sign, within the field's range.
@@ -159,11 +88,12 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
     return RoundToInt32(number, value) && InRange(field, value);
 }
 
-void Apply(const HostOption& option, std::string_view value, const Argument& from, HostLine& line) {
-    if (option.ChangesNode && line.NodeChange == nullptr) line.NodeChange = &option;
-    if (option.ChangesNode && option.Field != NodeField && line.FieldChange == nullptr) line.FieldChange = &option;
+void Apply(const OptionRow& option, std::string_view value, const Argument& from, HostLine& line) {
+    if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
+    if ((option.Use & ChangesTheNode) != 0 && option.Field != NodeField && line.FieldChange == nullptr)
+        line.FieldChange = &option;
     switch (option.Kind) {
-    case NumberOption: {
+    case OptionKind::Number: {
         int32_t number = 0;
         if (!from.Whole() || !ReadWholeNumber(value, option.Field, number))
             Refuse(UsageBadNumber, option.Long, value, HighestValue(option.Field));
@@ -171,28 +101,25 @@ void Apply(const HostOption& option, std::string_view value, const Argument& fro
         if (option.Field == NodeField) line.NodeGiven = true;
         break;
     }
-    case TextOption:
+    case OptionKind::Text:
         if (!from.Whole()) RaiseFailure(FailureOutOfTextSpace);
         if (from.Replaced > 0) Platform->NoteReplacedCharacters(option.Long, from.Replaced);
         StoreText(option.Field, value);
         break;
-    case FlagOption: StoreFlag(option.Field); break;
-    case ListOption: line.List = true; break;
-    case JsonOption: line.Json = true; break;
-    case WatchOption: line.Watch = true; break;
-    case IntervalOption:
-        if (!from.Whole() || !ReadInterval(value, State.Request.WatchIntervalHundredths))
-            Refuse(UsageBadInterval, option.Long, value, LongestIntervalHundredths / 100);
-        line.IntervalGiven = true;
+    case OptionKind::Flag: StoreFlag(option.Field); break;
+    case OptionKind::Seconds:
+        if (!from.Whole() || !ReadSeconds(value, option.Limit, State.Request.WatchIntervalHundredths))
+            Refuse(UsageBadInterval, option.Long, value, option.Limit);
         break;
-    case HelpOption: PrintHostText(HostTextHelp);
-    case VersionOption: PrintHostText(HostTextVersion);
+    case OptionKind::Help: PrintHelpPage();
+    case OptionKind::Version: PrintVersionLine();
+    default: break;
     }
 }
 
 // The value that follows as the next argument, whatever it looks like:
 // "--user -x" names a caller "-x".
-uint16_t ApplyWithNextArgument(const HostOption& option, uint16_t index, Argument& value, HostLine& line) {
+uint16_t ApplyWithNextArgument(const OptionRow& option, uint16_t index, Argument& value, HostLine& line) {
     if (!ReadArgument(static_cast<uint16_t>(index + 1), value)) Refuse(UsageMissingValue, option.Long);
     Apply(option, value.Bytes.View(), value, line);
     return static_cast<uint16_t>(index + 1);
@@ -203,7 +130,7 @@ uint16_t TakeLongOption(uint16_t index, const Argument& argument, HostLine& line
     std::string_view text = argument.Bytes.View();
     uint16_t equals = FindPosition(text, "="sv);
     std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-    for (const HostOption& option : Options) {
+    for (const OptionRow& option : OptionTable()) {
         if (option.Long != name) continue;
         if (equals == 0 && TakesValue(option)) {
             Argument value;
@@ -222,8 +149,8 @@ uint16_t TakeLongOption(uint16_t index, const Argument& argument, HostLine& line
 uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& line) {
     std::string_view text = argument.Bytes.View();
     for (size_t at = 1; at < text.size(); ++at) {
-        const HostOption* found = nullptr;
-        for (const HostOption& option : Options)
+        const OptionRow* found = nullptr;
+        for (const OptionRow& option : OptionTable())
             if (option.Short != 0 && option.Short == text[at]) found = &option;
         if (found == nullptr) {
             Text shown;
@@ -253,22 +180,21 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
 }
 
 void Finish(const HostLine& line) {
-    if (line.Json && !line.List) Refuse(UsageJsonWithoutList, "--json"sv);
-    if (line.Watch && !line.List) Refuse(UsageWatchWithoutList, "--watch"sv);
-    if (line.IntervalGiven && !line.Watch) Refuse(UsageIntervalWithoutWatch, "--interval"sv);
-    if (line.List) {
+    const NodeRequest& request = State.Request;
+    if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
+    if (request.Watch && !request.ListNodes) Refuse(UsageWatchWithoutList, RowOf(WatchField).Long);
+    if (request.WatchIntervalHundredths != 0 && !request.Watch)
+        Refuse(UsageIntervalWithoutWatch, RowOf(IntervalField).Long);
+    if (request.ListNodes) {
         // A watch may be limited to the node --node names; a list shows them all.
-        const HostOption* change = line.Watch ? line.FieldChange : line.NodeChange;
+        const OptionRow* change = request.Watch ? line.FieldChange : line.NodeChange;
         if (change != nullptr) Refuse(UsageListWithUpdate, change->Long);
-        if (line.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
-            Refuse(UsageCannotWatch, "--watch"sv);
-        State.Request.ListNodes = true;
-        State.Request.Watch = line.Watch;
-        State.Request.WatchOneNode = line.Watch && line.NodeGiven;
-        if (line.Json) State.Request.ListAs = ListFormat::Json;
+        if (request.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
+            Refuse(UsageCannotWatch, RowOf(WatchField).Long);
+        State.Request.WatchOneNode = request.Watch && line.NodeGiven;
         return;
     }
-    if (!line.NodeGiven) Refuse(UsageNoNodeOption, "--node"sv);
+    if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);
 }
 
 bool HostCommandLineGiven() {
@@ -286,7 +212,7 @@ void RefuseOptionsAmongSwitches() {
         std::string_view text = argument.Bytes.View();
         uint16_t equals = FindPosition(text, "="sv);
         std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-        for (const HostOption& option : Options)
+        for (const OptionRow& option : OptionTable())
             if (option.Long == name) Refuse(UsageOptionAmongSwitches, option.Long, text);
     }
 }
