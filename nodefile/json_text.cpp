@@ -13,7 +13,8 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view MemberNames[NodeMemberCount] = {
-    "node"sv, "on_display"sv, "baud"sv, "user"sv, "from"sv, "operation"sv, "operation_name"sv, "status"sv, "status_name"sv,
+    "node"sv,      "on_display"sv,     "baud"sv,   "user"sv,        "from"sv,
+    "operation"sv, "operation_name"sv, "status"sv, "status_name"sv,
 };
 
 void PutEscape(JsonText& json, char16_t character) {

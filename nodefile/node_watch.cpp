@@ -88,7 +88,7 @@ void OpenAnew(const WatchWriter& writer) {
     ZName zname;
     MakeZName(State.NodeInfoPath.View(), zname);
     writer.Lost(ProbeFile(zname.View()) > 0 ? "NODEINFO.DAT was replaced by another file"sv
-                                        : "NODEINFO.DAT was removed"sv);
+                                            : "NODEINFO.DAT was removed"sv);
     CloseQuietly(State.NodeWork.Handle);
     State.NodeWork.Handle = 0;
     StartRecordAccess();

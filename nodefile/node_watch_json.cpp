@@ -54,8 +54,8 @@ void EndSnapshot() {
     EndEvent();
 }
 
-void Change(int16_t node, const NodeFields& before, bool beforeOnDisplay, const NodeFields& after,
-            bool afterOnDisplay, uint16_t changed) {
+void Change(int16_t node, const NodeFields& before, bool beforeOnDisplay, const NodeFields& after, bool afterOnDisplay,
+            uint16_t changed) {
     BeginEvent("change"sv);
     PutJson(Line.Json, ",\"node\":"sv);
     PutJsonNumber(Line.Json, static_cast<uint32_t>(node));

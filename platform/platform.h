@@ -134,20 +134,20 @@ enum UsageProblem : uint8_t {
     UsageNoNodeNumber,      // "/N=" is followed by no digit
     // The host's own command line (GetArgument); Option is the option as
     // the table spells it, or the argument itself where it is no option.
-    UsageBadNumber,            // Option's Value is no whole number from 0 to Number
-    UsageUnknownOption,        // Option is in no table
-    UsageMissingValue,         // Option is the last argument and needs a value
-    UsageValueNotTaken,        // Option takes no value but was given Value
-    UsageNoNodeOption,         // an update without --node
-    UsageMixedSwitches,        // Value is a DOS-style switch among options
-    UsageOptionAmongSwitches,  // Option, given as Value, among DOS-style switches
-    UsageStrayArgument,        // Value is an argument that no option takes
-    UsageListWithUpdate,       // --list with Option, which changes a node
-    UsageJsonWithoutList,      // --json without --list
-    UsageWatchWithoutList,     // --watch without --list
-    UsageIntervalWithoutWatch, // --interval without --watch
-    UsageBadInterval,          // --interval's Value is no number of seconds from 0.01 to Number
-    UsageCannotWatch,          // --watch on a host that cannot watch a file
+    UsageBadNumber,             // Option's Value is no whole number from 0 to Number
+    UsageUnknownOption,         // Option is in no table
+    UsageMissingValue,          // Option is the last argument and needs a value
+    UsageValueNotTaken,         // Option takes no value but was given Value
+    UsageNoNodeOption,          // an update without --node
+    UsageMixedSwitches,         // Value is a DOS-style switch among options
+    UsageOptionAmongSwitches,   // Option, given as Value, among DOS-style switches
+    UsageStrayArgument,         // Value is an argument that no option takes
+    UsageListWithUpdate,        // --list with Option, which changes a node
+    UsageJsonWithoutList,       // --json without --list
+    UsageWatchWithoutList,      // --watch without --list
+    UsageIntervalWithoutWatch,  // --interval without --watch
+    UsageBadInterval,           // --interval's Value is no number of seconds from 0.01 to Number
+    UsageCannotWatch,           // --watch on a host that cannot watch a file
 };
 
 struct FailureFacts {

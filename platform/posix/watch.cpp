@@ -82,9 +82,9 @@ void UseNotices(const std::string& folder, const std::string& path) {
     if (State.Notices < 0) {
         State.Notices = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         if (State.Notices < 0) return UseInterval(DefaultIntervalHundredths, "inotify is unavailable");
-        State.FolderWatch = inotify_add_watch(State.Notices, folder.c_str(),
-                                              IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE |
-                                                  IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+        State.FolderWatch = inotify_add_watch(
+            State.Notices, folder.c_str(),
+            IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
         if (State.FolderWatch < 0) return UseInterval(DefaultIntervalHundredths, "inotify cannot watch the folder");
     }
     // The file itself too, for a write through another name (a link).  Its
