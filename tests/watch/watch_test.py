@@ -65,9 +65,9 @@ class Host:
 class Watcher:
     """panelset --list --watch as a reader sees it, a line at a time."""
 
-    def __init__(self, host, *args, program=None, env=None):
+    def __init__(self, host, *args, program=None, env=None, stderr=subprocess.PIPE):
         self.process = subprocess.Popen([*(program or [PANELSET]), "--list", "--watch", *args], cwd=host.folder,
-                                        env=env or host.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        env=env or host.env, stdout=subprocess.PIPE, stderr=stderr)
         self.pending = b""
         self.lines = []
 
@@ -280,7 +280,12 @@ class Windows(WatchTest):
 
     def stream(self, *args):
         env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-        watcher = self.watch("--json", *args, program=[self.wine, self.exe], env=env)
+        # Into a file: the services that wine may start beside the program
+        # would hold a pipe open long after it ended.
+        error_path = os.path.join(self.host.root, "stderr.txt")
+        error_file = open(error_path, "wb")
+        self.addCleanup(error_file.close)
+        watcher = self.watch("--json", *args, program=[self.wine, self.exe], env=env, stderr=error_file)
         snapshot = watcher.event(timeout=30)
         self.assertEqual(snapshot["event"], "snapshot")
         self.assertEqual(snapshot["nodes"], self.host.list())
@@ -299,7 +304,8 @@ class Windows(WatchTest):
         watcher.process.stdout.close()
         self.host.write_user_unlocked(1, b"NEXT CALLER")
         self.assertEqual(watcher.process.wait(timeout=30), 0)
-        self.assertEqual(watcher.process.stderr.read(), b"")
+        with open(error_path, "rb") as error:
+            self.assertEqual(error.read(), b"")
 
     def test_by_the_folders_change_notice(self):
         self.stream()
