@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/host/cp437_table.h"
@@ -134,12 +136,71 @@ std::string DeepFolder() {
 
 namespace {
 
+// The name /etc/passwd gives a user, else "uid N": a static program cannot
+// ask the C library's name services.
+std::string UserName(uid_t uid) {
+    const std::string number = std::to_string(uid);
+    std::string passwd;
+    const int descriptor = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        char block[4096];
+        ssize_t got;
+        while ((got = read(descriptor, block, sizeof block)) > 0) passwd.append(block, static_cast<size_t>(got));
+        close(descriptor);
+    }
+    size_t at = 0;
+    while (at < passwd.size()) {
+        size_t end = passwd.find('\n', at);
+        if (end == std::string::npos) end = passwd.size();
+        const std::string_view line = std::string_view(passwd).substr(at, end - at);
+        at = end + 1;
+        const size_t name = line.find(':');
+        const size_t password = name == std::string_view::npos ? name : line.find(':', name + 1);
+        if (password == std::string_view::npos) continue;
+        if (line.substr(password + 1, number.size() + 1) == number + ":") return std::string(line.substr(0, name));
+    }
+    return "uid " + number;
+}
+
+std::string RunUser() { return UserName(geteuid()); }
+
+std::string ModeText(mode_t mode) {
+    std::string text;
+    for (int shift = 6; shift >= 0; shift -= 3) {
+        text += mode >> shift & 4 ? 'r' : '-';
+        text += mode >> shift & 2 ? 'w' : '-';
+        text += mode >> shift & 1 ? 'x' : '-';
+    }
+    return text;
+}
+
+std::string OwnerAndMode(std::string_view dosName) {
+    const std::string path = HostName(dosName);
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return {};
+    return UserName(info.st_uid) + ", " + ModeText(info.st_mode);
+}
+
+std::string CurrentDriveNotAFolder() {
+    const DriveTable& drives = HostDrives();
+    const std::string& root = drives.Roots[drives.CurrentDrive];
+    struct stat info {};
+    if (root.empty() || stat(root.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    return std::string("PANELSET_DRIVE_") + static_cast<char>('A' + drives.CurrentDrive) + " names " + root +
+           ", which is " + (S_ISREG(info.st_mode) ? "a file" : "no folder") +
+           "; map the drive to the folder that stands for " + static_cast<char>('A' + drives.CurrentDrive) + ":\\";
+}
+
 host::HostNaming Naming() {
     // In the reader's character set, as the screen is.
     const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     host::HostNaming naming = {HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte, host::PendingDeviceError,
                                charset,  RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;
+    naming.LogIsSymbolicLink = RefusedSymbolicLink;
+    naming.RunUser = RunUser;
+    naming.OwnerAndMode = OwnerAndMode;
+    naming.CurrentDriveNotAFolder = CurrentDriveNotAFolder;
     return naming;
 }
 

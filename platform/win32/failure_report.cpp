@@ -53,9 +53,21 @@ std::string CurrentDirectory() {
     return WideToUtf8(directory);
 }
 
+std::string RunUser() {
+    wchar_t name[256];
+    const DWORD length = GetEnvironmentVariableW(L"USERNAME", name, 256);
+    return length > 0 && length < 256 ? WideToUtf8(std::wstring_view(name, length)) : "unknown";
+}
+
 // UTF-8 here; the console gets it as UTF-16.
-const host::HostNaming Naming = {
-    HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, host::Charset::Utf8};
+const host::HostNaming Naming = [] {
+    host::HostNaming naming = {
+        HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, host::Charset::Utf8};
+    naming.LogIsSymbolicLink = RefusedSymbolicLink;
+    naming.NotAFile = RefusedNotAFile;
+    naming.RunUser = RunUser;
+    return naming;
+}();
 
 }  // namespace
 

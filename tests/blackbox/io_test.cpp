@@ -177,7 +177,9 @@ int CountedCalls(const std::string& strace, const Host& host, const std::vector<
 
 // A quiet update costs about what the bare file calls cost: no libraries
 // loaded at start, each name looked up once, no time zone read, and the
-// same for the last node as for the first.
+// same for the last node as for the first.  One call of the limit is the
+// look at descriptors 0 to 2 at start (one poll), which keeps the run's
+// files off a closed standard stream.
 TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
 #ifdef PANELSET_SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers' runtimes make calls of their own";
@@ -194,8 +196,44 @@ TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
     const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
     if (first < 0 && !RunningInCi()) GTEST_SKIP() << "strace cannot count here";
     EXPECT_GT(first, 0);
-    EXPECT_LE(last, 32);
+    EXPECT_LE(last, 33);
     EXPECT_EQ(last, first);
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// Started with standard input, output or error closed, the run keeps its
+// files off those numbers: the page and the failure line go nowhere, never
+// into NODEINFO.DAT, and the update is what it always is.
+TEST(ClosedStandardDescriptors, NeverTakenByTheFilesOfTheRun) {
+    struct Case {
+        const char* Closing;
+        std::vector<std::string> Args;
+        int ExitCode;
+        bool Updated;
+    };
+    const Case cases[] = {
+        {"<&- >&- 2>&-", {"/N=1", "/U=CLOSED"}, 0, true},
+        {">&- 2>&-", {"/N=1", "/U=CLOSED"}, 0, true},
+        {"<&- >&- 2>&-", {"/N=12"}, 3, false},
+        {"<&- 2>&-", {"/N=12"}, 3, false},
+        {"<&- >&- 2>&-", {"/L"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Closing) + " " + c.Args[0]);
+        Host host;
+        const Bytes before = host.NodeInfo();
+        RunOptions options{host.Drive.Path("WC"), host.Env,
+                           {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.Closing}};
+        const RunResult run = RunProgram(c.Args, options);
+        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        EXPECT_EQ(host.NodeInfo(), c.Updated ? WithChange(before, 1, {.Active = true, .User = "CLOSED"}) : before);
+        EXPECT_EQ(host.Drive.Read("WC/MAKEWILD.DAT"), fixtures::BuildMakewild(MakewildPlan{}));
+    }
 }
 
 }  // namespace

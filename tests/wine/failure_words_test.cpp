@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -66,7 +67,9 @@ const WordsCase WordsCases[] = {
      1,
      [](Scene& s) { s.Dir.Write("MAKEWILD.DAT", BuildMakewild(s.Config)); },
      [](const Scene& s) {
-         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": file not found (tried 101 times)";
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") +
+                ": file not found; check the NODEINFO.DAT folder that MAKEWILD.DAT names (" + s.Config.NodeInfoDir +
+                ")";
      }},
     {"PathNotFound",
      {"/N=1", "/Q"},
@@ -76,9 +79,11 @@ const WordsCase WordsCases[] = {
          s.Write();
      },
      [](const Scene& s) {
-         return "panelset: cannot open " + s.Win("NOWHERE\\NODEINFO.DAT") + ": path not found (tried 101 times)";
+         return "panelset: cannot open " + s.Win("NOWHERE\\NODEINFO.DAT") +
+                ": path not found; check the NODEINFO.DAT folder that MAKEWILD.DAT names (" + s.Config.NodeInfoDir +
+                ")";
      }},
-    {"AccessDenied",
+    {"NodeInfoIsADirectory",
      {"/N=1", "/Q"},
      1,
      [](Scene& s) {
@@ -86,7 +91,7 @@ const WordsCase WordsCases[] = {
          s.Dir.MakeDir("NODEINFO.DAT");
      },
      [](const Scene& s) {
-         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": access denied (tried 101 times)";
+         return "panelset: cannot open " + s.Win("NODEINFO.DAT") + ": it is a directory, not a file";
      }},
     // The current directory, then PATH: wine puts WINEPATH first.
     {"MakewildNowhere",
@@ -135,7 +140,7 @@ const WordsCase WordsCases[] = {
      },
      [](const Scene& s) {
          return "panelset: cannot read the response file RESP.DIR (" + s.Win("RESP.DIR") +
-                " on this host): access refused";
+                " on this host): it is a directory, not a file";
      }},
     // A log that cannot be written is told, whatever the screen shows.
     {"LogCannotBeWritten",
@@ -147,7 +152,8 @@ const WordsCase WordsCases[] = {
      },
      [](const Scene& s) {
          return "panelset: cannot open " + s.Win("NODEINFO.DAT") +
-                ": file not found (tried 101 times); the error log "
+                ": file not found; check the NODEINFO.DAT folder that MAKEWILD.DAT names (" + s.Config.NodeInfoDir +
+                "); the error log "
                 "PANELSET.ERR (" +
                 s.Win("PANELSET.ERR") + " on this host) could not be written: access denied";
      }},
@@ -187,6 +193,41 @@ TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
         const RunResult run = RunPanelset(args, scene.Dir.Root());
         EXPECT_EQ(run.ExitCode, 0) << args.size();
         EXPECT_EQ(run.Stderr, "") << args.size();
+    }
+}
+
+// The error log of a failing run: an existing one keeps its text and gets
+// the entry after it; one whose name is a symbolic link, to a file or to
+// nothing, gets no entry, and the target stays as it was or is not made.
+TEST(FailureWordsStream, ErrorLogAppendedAndNeverThroughASymbolicLink) {
+    struct LogCase {
+        const char* Name;
+        bool Link, TargetExists;
+    };
+    for (const LogCase& c : {LogCase{"an existing log", false, true}, LogCase{"a link to a file", true, true},
+                             LogCase{"a dangling link", true, false}}) {
+        SCOPED_TRACE(c.Name);
+        Scene scene;
+        scene.Dir.Write("MAKEWILD.DAT", BuildMakewild(scene.Config));
+        ScratchDir elsewhere;
+        const std::string old = "an earlier entry\r\n";
+        if (c.TargetExists) (c.Link ? elsewhere : scene.Dir).WriteText(c.Link ? "target" : "PANELSET.ERR", old);
+        if (c.Link) std::filesystem::create_symlink(elsewhere.Path("target"), scene.Dir.Path("PANELSET.ERR"));
+        const RunResult run = RunPanelset({"/N=1", "/Q"}, scene.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+        const std::string said = "; PANELSET.ERR is a symbolic link; no entry written\r\n";
+        const bool saysLink = run.FailureLine.size() >= said.size() &&
+                              run.FailureLine.substr(run.FailureLine.size() - said.size()) == said;
+        EXPECT_EQ(saysLink, c.Link) << run.FailureLine;
+        if (!c.Link) {
+            const std::string log = scene.Dir.ReadText("PANELSET.ERR");
+            EXPECT_EQ(log.rfind(old, 0), 0u) << log;
+            EXPECT_NE(log.find("ECode: ", old.size()), std::string::npos) << log;
+        } else if (c.TargetExists) {
+            EXPECT_EQ(elsewhere.ReadText("target"), old);
+        } else {
+            EXPECT_FALSE(elsewhere.Exists("target"));
+        }
     }
 }
 
@@ -243,14 +284,15 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
         const char* Calls;
         const char* Errno;
         const char* Words;
+        bool Retried;  // a device error is tried again; a refusal answers at once
     };
     const DeviceCase cases[] = {
-        {"read,pread64", "EIO", "cannot read <file>: device error: drive not ready"},
-        {"read,pread64", "ENOMEDIUM", "cannot read <file>: device error: drive not ready"},
-        {"write,pwrite64", "EIO", "cannot write <file>: device error: drive not ready"},
+        {"read,pread64", "EIO", "cannot read <file>: device error: drive not ready", true},
+        {"read,pread64", "ENOMEDIUM", "cannot read <file>: device error: drive not ready", true},
+        {"write,pwrite64", "EIO", "cannot write <file>: device error: drive not ready", true},
         // Not device errors to wine: said as what they are.
-        {"write,pwrite64", "EROFS", "cannot write <file>: access denied"},
-        {"write,pwrite64", "ENOSPC", "cannot write <file>: disk full"},
+        {"write,pwrite64", "EROFS", "cannot write <file>: access denied", false},
+        {"write,pwrite64", "ENOSPC", "cannot write <file>: disk full", false},
     };
     for (const DeviceCase& c : cases) {
         SCOPED_TRACE(std::string(c.Calls) + " " + c.Errno);
@@ -286,7 +328,8 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
         EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
         std::string words = c.Words;
         words.replace(words.find("<file>"), 6, scene.Win("NODEINFO.DAT"));
-        EXPECT_EQ(run.FailureLine, "panelset: " + words + " (tried 101 times)\r\n") << run.Stderr;
+        EXPECT_EQ(run.FailureLine, "panelset: " + words + (c.Retried ? " (tried 101 times)" : "") + "\r\n")
+            << run.Stderr;
     }
 }
 
