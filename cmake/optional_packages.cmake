@@ -39,7 +39,7 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # The tools that only tests use; the cross compilers and the 32-bit headers
-# are looked for where they are used (platform/dos, platform/win32).
+# are looked for where they are used (platform/msdos, platform/win32).
 panelset_find_optional(PANELSET_DOSBOX dosbox
   "the DOSBox tests of PANELSET.COM are skipped" dosbox)
 panelset_find_optional(PANELSET_WINE wine

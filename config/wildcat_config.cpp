@@ -40,9 +40,7 @@ bool HasDriveAndRoot(std::string_view directory) {
 void AppendCurrentDirectoryOf(uint16_t drive, Text& out) {
     Text current;
     FillBlanks(current, DirectoryTextSize);
-    uint16_t asked = drive;
-    int16_t ignored = 0;
-    GetCurrentDir(1, asked, current, ignored);
+    GetCurrentDir(drive, current);
     out.AppendByte(static_cast<uint8_t>(drive + 64));
     out.Append(":\\"sv);
     std::string_view path = BeforeNul(current);
@@ -83,59 +81,52 @@ void CompleteDirectory(std::string_view found, bool fromPath, uint16_t currentDr
     if (configDir.Empty() || configDir.Bytes[configDir.Length - 1] != '\\') configDir.AppendByte('\\');
 }
 
-void ProbeName(std::string_view name) {
+uint16_t ProbeName(std::string_view name) {
     ZName zname;
     MakeZName(name, zname);
-    ProbeFile(zname.View(), State.MatchCount);
+    return ProbeFile(zname.View());
 }
 
 // Fills `configPath` with the full name of MAKEWILD.DAT, or ends the run.
 void LocateConfig(Text& configPath) {
     Text configDir;
     FillBlanks(configDir, DirectoryTextSize);
-    uint16_t currentDrive = 0;
-    State.FileAttributes = 0;
-    GetCurrentDir(1, currentDrive, configDir, State.ECode);
-    ProbeName(ConfigName);
-    bool fromPath = State.MatchCount == 0;
+    CurrentDirOutcome current = GetCurrentDir(0, configDir);
+    State.ECode = current.ECode;
+    uint16_t currentDrive = current.DefaultDrive;
+    bool fromPath = ProbeName(ConfigName) == 0;
     if (fromPath) {
         FillBlanks(configDir, DirectoryTextSize);
         ZName zname;
         MakeZName(ConfigName, zname);
-        SearchDosPath(zname.View(), State.FileAttributes, configDir, State.ECode);
+        State.ECode = SearchDosPath(zname.View(), 0, configDir);
     }
     if (OnlyBlanks(configDir)) HandleFatalError();
     Text completed;
     CompleteDirectory(BeforeNul(configDir), fromPath, currentDrive, completed);
     configPath = completed;
     configPath.Append(ConfigName);
-    ProbeName(configPath.View());
-    if (State.MatchCount < 1) HandleFatalError();
+    if (ProbeName(configPath.View()) < 1) HandleFatalError();
+}
+
+// The run ends with the failure in hand; the file is let go of first, once
+// more after a refused close, and what that close says changes nothing.
+[[noreturn]] void GiveUpOn(uint16_t handle) {
+    CloseQuietly(handle);
+    HandleFatalError();
 }
 
 void ReadConfigBlock(const Text& configPath, uint8_t* block) {
     for (uint16_t i = 0; i < ConfigBlockSize; ++i) block[i] = ' ';
     ZName zname;
     MakeZName(configPath.View(), zname);
-    State.FileHandle = 0;
-    State.FileOp = FileOpOpenRead;
-    State.OpenMode = static_cast<uint16_t>(State.ShareMode + FileOpOpenRead);
-    State.FileAttributes = 0;
-    OpenCloseFile(State.FileOp, zname.View(), State.OpenMode, State.FileAttributes, State.FileHandle, State.ECode);
+    uint16_t handle = 0;
+    State.ECode = OpenHandle(zname.View(), static_cast<uint8_t>(State.ShareMode + AccessRead), handle);
     if (State.ECode > 0) HandleFatalError();
-    State.FileOp = FileOpRead;
-    State.TransferOffset = 0;
-    State.BufferAddress = block;
-    State.TransferCount = ConfigBlockSize;
-    TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount,
-                  State.ECode);
-    if (State.ECode > 0) HandleFatalError();
-    if (State.FileHandle != 0) {
-        State.FileOp = 0;
-        OpenCloseFile(State.FileOp, {}, State.OpenMode, State.FileAttributes, State.FileHandle, State.ECode);
-        if (State.ECode > 0) HandleFatalError();
-        State.FileHandle = 0;
-    }
+    State.ECode = TransferBlock(handle, FileOpRead, 0, block, ConfigBlockSize).ECode;
+    if (State.ECode > 0) GiveUpOn(handle);
+    State.ECode = CloseFileHandle(handle);
+    if (State.ECode > 0) GiveUpOn(handle);
 }
 
 int32_t WithinCeiling(int32_t limit, int32_t ceiling) { return limit > ceiling ? 0 : limit; }
@@ -185,9 +176,9 @@ void ReadWildcatConfig() {
     State.ErrorText.Assign("Unable to locate "sv);
     State.ErrorText.Append(ConfigName);
     State.ErrorText.Append(" in the DOS path."sv);
-    State.LocatingConfig = True;
+    State.LocatingConfig = true;
     LocateConfig(configPath);
-    State.LocatingConfig = False;
+    State.LocatingConfig = false;
     State.ErrorText.Clear();
     uint8_t block[ConfigBlockSize];
     ReadConfigBlock(configPath, block);

@@ -31,71 +31,76 @@ int16_t DosCallOutcome(uint16_t dosError) {
     return static_cast<int16_t>(Platform->PendingDeviceError());
 }
 
-void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode, uint16_t& fileAttributes,
-                   uint16_t& fileHandle, int16_t& eCode) {
-    (void)fileOp;          // the access code travels in openMode
-    (void)fileAttributes;  // opening and closing take no attributes
+int16_t OpenHandle(std::string_view nameZ, uint8_t openMode, uint16_t& handle) {
     InstallDeviceErrorTrap();
-    if (name.empty()) {
-        NoteCall(FileCallClose);
-        eCode = DosCallOutcome(Platform->CloseFile(fileHandle));
-    } else {
-        NoteOpen(name);
-        uint16_t opened = 0;
-        uint16_t dosError = Platform->OpenFile(name.data(), static_cast<uint8_t>(openMode), &opened);
-        eCode = DosCallOutcome(dosError);
-        if (eCode == 0) fileHandle = opened;
-        else if (dosError == DosSuccess)
-            Platform->CloseFile(opened);  // opened, but under a device error: do not leak it
-    }
+    NoteOpen(nameZ);
+    uint16_t opened = 0;
+    uint16_t dosError = Platform->OpenFile(nameZ.data(), openMode, &opened);
+    int16_t eCode = DosCallOutcome(dosError);
+    if (eCode == 0) handle = opened;
+    else if (dosError == DosSuccess) Platform->CloseFile(opened);  // opened, but under a device error: do not leak it
     RemoveDeviceErrorTrap();
+    return eCode;
 }
 
-void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset, uint8_t*& buffer,
-                   uint16_t& transferCount, int16_t& eCode) {
+int16_t CloseFileHandle(uint16_t handle) {
+    InstallDeviceErrorTrap();
+    NoteCall(FileCallClose);
+    int16_t eCode = DosCallOutcome(Platform->CloseFile(handle));
+    RemoveDeviceErrorTrap();
+    return eCode;
+}
+
+void CloseQuietly(uint16_t handle) { Platform->CloseFile(handle); }
+
+TransferOutcome TransferBlock(uint16_t handle, TransferDirection direction, uint32_t offset, uint8_t* buffer,
+                              uint16_t count) {
     InstallDeviceErrorTrap();
     uint32_t position = 0;
     NoteCall(FileCallSeek);
-    eCode = transferOffset != 0 ? Seek(fileHandle, SeekFromStart, static_cast<int32_t>(transferOffset), &position) : 0;
-    if (eCode == 0) {
-        NoteCall(fileOp == FileOpWrite ? FileCallWrite : FileCallRead);
+    TransferOutcome outcome{
+        offset != 0 ? Seek(handle, SeekFromStart, static_cast<int32_t>(offset), &position) : int16_t{0}, 0};
+    if (outcome.ECode == 0) {
+        bool write = direction == FileOpWrite;
+        NoteCall(write ? FileCallWrite : FileCallRead);
         uint16_t done = 0;
-        uint16_t dosError = fileOp == FileOpWrite ? Platform->WriteFile(fileHandle, buffer, transferCount, &done)
-                                                  : Platform->ReadFile(fileHandle, buffer, transferCount, &done);
-        eCode = DosCallOutcome(dosError);
-        if (eCode == 0 && fileOp == FileOpWrite && done < transferCount) eCode = ECodeShortWrite;
-        if (eCode == 0) transferCount = done;
+        uint16_t dosError = write ? Platform->WriteFile(handle, buffer, count, &done)
+                                  : Platform->ReadFile(handle, buffer, count, &done);
+        outcome.ECode = DosCallOutcome(dosError);
+        if (outcome.ECode == 0 && write && done < count) outcome.ECode = ECodeShortWrite;
+        if (outcome.ECode == 0) outcome.Count = done;
     }
     RemoveDeviceErrorTrap();
+    return outcome;
 }
 
-void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode) {
+SizeOutcome FileSizeAndRewind(uint16_t handle) {
     InstallDeviceErrorTrap();
     NoteCall(FileCallSeek);
+    SizeOutcome outcome{};
     uint32_t end = 0;
-    eCode = Seek(fileHandle, SeekFromEnd, 0, &end);
-    if (eCode == 0) {
-        fileSize = end;
+    outcome.ECode = Seek(handle, SeekFromEnd, 0, &end);
+    if (outcome.ECode == 0) {
+        outcome.Size = end;
         uint32_t start = 0;
-        eCode = Seek(fileHandle, SeekFromStart, 0, &start);
+        outcome.ECode = Seek(handle, SeekFromStart, 0, &start);
     }
     RemoveDeviceErrorTrap();
+    return outcome;
 }
 
-void CloseHandle(uint16_t& fileHandle, int16_t& rc) { rc = static_cast<int16_t>(Platform->CloseFile(fileHandle)); }
-
-void GetDosVersion(uint16_t& dosMajor, uint16_t& dosMinor) {
-    uint8_t major = 0, minor = 0;
-    Platform->GetDosVersion(&major, &minor);
-    dosMajor = static_cast<uint16_t>((dosMajor & 0xFF00) | major);
-    dosMinor = static_cast<uint16_t>((dosMinor & 0xFF00) | minor);
+DosVersion GetDosVersion() {
+    DosVersion version{};
+    Platform->GetDosVersion(&version.Major, &version.Minor);
+    return version;
 }
 
-void LockRange(uint16_t& fileHandle, uint32_t offset, uint32_t length, bool lock, int16_t& eCode) {
+int16_t LockRange(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
     InstallDeviceErrorTrap();
     NoteCall(FileCallLock);
-    eCode = DosCallOutcome(Platform->LockRegion(fileHandle, offset, length, lock));
+    int16_t eCode = DosCallOutcome(Platform->LockRegion(handle, offset, length, lock));
     RemoveDeviceErrorTrap();
+    return eCode;
 }
 
 }  // namespace panelset

@@ -1,7 +1,8 @@
 // Handle file service: DOS file handles with explicit access and sharing
-// modes.  Every call reports its outcome as an ECode (state/failure.h)
-// instead of failing; the caller decides whether to retry, give up to the
-// fatal path or ignore it.
+// modes.  Each call takes the handle, offset, length and buffer it works
+// on and reports its outcome as an ECode (state/failure.h) instead of
+// failing; the caller decides whether to retry, give up to the fatal path
+// or ignore it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 
 namespace panelset {
 
-enum FileOpCode : uint16_t { FileOpOpenRead = 0, FileOpOpenReadWrite = 2, FileOpRead = 0, FileOpWrite = 1 };
+enum FileOpCode : uint8_t { FileOpOpenRead = AccessRead, FileOpOpenReadWrite = AccessReadWrite };
+enum TransferDirection : uint8_t { FileOpRead, FileOpWrite };
 
 // DOS has no error code for a write that ran out of room; a short write is
 // reported under the extended error "disk full" (39), so it is never mistaken
@@ -23,16 +25,32 @@ void RemoveDeviceErrorTrap();
 // Outcome of one DOS call under the trap: 0 to go on, else the ECode to report.
 int16_t DosCallOutcome(uint16_t dosError);
 
-// `name` is empty (close `fileHandle`) or a file name with its NUL appended.
-void OpenCloseFile(uint16_t& fileOp, std::string_view name, uint16_t& openMode, uint16_t& fileAttributes,
-                   uint16_t& fileHandle, int16_t& eCode);
+// Opens `nameZ` (a name with its NUL) in `openMode` (access and sharing);
+// `handle` is set only when the ECode is 0.
+int16_t OpenHandle(std::string_view nameZ, uint8_t openMode, uint16_t& handle);
+int16_t CloseFileHandle(uint16_t handle);
+// A close whose outcome changes nothing: the end of a run, a file given up.
+void CloseQuietly(uint16_t handle);
+
+struct TransferOutcome {
+    int16_t ECode;
+    uint16_t Count;  // bytes transferred, when ECode is 0
+};
 // Offset 0 means "where the file stands now"; any other offset is absolute.
-void TransferBlock(uint16_t& fileHandle, uint16_t& fileOp, uint32_t& transferOffset, uint8_t*& buffer,
-                   uint16_t& transferCount, int16_t& eCode);
-void FileSizeAndRewind(uint16_t& fileHandle, uint32_t& fileSize, int16_t& eCode);
-void CloseHandle(uint16_t& fileHandle, int16_t& rc);
-void GetDosVersion(uint16_t& dosMajor, uint16_t& dosMinor);
+TransferOutcome TransferBlock(uint16_t handle, TransferDirection direction, uint32_t offset, uint8_t* buffer,
+                              uint16_t count);
+
+struct SizeOutcome {
+    int16_t ECode;
+    uint32_t Size;  // when ECode is 0; the file then stands at its start
+};
+SizeOutcome FileSizeAndRewind(uint16_t handle);
+
+struct DosVersion {
+    uint8_t Major, Minor;
+};
+DosVersion GetDosVersion();
 // Lock (lock true) or unlock a byte range; ECode as above.
-void LockRange(uint16_t& fileHandle, uint32_t offset, uint32_t length, bool lock, int16_t& eCode);
+int16_t LockRange(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
 
 }  // namespace panelset

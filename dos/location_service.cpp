@@ -56,10 +56,9 @@ bool TryPathEntry(std::string_view entry, std::string_view name, uint16_t attrib
 
 }  // namespace
 
-void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t& eCode) {
-    (void)operation;  // "read the current directory" is the only one
+CurrentDirOutcome GetCurrentDir(uint16_t drive, Text& directory) {
     InstallDeviceErrorTrap();
-    eCode = 0;
+    int16_t eCode = 0;
     if (directory.Length > 0) {
         char found[64] = {};
         eCode = DosCallOutcome(Platform->GetCurrentDirectory(static_cast<uint8_t>(drive), found));
@@ -69,13 +68,14 @@ void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t
             WriteDirectoryResult(std::string_view(found, length), directory);
         }
     }
-    drive = static_cast<uint16_t>(Platform->GetCurrentDrive() + 1);
+    CurrentDirOutcome outcome{eCode, static_cast<uint16_t>(Platform->GetCurrentDrive() + 1)};
     RemoveDeviceErrorTrap();
+    return outcome;
 }
 
 // A drive that is not ready must not stop an unattended node with DOS's
 // "Abort, Retry, Fail?": the probe runs under the trap and counts no match.
-void ProbeFile(std::string_view name, uint16_t& matchCount) {
+uint16_t ProbeFile(std::string_view name) {
     InstallDeviceErrorTrap();
     Platform->SetTransferArea(&ProbeArea);
     uint16_t count = 0;
@@ -83,13 +83,13 @@ void ProbeFile(std::string_view name, uint16_t& matchCount) {
         count = 1;
         while (DosCallOutcome(Platform->FindNext()) == 0) ++count;
     }
-    matchCount = count;
     RemoveDeviceErrorTrap();
+    return count;
 }
 
-void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory, int16_t& eCode) {
+int16_t SearchDosPath(std::string_view name, uint16_t attributes, Text& directory) {
     InstallDeviceErrorTrap();
-    eCode = ECodeNotFound;
+    int16_t eCode = ECodeNotFound;
     if (!name.empty() && name.size() <= SearchNameLimit) {
         Platform->SetTransferArea(&SearchArea);
         if (DosCallOutcome(Platform->FindFirst(name.data(), attributes)) == 0) {
@@ -121,6 +121,7 @@ void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory,
         }
     }
     RemoveDeviceErrorTrap();
+    return eCode;
 }
 
 }  // namespace panelset

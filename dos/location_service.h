@@ -13,15 +13,18 @@ constexpr uint16_t ProbeAttributes = 247;  // everything but volume labels
 constexpr uint16_t SearchNameLimit = 15;   // a plain name with its NUL
 constexpr uint16_t SearchWorkAreaSize = 94;
 
+struct CurrentDirOutcome {
+    int16_t ECode;
+    uint16_t DefaultDrive;  // 1 = A
+};
 // Writes the directory of `drive` (0 = default) into `directory` from its
-// first byte, followed by a NUL, leaving the rest of the text as it was;
-// `drive` comes back as the current default drive (1 = A).
-void GetCurrentDir(uint16_t operation, uint16_t& drive, Text& directory, int16_t& eCode);
-// `name` carries its NUL.
-void ProbeFile(std::string_view name, uint16_t& matchCount);
+// first byte, followed by a NUL, leaving the rest of the text as it was.
+CurrentDirOutcome GetCurrentDir(uint16_t drive, Text& directory);
+// The entries that match `nameZ` (a name with its NUL).
+uint16_t ProbeFile(std::string_view nameZ);
 // Looks in the current directory, then along PATH.  On success the PATH entry
 // as written (empty for the current directory) and a NUL go to the start of
 // `directory`; ECode 0 found, 258 not found (text untouched).
-void SearchDosPath(std::string_view name, uint16_t& attributes, Text& directory, int16_t& eCode);
+int16_t SearchDosPath(std::string_view nameZ, uint16_t attributes, Text& directory);
 
 }  // namespace panelset

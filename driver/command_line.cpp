@@ -97,7 +97,7 @@ void ReadResponseFile() {
     std::string_view name = Tail(State.CommandText.View(), 1);
     ZName probeName;
     MakeZName(name, probeName);
-    ProbeFile(probeName.View(), State.MatchCount);
+    State.MatchCount = ProbeFile(probeName.View());
     if (State.MatchCount != 1) return;
     OpenTextForReading(ResponseFileSlot, name);
     State.CommandText.Clear();
@@ -197,8 +197,8 @@ void ParseCommandLine() {
         ShowUsage();
     }
     if (SelectsNodeList()) {
-        State.Request.ListNodes = True;
-        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAsJson = True;
+        State.Request.ListNodes = true;
+        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAsJson = true;
         return;
     }
     bool responseNamed = State.CommandText.Bytes[0] == '@';

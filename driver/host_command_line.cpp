@@ -206,8 +206,8 @@ void Finish(const HostLine& line) {
     if (line.Json && !line.List) Refuse(UsageJsonWithoutList, "--json"sv);
     if (line.List) {
         if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
-        State.Request.ListNodes = True;
-        if (line.Json) State.Request.ListAsJson = True;
+        State.Request.ListNodes = true;
+        if (line.Json) State.Request.ListAsJson = true;
         return;
     }
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, "--node"sv);

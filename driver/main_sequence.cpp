@@ -27,18 +27,12 @@ constexpr std::string_view BannerSource =
     " Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "sv;
 constexpr std::string_view BannerAuthor = " Written by the PANELSET developers "sv;
 
-void ShowBanner() {
-    State.BannerLines[0].Assign(BannerTitle);
-    State.BannerLines[1].Assign(BannerSource);
-    State.BannerLines[2].Assign(BannerAuthor);
-    DrawBanner();
-}
+constexpr std::string_view BannerLines[] = {BannerTitle, BannerSource, BannerAuthor};
 
 void ShowHeading() {
     MoveToRow(6);
     UseColours(15, 0);
-    State.MessageLine = State.Config.HeadingText;
-    ShowCentred();
+    ShowCentred(State.Config.HeadingText.View());
 }
 
 void RejectOldVersion() {
@@ -47,32 +41,29 @@ void RejectOldVersion() {
     HandleFatalError();
 }
 
-void ReportNotInitialised() {
+void ReportNotInitialised(int16_t nodeNumber) {
     MoveToRow(12);
-    State.MessageLine.Assign("Node"sv);
-    State.MessageLine.AppendNumber(State.Request.NodeNumber);
-    State.MessageLine.Append(" must be initialized by WILDCAT before using PANELSET"sv);
-    ShowCentred();
-    State.PauseSeconds = 3;
-    TimedPause();
+    Text message;
+    message.Assign("Node"sv);
+    message.AppendNumber(nodeNumber);
+    message.Append(" must be initialized by WILDCAT before using PANELSET"sv);
+    ShowCentred(message.View());
+    TimedPause(3);
 }
 
 void CloseNodeInfo() {
-    if (State.FileHandle == 0) return;
-    State.FileOp = 0;
-    OpenCloseFile(State.FileOp, {}, State.OpenMode, State.FileAttributes, State.FileHandle, State.ECode);
+    uint16_t& handle = State.NodeWork.Handle;
+    if (handle == 0) return;
+    State.ECode = CloseFileHandle(handle);
     if (State.ECode > 0) HandleFatalError();
-    State.FileHandle = 0;
+    handle = 0;
 }
 
 void ConfirmUpdate() {
-    State.BandTop = 22;
-    State.BandBottom = 23;
-    ClearBand();
+    ClearBand(22, 23);
     MoveToRow(23);
-    State.MessageLine.Assign("NODEINFO.DAT is updated."sv);
     UseColours(15, 0);
-    ShowCentred();
+    ShowCentred("NODEINFO.DAT is updated."sv);
 }
 
 void FormNodeInfoPath() {
@@ -96,34 +87,31 @@ void FormNodeInfoPath() {
 void StartUp() {
     ResetProgramState();
     InitConsole();
-    State.DosMajor = 0;
-    State.DosMinor = 0;
-    GetDosVersion(State.DosMajor, State.DosMinor);
+    State.DosMajor = GetDosVersion().Major;
     if (State.DosMajor > 2) State.ShareMode = ShareDenyNone;
-    State.ErrorLogName.Assign("PANELSET.ERR"sv);
     ArmFailureTrap();
-    for (int bit = 0; bit < 8; ++bit) State.BitMasks[bit] = static_cast<uint16_t>(1u << bit);
     LoadNameTables();
 }
 
 void RunMainSequence() {
     ParseCommandLine();
-    if (State.Request.ListNodes == True) RunListSequence();
-    bool quiet = State.Request.Quiet == True;
-    if (!quiet) ShowBanner();
+    if (State.Request.ListNodes) RunListSequence();
+    bool quiet = State.Request.Quiet;
+    if (!quiet) DrawBanner(BannerLines);
     ReadWildcatConfig();
     if (!quiet) ShowHeading();
     RejectOldVersion();
     FormNodeInfoPath();
-    ReadNodeRecord();
+    NodeRequest& request = State.Request;
+    ReadNodeRecord(request);
     UseColours(15, 0);
-    if (State.NodeNotInitialised != True) UpdateNodeRecord();
+    if (!State.NodeNotInitialised) UpdateNodeRecord(request);
     // Also when the host shortened the file between the read and the write.
-    if (State.NodeNotInitialised == True) ReportNotInitialised();
+    if (State.NodeNotInitialised) ReportNotInitialised(request.NodeNumber);
     CloseNodeInfo();
-    if (State.NodeNotInitialised == True) {
+    if (State.NodeNotInitialised) {
         State.ExitCode = ExitNodeNotInitialised;
-        ExplainNotInitialised();
+        ExplainNotInitialised(request.NodeNumber, State.NodeWork.FileSize);
         Terminate();
     }
     if (!quiet) ConfirmUpdate();
@@ -134,17 +122,16 @@ void RunMainSequence() {
 void Terminate() {
     DisarmFailureTrap();
     CloseAllTextFiles();
-    if (State.FileHandle != 0) {
+    if (State.NodeWork.Handle != 0) {
         ReleaseHeldLocks();
-        CloseHandle(State.FileHandle, State.RC);
+        CloseQuietly(State.NodeWork.Handle);
     }
     // A list that was written leaves the screen as it found it: the
     // cursor stands after the list's last line.
-    if (State.Request.ListNodes == True && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
-    QueryVideo();
-    if (State.ScreenRows < 2) State.ScreenRows = 24;
+    if (State.Request.ListNodes && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
+    int16_t rows = QueryVideo().Rows;
     ResetTextWindow();
-    MoveTo(State.ScreenRows, 79);
+    MoveTo(rows < 2 ? 24 : rows, 79);
     SetColours(7, 0);
     LineEnd();
     Platform->ExitProcess(State.ExitCode);

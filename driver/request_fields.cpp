@@ -21,15 +21,15 @@ void StoreNumber(RequestField field, int32_t value) {
     case BaudField:
         request.BaudRate = value;
         request.BaudWord = static_cast<uint16_t>(value & 0xFFFF);
-        request.BaudGiven = True;
+        request.BaudGiven = true;
         break;
     case OperationField:
         request.OperationCode = static_cast<int16_t>(value);
-        request.OperationGiven = True;
+        request.OperationGiven = true;
         break;
     case StatusField:
         request.StatusCode = static_cast<int16_t>(value);
-        request.StatusGiven = True;
+        request.StatusGiven = true;
         break;
     default: break;
     }
@@ -39,16 +39,16 @@ void StoreText(RequestField field, std::string_view value) {
     NodeRequest& request = State.Request;
     if (field == UserField) {
         request.UserText.Assign(value);
-        request.UserGiven = True;
+        request.UserGiven = true;
     } else if (field == FromField) {
         request.FromText.Assign(value);
-        request.FromGiven = True;
+        request.FromGiven = true;
     }
 }
 
 void StoreFlag(RequestField field) {
-    if (field == DeactivateField) State.Request.Deactivate = True;
-    if (field == QuietField) State.Request.Quiet = True;
+    if (field == DeactivateField) State.Request.Deactivate = true;
+    if (field == QuietField) State.Request.Quiet = true;
 }
 
 }  // namespace panelset

@@ -16,8 +16,8 @@ FailureFacts Facts;
 // Starts the run's one set of facts; false when they are told already, as
 // for a failure met while the first is being reported (the error log, say).
 bool Begin(uint8_t kind) {
-    if (State.FailureExplained == True) return false;
-    State.FailureExplained = True;
+    if (State.FailureExplained) return false;
+    State.FailureExplained = true;
     Facts = FailureFacts{};
     Facts.Kind = kind;
     return true;
@@ -30,7 +30,7 @@ constexpr int16_t FirstFileFailure = FailureFileNotFound;
 
 uint8_t FatalKind(int16_t failureNumber) {
     if (failureNumber > 0) return FailureKindTrapped;
-    if (State.LocatingConfig == True) return FailureKindConfigNotFound;
+    if (State.LocatingConfig) return FailureKindConfigNotFound;
     if (State.ECode != 0) return FailureKindFileCall;
     return FailureKindMessage;
 }
@@ -55,11 +55,11 @@ void ExplainFatalFailure(int16_t failureNumber) {
 }
 
 void ExplainErrorLog(int16_t failureNumber) {
-    if (State.ErrorLogExplained == True) return;
-    State.ErrorLogExplained = True;
+    if (State.ErrorLogExplained) return;
+    State.ErrorLogExplained = true;
     ErrorLogFacts facts{};
     facts.Written = failureNumber == FailureNone;
-    facts.DosName = State.ErrorLogName.View();
+    facts.DosName = ErrorLogName;
     if (!facts.Written) {
         facts.FailureNumber = failureNumber;
         facts.DosError = State.TextFileDosError;
@@ -68,11 +68,11 @@ void ExplainErrorLog(int16_t failureNumber) {
     Platform->ExplainErrorLog(&facts);
 }
 
-void ExplainNotInitialised() {
+void ExplainNotInitialised(int16_t nodeNumber, uint32_t fileSize) {
     if (!Begin(FailureKindNotInitialised)) return;
-    Facts.Number = State.Request.NodeNumber;
+    Facts.Number = nodeNumber;
     Facts.DosName = State.NodeInfoPath.View();
-    uint32_t records = State.FileSize / RecordSize;
+    uint32_t records = fileSize / RecordSize;
     if (records > 0) --records;  // record 0 is the file's header, not a node
     Facts.RecordCount = static_cast<uint16_t>(records > 0xFFFF ? 0xFFFF : records);
     Tell();

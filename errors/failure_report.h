@@ -12,8 +12,11 @@ void ExplainFatalFailure(int16_t failureNumber);
 // Where the fatal path's log entry went: `failureNumber` 0 when it was
 // written, else the failure that kept it out.
 void ExplainErrorLog(int16_t failureNumber);
-// The node's record is not in NODEINFO.DAT.
-void ExplainNotInitialised();
+// The name of the fatal path's log, in the current directory.
+constexpr std::string_view ErrorLogName = "PANELSET.ERR";
+
+// The node's record is not in NODEINFO.DAT, which holds `fileSize` bytes.
+void ExplainNotInitialised(int16_t nodeNumber, uint32_t fileSize);
 // An unusable non-empty command line (UsageProblem); `number` and
 // `switchLetter` are the rejected value and its switch, where there is one.
 void ExplainUnusableRequest(uint8_t problem, int32_t number = 0, char switchLetter = 0);

@@ -22,16 +22,11 @@ constexpr std::string_view LogRule = "-----------------------"sv;
 // and no error log entry.
 constexpr int16_t FirstDeviceFailure = FailurePermissionDenied;
 
-void ClearRows(int16_t top) {
-    State.BandTop = top;
-    State.BandBottom = 23;
-    ClearBand();
-}
+void ClearRows(int16_t top) { ClearBand(top, 23); }
 
 void ShowOnRow(int16_t row, std::string_view text) {
     MoveToRow(row);
-    State.MessageLine.Assign(text);
-    ShowCentred();
+    ShowCentred(text);
 }
 
 void AppendTwoDigits(Text& text, unsigned value) {
@@ -80,9 +75,9 @@ struct LogEntry {
 };
 
 void WriteLogEntry() {
-    State.WritingErrorLog = True;
+    State.WritingErrorLog = true;
     CloseAllTextFiles();
-    OpenTextForAppending(ErrorLogSlot, State.ErrorLogName.View());
+    OpenTextForAppending(ErrorLogSlot, ErrorLogName);
     static LogEntry entry;
     entry.Length = 0;
     Text line;
@@ -105,7 +100,7 @@ void WriteLogEntry() {
     WriteTextEntry(ErrorLogSlot, entry.Bytes, entry.Length);
     ExplainErrorLog(FailureNone);
     CloseTextFile(ErrorLogSlot);
-    State.WritingErrorLog = False;
+    State.WritingErrorLog = false;
 }
 
 std::string_view DeviceText(int16_t failure) {
@@ -119,16 +114,13 @@ std::string_view DeviceText(int16_t failure) {
 
 [[noreturn]] void EndWithDeviceText() {
     std::string_view text = DeviceText(State.FailureNumber);
-    State.MessageLine.Assign(text);  // a failure without a text of its own leaves row 22 blank
-    ClearRows(22);
-    MoveToRow(22);
-    ShowCentred();
+    ClearRows(22);  // a failure without a text of its own leaves row 22 blank
+    ShowOnRow(22, text);
     if (!text.empty()) {
         SetColours(7, 0);
         CloseAllTextFiles();
         ShowOnRow(23, "Program will terminate in 15 seconds - or strike any key"sv);
-        State.PauseSeconds = 15;
-        TimedPause();
+        TimedPause(15);
     }
     Terminate();
 }
@@ -136,11 +128,13 @@ std::string_view DeviceText(int16_t failure) {
 [[noreturn]] void EndWithECodeLine() {
     ClearRows(21);
     MoveToRow(22);
-    State.MessageLine.Assign("ECode error:"sv);
-    State.MessageLine.AppendNumber(State.ECode);
-    State.MessageLine.Append(", Element:"sv);
-    State.MessageLine.AppendNumber(State.Element);
-    ShowCentred();
+    // The line keeps the element its readers know, which is always 0 here.
+    Text line;
+    line.Assign("ECode error:"sv);
+    line.AppendNumber(State.ECode);
+    line.Append(", Element:"sv);
+    line.AppendNumber(0);
+    ShowCentred(line.View());
     Terminate();
 }
 
@@ -148,8 +142,7 @@ std::string_view DeviceText(int16_t failure) {
     ClearRows(22);
     ShowOnRow(22, ">>PLEASE WRITE DOWN THE ERROR INFORMATION<<"sv);
     ShowOnRow(23, " Program will terminate in 5 seconds - or strike any key "sv);
-    State.PauseSeconds = 5;
-    TimedPause();
+    TimedPause(5);
     Terminate();
 }
 
@@ -158,7 +151,7 @@ std::string_view DeviceText(int16_t failure) {
 // above it and a file keeps every line read.  Whether they arrive changes
 // nothing: the run fails either way.
 void DeliverListedLines() {
-    if (State.Request.ListNodes != True) return;
+    if (!State.Request.ListNodes) return;
     InstallDeviceErrorTrap();
     Platform->FlushStandardOutput();
     RemoveDeviceErrorTrap();
@@ -171,23 +164,22 @@ void DeliverListedLines() {
     ClearRows(20);
     MoveToRow(20);
     State.FailureNumber = failure;
-    State.TrappedFailurePending = failure > 0 ? True : False;
+    State.TrappedFailurePending = failure > 0 ? true : false;
     if (!State.ErrorText.Empty()) {
-        State.MessageLine = State.ErrorText;
-        ShowCentred();
-        State.MessageLine.Clear();
+        ShowCentred(State.ErrorText.View());
     }
     if (State.FailureNumber >= FirstDeviceFailure) {
-        State.TrappedFailurePending = False;
+        State.TrappedFailurePending = false;
         EndWithDeviceText();
     }
     CloseAllTextFiles();
     if (State.FailureNumber >= 1) {
         MoveToRow(21);
-        State.MessageLine.Assign(" ++ TRACEBACK:"sv);
-        State.MessageLine.AppendNumber(State.FailureNumber);
-        ShowCentred();
-        State.TrappedFailurePending = False;
+        Text line;
+        line.Assign(" ++ TRACEBACK:"sv);
+        line.AppendNumber(State.FailureNumber);
+        ShowCentred(line.View());
+        State.TrappedFailurePending = false;
     }
     WriteLogEntry();
     if (State.ECode != 0) EndWithECodeLine();
@@ -199,19 +191,19 @@ void DeliverListedLines() {
 void HandleFatalError() { Report(FailureNone); }
 
 void RaiseFailure(int16_t failureNumber) {
-    if (State.FailureTrapArmed != True) return;
+    if (!State.FailureTrapArmed) return;
     // A second failure before the first is settled, or an error log that
     // keeps failing, would loop for ever: end the run instead.
-    if (State.TrappedFailurePending == True) Terminate();
-    if (State.WritingErrorLog == True) ExplainErrorLog(failureNumber);
-    if (State.WritingErrorLog == True && failureNumber >= 1 && failureNumber < FirstDeviceFailure) {
-        State.WritingErrorLog = False;
+    if (State.TrappedFailurePending) Terminate();
+    if (State.WritingErrorLog) ExplainErrorLog(failureNumber);
+    if (State.WritingErrorLog && failureNumber >= 1 && failureNumber < FirstDeviceFailure) {
+        State.WritingErrorLog = false;
         Terminate();
     }
     Report(failureNumber);
 }
 
-void ArmFailureTrap() { State.FailureTrapArmed = True; }
-void DisarmFailureTrap() { State.FailureTrapArmed = False; }
+void ArmFailureTrap() { State.FailureTrapArmed = true; }
+void DisarmFailureTrap() { State.FailureTrapArmed = false; }
 
 }  // namespace panelset

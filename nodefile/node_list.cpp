@@ -104,7 +104,7 @@ void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
 void WriteNodeEntry(int16_t node, const uint8_t* header, const uint8_t* record) {
     NodeFields fields;
     DecodeNodeRecord(*reinterpret_cast<const RecordImage*>(record), fields);
-    if (State.Request.ListAsJson == True) AddJsonNode(node, fields, OnDisplay(header, node));
+    if (State.Request.ListAsJson) AddJsonNode(node, fields, OnDisplay(header, node));
     else WriteNodeLine(node, fields, OnDisplay(header, node));
 }
 
@@ -124,12 +124,12 @@ void WriteLegend() {
 }
 
 void BeginList() {
-    if (State.Request.ListAsJson == True) BeginJsonList();
+    if (State.Request.ListAsJson) BeginJsonList();
     else WriteHeading();
 }
 
 void EndList() {
-    if (State.Request.ListAsJson == True) EndJsonList();
+    if (State.Request.ListAsJson) EndJsonList();
     else WriteLegend();
     DeliverLines();
 }

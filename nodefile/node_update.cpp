@@ -24,9 +24,9 @@ NodeFileWork& Work() { return State.NodeWork; }
 // Record 0 and the node's record, fresh from the file; false when either is
 // not wholly there.
 // `justOpened`: the file stands at its start, so record 0 needs no rewind.
-bool ReadBothRecords(bool justOpened = false) {
+bool ReadBothRecords(int16_t nodeNumber, bool justOpened = false) {
     if (TransferRecord(FileOpRead, 0, Work().Header, justOpened) < RecordSize) return false;
-    return TransferRecord(FileOpRead, RecordOffset(State.Request.NodeNumber), Work().Node) >= RecordSize;
+    return TransferRecord(FileOpRead, RecordOffset(nodeNumber), Work().Node) >= RecordSize;
 }
 
 // The blanks up to the banner's right side, when a column is drawn again
@@ -47,9 +47,9 @@ void ShowNumberField(int16_t row, int16_t column, std::string_view label, int32_
     if (clearTail) AdvanceToColumn(RightOfColumn);
 }
 
-void ShowColumn(int16_t column, int32_t baud, std::string_view user, std::string_view from, int16_t operation,
-                int16_t status, bool clearTails = false) {
-    ShowNumberField(11, column, "Node:"sv, State.Request.NodeNumber, clearTails);
+void ShowColumn(int16_t column, int16_t nodeNumber, int32_t baud, std::string_view user, std::string_view from,
+                int16_t operation, int16_t status, bool clearTails = false) {
+    ShowNumberField(11, column, "Node:"sv, nodeNumber, clearTails);
     ShowNumberField(13, column, "Baud:"sv, baud, clearTails);
     ShowField(15, column, "User: "sv, user, clearTails);
     ShowField(17, column, "From: "sv, from, clearTails);
@@ -57,73 +57,70 @@ void ShowColumn(int16_t column, int32_t baud, std::string_view user, std::string
     ShowField(21, column, "Stat: "sv, StatusName(status), clearTails);
 }
 
-void ShowExisting() {
+void ShowExisting(int16_t nodeNumber) {
     const NodeFields& existing = Work().Existing;
     ShowField(8, ExistingColumn, ""sv, "  EXISTING RECORD                   REVISED RECORD"sv);
     ShowField(9, ExistingColumn, ""sv, "===================               ==================="sv);
-    ShowColumn(ExistingColumn, existing.Baud, existing.User.View(), existing.From.View(), existing.Operation,
-               existing.Status);
+    ShowColumn(ExistingColumn, nodeNumber, existing.Baud, existing.User.View(), existing.From.View(),
+               existing.Operation, existing.Status);
 }
 
-void ShowRevised(bool again) {
-    const NodeRequest& request = State.Request;
-    ShowColumn(RevisedColumn, request.BaudRate, request.UserText.View(), request.FromText.View(), request.OperationCode,
-               request.StatusCode, again);
+void ShowRevised(const NodeRequest& request, bool again) {
+    ShowColumn(RevisedColumn, request.NodeNumber, request.BaudRate, request.UserText.View(), request.FromText.View(),
+               request.OperationCode, request.StatusCode, again);
 }
 
 // Completes the request from a reading of the record: what is not given
 // keeps its value, a deactivation empties everything, and only an online
 // node keeps a user status.
-void ResolveRequest(const NodeFields& existing) {
-    NodeRequest& request = State.Request;
+void ResolveRequest(NodeRequest& request, const NodeFields& existing) {
     // A status forced to 0 by one reading of the record must not count as
     // given when the request is resolved again against a later one.
     request.StatusGiven = Work().StatusAsGiven;
     request.StatusCode = Work().StatusCodeAsGiven;
-    if (request.Deactivate == True) {
+    if (request.Deactivate) {
         request.BaudRate = 0;
         request.BaudWord = 0;
         request.UserText.Clear();
         request.FromText.Clear();
         request.OperationCode = 0;
         request.StatusCode = 0;
-        request.BaudGiven = request.UserGiven = request.FromGiven = True;
-        request.OperationGiven = request.StatusGiven = True;
+        request.BaudGiven = request.UserGiven = request.FromGiven = true;
+        request.OperationGiven = request.StatusGiven = true;
     }
-    if (request.BaudGiven != True) request.BaudRate = existing.Baud;
-    if (request.UserGiven == True) request.UserText.Truncate(UserTextWidth);
+    if (!request.BaudGiven) request.BaudRate = existing.Baud;
+    if (request.UserGiven) request.UserText.Truncate(UserTextWidth);
     else request.UserText = existing.User;
-    if (request.FromGiven == True) request.FromText.Truncate(FromTextWidth);
+    if (request.FromGiven) request.FromText.Truncate(FromTextWidth);
     else request.FromText = existing.From;
-    if (request.OperationGiven != True) request.OperationCode = existing.Operation;
+    if (!request.OperationGiven) request.OperationCode = existing.Operation;
     if (request.OperationCode != OnlineOperation) {
         request.StatusCode = 0;
-        request.StatusGiven = True;
+        request.StatusGiven = true;
     }
-    if (request.StatusGiven != True) request.StatusCode = existing.Status;
+    if (!request.StatusGiven) request.StatusCode = existing.Status;
 }
 
 // Sets or clears the node's bit in record 0; true when its map byte changed.
-bool ApplyToHeader() {
+bool ApplyToHeader(const NodeRequest& request) {
     uint8_t* map = Work().Header + ActiveNodeMapOffset;
-    uint16_t index = MapByteIndex(State.Request.NodeNumber);
-    uint8_t mask = static_cast<uint8_t>(State.BitMasks[State.Request.NodeNumber % 8]);
+    uint16_t index = MapByteIndex(request.NodeNumber);
+    uint8_t mask = MapMask(request.NodeNumber);
     uint8_t was = map[index];
-    if (State.Request.Deactivate == True) map[index] = static_cast<uint8_t>(was & ~mask);
+    if (request.Deactivate) map[index] = static_cast<uint8_t>(was & ~mask);
     else map[index] = static_cast<uint8_t>(was | mask);
     return map[index] != was;
 }
 
 // Writes into the node image only the fields the request gives or forces,
 // so that whatever else the host changed meanwhile stays.
-void ApplyToNode() {
-    const NodeRequest& request = State.Request;
+void ApplyToNode(const NodeRequest& request) {
     RecordImage& node = Work().Node;
-    if (request.BaudGiven == True) EncodeBaud(node, request.BaudWord);
-    if (request.UserGiven == True) EncodeUser(node, request.UserText.View());
-    if (request.FromGiven == True) EncodeFrom(node, request.FromText.View());
-    if (request.OperationGiven == True) EncodeOperation(node, static_cast<uint8_t>(request.OperationCode));
-    if (request.StatusGiven == True) EncodeStatus(node, static_cast<uint8_t>(request.StatusCode));
+    if (request.BaudGiven) EncodeBaud(node, request.BaudWord);
+    if (request.UserGiven) EncodeUser(node, request.UserText.View());
+    if (request.FromGiven) EncodeFrom(node, request.FromText.View());
+    if (request.OperationGiven) EncodeOperation(node, static_cast<uint8_t>(request.OperationCode));
+    if (request.StatusGiven) EncodeStatus(node, static_cast<uint8_t>(request.StatusCode));
 }
 
 // The stretches of a node record that hold PANELSET's fields; the bytes
@@ -150,12 +147,13 @@ void WriteChangedBytes(uint32_t recordOffset, const RecordImage& before, RecordI
 
 // Applies the request to the images in hand and writes what it changed,
 // record 0 first.
-void ApplyAndWrite(uint32_t nodeOffset) {
+void ApplyAndWrite(const NodeRequest& request) {
+    uint32_t nodeOffset = RecordOffset(request.NodeNumber);
     RecordImage& node = Work().Node;
     RecordImage before;
     for (uint16_t i = 0; i < RecordSize; ++i) before[i] = node[i];
-    Work().HeaderChanged = ApplyToHeader();
-    ApplyToNode();
+    Work().HeaderChanged = ApplyToHeader(request);
+    ApplyToNode(request);
 #ifdef PANELSET_UNLOCKED_UPDATE
     // The old single pass wrote both records whole.
     if (Work().HeaderChanged) TransferRecord(FileOpWrite, 0, Work().Header);
@@ -163,7 +161,7 @@ void ApplyAndWrite(uint32_t nodeOffset) {
     return;
 #endif
     if (Work().HeaderChanged) {
-        uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(State.Request.NodeNumber));
+        uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(request.NodeNumber));
         TransferBytes(FileOpWrite, mapByte, Work().Header + mapByte, 1);
     }
     for (const Stretch& stretch : NodeStretches) WriteChangedBytes(nodeOffset, before, node, stretch);
@@ -177,13 +175,11 @@ struct ShownRevision {
     int16_t Operation, Status;
 };
 
-void NoteShown(ShownRevision& shown) {
-    const NodeRequest& request = State.Request;
-    shown = {request.BaudRate, request.UserText, request.FromText, request.OperationCode, request.StatusCode};
+ShownRevision Shown(const NodeRequest& request) {
+    return {request.BaudRate, request.UserText, request.FromText, request.OperationCode, request.StatusCode};
 }
 
-bool SameAsShown(const ShownRevision& shown) {
-    const NodeRequest& request = State.Request;
+bool SameAsShown(const ShownRevision& shown, const NodeRequest& request) {
     return shown.Baud == request.BaudRate && shown.User.View() == request.UserText.View() &&
            shown.From.View() == request.FromText.View() && shown.Operation == request.OperationCode &&
            shown.Status == request.StatusCode;
@@ -193,7 +189,7 @@ bool SameAsShown(const ShownRevision& shown) {
 bool StillTheNamedFile() {
     ZName zname;
     MakeZName(State.NodeInfoPath.View(), zname);
-    return Platform->NamesOpenFile(State.FileHandle, zname.Bytes);
+    return Platform->NamesOpenFile(Work().Handle, zname.Bytes);
 }
 
 // The short critical section: record 0 and the node's record are locked,
@@ -201,24 +197,24 @@ bool StillTheNamedFile() {
 // first reading may be stale by now), applied and written back.  Where the
 // file cannot be locked it is the same without the locks.  False when the
 // file written is no longer the one NODEINFO.DAT names.
-bool WriteBack() {
-    uint32_t nodeOffset = RecordOffset(State.Request.NodeNumber);
+bool WriteBack(NodeRequest& request) {
+    uint32_t nodeOffset = RecordOffset(request.NodeNumber);
 #ifdef PANELSET_UNLOCKED_UPDATE
     // The single-pass update without locks or a second read, kept only so
     // that the stress benchmark can measure what the critical section saves.
-    ApplyAndWrite(nodeOffset);
+    ApplyAndWrite(request);
     return true;
 #endif
     LockRecord(0);
     LockRecord(nodeOffset);
     bool named = true;
-    if (ReadBothRecords()) {
+    if (ReadBothRecords(request.NodeNumber)) {
         DecodeNodeRecord(Work().Node, Work().Current);
-        ResolveRequest(Work().Current);
-        ApplyAndWrite(nodeOffset);
+        ResolveRequest(request, Work().Current);
+        ApplyAndWrite(request);
         named = StillTheNamedFile();
     } else {
-        State.NodeNotInitialised = True;  // the host shortened the file meanwhile
+        State.NodeNotInitialised = true;  // the host shortened the file meanwhile
     }
     ReleaseHeldLocks();
     return named;
@@ -229,55 +225,54 @@ bool WriteBack() {
 // file nobody reads.  The request goes to the file that is there now, as
 // often as the retry rule allows; a file that cannot be opened then ends
 // the run with the reason why, saying that the file was replaced.
-bool OpenReplacement() {
+bool OpenReplacement(int16_t nodeNumber) {
     if (++Work().Replacements > RetryLimit) {
         State.ECode = 0;
         State.ErrorText.Assign(ReplacedText);
         HandleFatalError();
     }
     State.ErrorText.Assign(ReplacedText);  // in case the open below gives up
-    CloseHandle(State.FileHandle, State.RC);
-    State.FileHandle = 0;
+    CloseQuietly(Work().Handle);
+    Work().Handle = 0;
     OpenNodeInfo(FileOpOpenReadWrite);
     State.ErrorText.Clear();
-    if (ReadBothRecords(true)) return true;
-    MeasureNodeInfo();
-    State.NodeNotInitialised = True;
+    if (ReadBothRecords(nodeNumber, true)) return true;
+    Work().FileSize = MeasureNodeInfo();
+    State.NodeNotInitialised = true;
     return false;
 }
 
 }  // namespace
 
-void ReadNodeRecord() {
+void ReadNodeRecord(const NodeRequest& request) {
     Work().Existing.User.Clear();
     Work().Existing.From.Clear();
     Work().HeaderChanged = false;
-    StartRecordAccess();
+    StartRecordAccess(request.NodeNumber);
     OpenNodeInfo(FileOpOpenReadWrite);
-    if (!ReadBothRecords(true)) {
-        MeasureNodeInfo();  // how many records it holds, for the host's words
-        State.NodeNotInitialised = True;
+    if (!ReadBothRecords(request.NodeNumber, true)) {
+        Work().FileSize = MeasureNodeInfo();  // how many records it holds, for the host's words
+        State.NodeNotInitialised = true;
         return;
     }
     DecodeNodeRecord(Work().Node, Work().Existing);
-    if (State.Request.Quiet != True) ShowExisting();
+    if (!request.Quiet) ShowExisting(request.NodeNumber);
 }
 
-void UpdateNodeRecord() {
-    Work().StatusAsGiven = State.Request.StatusGiven;
-    Work().StatusCodeAsGiven = State.Request.StatusCode;
-    ResolveRequest(Work().Existing);
-    bool showing = State.Request.Quiet != True;
-    if (showing) ShowRevised(false);
-    ShownRevision shown;
-    NoteShown(shown);
+void UpdateNodeRecord(NodeRequest& request) {
+    Work().StatusAsGiven = request.StatusGiven;
+    Work().StatusCodeAsGiven = request.StatusCode;
+    ResolveRequest(request, Work().Existing);
+    bool showing = !request.Quiet;
+    if (showing) ShowRevised(request, false);
+    ShownRevision shown = Shown(request);
     Work().Replacements = 0;
-    while (!WriteBack() && OpenReplacement()) {
+    while (!WriteBack(request) && OpenReplacement(request.NodeNumber)) {
     }
     // Another program changed the record between the two readings: the
     // column is shown again as the record was decided, once the locks are
     // let go.
-    if (showing && State.NodeNotInitialised != True && !SameAsShown(shown)) ShowRevised(true);
+    if (showing && !State.NodeNotInitialised && !SameAsShown(shown, request)) ShowRevised(request, true);
 }
 
 }  // namespace panelset

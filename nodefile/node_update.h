@@ -2,12 +2,16 @@
 // node's bit in the active-node bitmap of record 0 in step.
 #pragma once
 
+#include "state/program_state.h"
+
 namespace panelset {
 
-// Opens NODEINFO.DAT, reads record 0 and the node's record and shows the
-// EXISTING column; sets NodeNotInitialised when either is not in the file.
-void ReadNodeRecord();
-// Applies the request, shows the REVISED column and writes the records back.
-void UpdateNodeRecord();
+// Opens NODEINFO.DAT, reads record 0 and the request's node's record and
+// shows the EXISTING column unless quiet; sets NodeNotInitialised when
+// either is not in the file.
+void ReadNodeRecord(const NodeRequest& request);
+// Resolves the request against the record, shows the REVISED column and
+// writes what changed back.
+void UpdateNodeRecord(NodeRequest& request);
 
 }  // namespace panelset

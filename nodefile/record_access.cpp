@@ -13,6 +13,7 @@ namespace {
 constexpr int16_t ECodeNoLocking = RefusalECode(DosInvalidFunction);
 
 RecordAccessState& Access() { return State.RecordAccess; }
+uint16_t& NodeInfoHandle() { return State.NodeWork.Handle; }
 
 // Another node holding the file usually lets go within milliseconds: wait
 // a little longer after each refusal, with jitter so that nodes that
@@ -21,7 +22,7 @@ void WaitBeforeRetry(uint16_t attempt) {
     // The clock is read for the seed at the first wait only, so that a run
     // without a conflict reads no clock; 0 stands for "not seeded yet".
     if (Access().RetrySeed == 0)
-        Access().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(State.Request.NodeNumber) << 16;
+        Access().RetrySeed = HundredthsNow() ^ static_cast<uint32_t>(Access().JitterSalt) << 16;
     Access().RetrySeed = Access().RetrySeed * 1103515245u + 12345u;
     uint32_t wait = attempt / 25u + ((Access().RetrySeed >> 16) & 1u);
     uint32_t start = HundredthsNow();
@@ -39,11 +40,12 @@ void CountRefusal() {
     if (IsContention(State.ECode)) WaitBeforeRetry(Access().RetryCount);
 }
 
-// Makes `call` until it succeeds or the refusals run out.
+// Makes `call`, which returns its ECode, until it succeeds or the refusals
+// run out.  The ECode of the call in hand is the run's failure status.
 template <typename Call>
 void WithRetries(Call call) {
     for (;;) {
-        call();
+        State.ECode = call();
         if (State.ECode == 0) {
             Access().RetryCount = 0;
             return;
@@ -52,28 +54,22 @@ void WithRetries(Call call) {
     }
 }
 
-void Unlock(uint32_t offset, uint32_t length) {
-    int16_t ignored = 0;
-    LockRange(State.FileHandle, offset, length, false, ignored);
-}
+void Unlock(uint32_t offset, uint32_t length) { LockRange(NodeInfoHandle(), offset, length, false); }
 
 }  // namespace
 
-void StartRecordAccess() {
+void StartRecordAccess(int16_t nodeNumber) {
     Access().RetryCount = 0;
     Access().RetrySeed = 0;
+    Access().JitterSalt = static_cast<uint16_t>(nodeNumber);
 }
 
-void OpenNodeInfo(uint16_t access) {
-    WithRetries([access] {
-        ZName zname;
-        MakeZName(State.NodeInfoPath.View(), zname);
-        State.FileOp = access;
-        State.OpenMode = static_cast<uint16_t>(State.ShareMode + access);
-        State.FileAttributes = 0;
-        State.FileHandle = 0;
-        State.ECode = 0;
-        OpenCloseFile(State.FileOp, zname.View(), State.OpenMode, State.FileAttributes, State.FileHandle, State.ECode);
+void OpenNodeInfo(uint8_t access) {
+    ZName zname;
+    MakeZName(State.NodeInfoPath.View(), zname);
+    WithRetries([&] {
+        NodeInfoHandle() = 0;
+        return OpenHandle(zname.View(), static_cast<uint8_t>(State.ShareMode + access), NodeInfoHandle());
     });
 }
 
@@ -81,31 +77,36 @@ void OpenNodeInfo(uint16_t access) {
 // reached by a rewind first, in every attempt: an attempt that failed after
 // moving the file must not send the retry to the wrong record.  For the
 // same reason only a first attempt trusts `fileStandsThere`.
-uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_t count, bool fileStandsThere) {
+uint16_t TransferBytes(TransferDirection direction, uint32_t offset, uint8_t* bytes, uint16_t count,
+                       bool fileStandsThere) {
     bool firstAttempt = true;
+    uint16_t done = 0;
     WithRetries([&] {
         bool inPlace = fileStandsThere && firstAttempt;
         firstAttempt = false;
         if (offset == 0 && !inPlace) {
-            FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode);
-            if (State.ECode != 0) return;
+            int16_t rewound = FileSizeAndRewind(NodeInfoHandle()).ECode;
+            if (rewound != 0) return rewound;
         }
-        State.FileOp = fileOp;
-        State.TransferOffset = inPlace ? 0 : offset;
-        State.BufferAddress = bytes;
-        State.TransferCount = count;
-        TransferBlock(State.FileHandle, State.FileOp, State.TransferOffset, State.BufferAddress, State.TransferCount,
-                      State.ECode);
+        TransferOutcome outcome = TransferBlock(NodeInfoHandle(), direction, inPlace ? 0 : offset, bytes, count);
+        done = outcome.Count;
+        return outcome.ECode;
     });
-    return State.TransferCount;
+    return done;
 }
 
-void MeasureNodeInfo() {
-    WithRetries([] { FileSizeAndRewind(State.FileHandle, State.FileSize, State.ECode); });
+uint32_t MeasureNodeInfo() {
+    uint32_t size = 0;
+    WithRetries([&] {
+        SizeOutcome outcome = FileSizeAndRewind(NodeInfoHandle());
+        size = outcome.Size;
+        return outcome.ECode;
+    });
+    return size;
 }
 
-uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere) {
-    return TransferBytes(fileOp, offset, image, RecordSize, fileStandsThere);
+uint16_t TransferRecord(TransferDirection direction, uint32_t offset, uint8_t* image, bool fileStandsThere) {
+    return TransferBytes(direction, offset, image, RecordSize, fileStandsThere);
 }
 
 void LockRecord(uint32_t offset) { LockBytes(offset, RecordSize); }
@@ -115,15 +116,13 @@ void LockBytes(uint32_t offset, uint32_t length) {
         Access().HeldLockOffsets[Access().HeldLockCount] = offset;
         Access().HeldLockLengths[Access().HeldLockCount++] = length;
     }
-    WithRetries([&] {
-        LockRange(State.FileHandle, offset, length, true, State.ECode);
-        if (State.ECode == ECodeNoLocking) {
-            State.ECode = 0;
-        } else if (IsDeviceError(State.ECode)) {
-            // DOS granted the lock but a device error came with it: let go,
-            // or the next attempt would collide with this very lock.
-            Unlock(offset, length);
-        }
+    WithRetries([&]() -> int16_t {
+        int16_t eCode = LockRange(NodeInfoHandle(), offset, length, true);
+        if (eCode == ECodeNoLocking) return 0;
+        // DOS granted the lock but a device error came with it: let go, or
+        // the next attempt would collide with this very lock.
+        if (IsDeviceError(eCode)) Unlock(offset, length);
+        return eCode;
     });
 }
 

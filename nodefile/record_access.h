@@ -6,23 +6,26 @@
 
 #include <cstdint>
 
+#include "dos/handle_service.h"
+
 namespace panelset {
 
 constexpr uint16_t RetryLimit = 100;  // failed attempts repeated before giving up
 
-// Starts the retry count and the wait jitter of one run.
-void StartRecordAccess();
+// Starts the retry count and the wait jitter of one run for a node.
+void StartRecordAccess(int16_t nodeNumber = 0);
 // Opens NODEINFO.DAT (State.NodeInfoPath) with this access code, deny-none
 // where DOS shares files.
-void OpenNodeInfo(uint16_t access);
+void OpenNodeInfo(uint8_t access);
 // One whole-record transfer at `offset`; returns the count transferred.
 // `fileStandsThere`: the file is known to stand at `offset` already, so the
 // first attempt moves nothing.
-uint16_t TransferRecord(uint16_t fileOp, uint32_t offset, uint8_t* image, bool fileStandsThere = false);
+uint16_t TransferRecord(TransferDirection direction, uint32_t offset, uint8_t* image, bool fileStandsThere = false);
 // The same for `count` bytes from `offset`, a part of a record.
-uint16_t TransferBytes(uint16_t fileOp, uint32_t offset, uint8_t* bytes, uint16_t count, bool fileStandsThere = false);
-// Puts NODEINFO.DAT's size into State.FileSize (and the file at its start).
-void MeasureNodeInfo();
+uint16_t TransferBytes(TransferDirection direction, uint32_t offset, uint8_t* bytes, uint16_t count,
+                       bool fileStandsThere = false);
+// NODEINFO.DAT's size; the file then stands at its start.
+uint32_t MeasureNodeInfo();
 // Locks one record; a file that cannot be locked at all is used unlocked.
 // The record goes into the book before the first attempt, so that the
 // release lets it go whatever became of the attempts: a platform can tell

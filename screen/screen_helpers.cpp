@@ -2,7 +2,6 @@
 
 #include "platform/platform.h"
 #include "screen/console.h"
-#include "state/program_state.h"
 #include "state/time_of_day.h"
 
 namespace panelset {
@@ -29,34 +28,33 @@ void DrawRule(int16_t row, uint8_t left, uint8_t right) {
     PrintRepeated(right, 1);
 }
 
-void NormaliseForMonochrome() {
-    int16_t& fore = State.ForeColour;
-    int16_t& back = State.BackColour;
-    if (fore <= 7) fore = 7;
-    else if (fore <= 15) fore = 15;
-    else fore = 31;
-    if (back < 7) {
-        back = 0;
+Colours ForMonochrome(Colours c) {
+    if (c.Fore <= 7) c.Fore = 7;
+    else if (c.Fore <= 15) c.Fore = 15;
+    else c.Fore = 31;
+    if (c.Back < 7) {
+        c.Back = 0;
     } else {
-        back = 7;
-        fore = 0;
+        c.Back = 7;
+        c.Fore = 0;
     }
+    return c;
 }
 
-void NormaliseForColour() {
-    int16_t& fore = State.ForeColour;
-    if (fore == 31) fore = 30;
-    else if (fore == 15) fore = 14;
-    else if (fore == 7) fore = 11;
-    if (State.BackColour == 0) State.BackColour = 1;
+Colours ForColour(Colours c) {
+    if (c.Fore == 31) c.Fore = 30;
+    else if (c.Fore == 15) c.Fore = 14;
+    else if (c.Fore == 7) c.Fore = 11;
+    if (c.Back == 0) c.Back = 1;
+    return c;
 }
 
 }  // namespace
 
-void ShowCentred() {
-    State.MessageLine.Truncate(MessageLimit);
-    MoveToColumn(40 - State.MessageLine.Length / 2);
-    Print(State.MessageLine.View());
+void ShowCentred(std::string_view text) {
+    if (text.size() > MessageLimit) text = text.substr(0, MessageLimit);
+    MoveToColumn(static_cast<int16_t>(40 - static_cast<int16_t>(text.size()) / 2));
+    Print(text);
 }
 
 int16_t ClockSample() {
@@ -67,64 +65,62 @@ int16_t ClockSample() {
     return static_cast<int16_t>(tenths % 1000);
 }
 
-void TimedPause() {
-    State.PauseSeconds = static_cast<int16_t>(State.PauseSeconds * 10);
-    if (State.PauseSeconds < 1) return;
-    if (!Platform->PauseIsWatched()) {
-        // Nobody can read the screen this pause would hold up.
-        State.PauseSeconds = 0;
-        return;
-    }
-    while (State.PauseSeconds > 0) {
+void TimedPause(int16_t seconds) {
+    int32_t ticks = int32_t{seconds} * 10;
+    // Nobody can read the screen this pause would hold up.
+    if (ticks < 1 || !Platform->PauseIsWatched()) return;
+    while (ticks > 0) {
         int16_t start = ClockSample();
         do Platform->Idle();
         while (ClockSample() == start);
-        --State.PauseSeconds;
-        if (Platform->KeyPressed()) State.PauseSeconds = 0;
+        --ticks;
+        if (Platform->KeyPressed()) ticks = 0;
     }
 }
 
-void ClearBand() {
-    for (int16_t row = State.BandTop; row <= State.BandBottom; ++row) {
+void ClearBand(int16_t top, int16_t bottom) {
+    for (int16_t row = top; row <= bottom; ++row) {
         MoveTo(row, 2);
         PrintRepeated(' ', BoxInnerWidth);
     }
 }
 
-void QueryVideo() { Platform->QueryVideo(&State.ScreenRows, &State.VideoFlags); }
-
-void NormaliseColours() {
-    QueryVideo();
-    if (State.ScreenRows < 2 || (State.VideoFlags & VideoHercules)) State.ScreenRows = 24;
-    if (State.VideoFlags & VideoColour) NormaliseForColour();
-    else NormaliseForMonochrome();
-    SetColours(State.ForeColour, State.BackColour);
+VideoMode QueryVideo() {
+    VideoMode mode{};
+    Platform->QueryVideo(&mode.Rows, &mode.Flags);
+    return mode;
 }
 
-void UseColours(int16_t fore, int16_t back) {
-    State.ForeColour = fore;
-    State.BackColour = back;
-    NormaliseColours();
+int16_t ScreenRows(VideoMode mode) { return mode.Rows < 2 || (mode.Flags & VideoHercules) ? 24 : mode.Rows; }
+
+Colours NormaliseColours(Colours wanted, VideoMode mode) {
+    return mode.Flags & VideoColour ? ForColour(wanted) : ForMonochrome(wanted);
 }
 
-void DrawBanner() {
-    UseColours(7, 0);
-    SetTextWindow(static_cast<uint8_t>(State.ScreenRows));
+int16_t UseColours(int16_t fore, int16_t back) {
+    VideoMode mode = QueryVideo();
+    Colours shown = NormaliseColours({fore, back}, mode);
+    SetColours(shown.Fore, shown.Back);
+    return ScreenRows(mode);
+}
+
+void DrawBanner(std::span<const std::string_view> lines) {
+    int16_t rows = UseColours(7, 0);
+    SetTextWindow(static_cast<uint8_t>(rows));
     ClearWindow();
     DrawRule(1, BoxTopLeft, BoxTopRight);
-    DrawRule(State.ScreenRows, BoxBottomLeft, BoxBottomRight);
-    for (int16_t row = 2; row < State.ScreenRows; ++row) {
+    DrawRule(rows, BoxBottomLeft, BoxBottomRight);
+    for (int16_t row = 2; row < rows; ++row) {
         MoveTo(row, 1);
         PrintRepeated(BoxVertical, 1);
         MoveTo(row, BoxRightColumn);
         PrintRepeated(BoxVertical, 1);
     }
     int16_t separatorRow = 0;
-    for (int k = 0; k < BannerLineCount; ++k) {
-        if (State.BannerLines[k].Empty()) continue;
-        State.MessageLine = State.BannerLines[k];
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].empty()) continue;
         MoveToRow(static_cast<int16_t>(k + 2));
-        ShowCentred();
+        ShowCentred(lines[k]);
         separatorRow = static_cast<int16_t>(k + 3);
     }
     if (separatorRow != 0) DrawRule(separatorRow, BoxTeeLeft, BoxTeeRight);

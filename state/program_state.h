@@ -9,11 +9,6 @@
 
 namespace panelset {
 
-// Truth values are 16-bit words: false 0, true -1.
-using Flag = int16_t;
-constexpr Flag False = 0;
-constexpr Flag True = -1;
-
 struct NodeRequest {
     int16_t NodeNumber;
     int32_t BaudRate;   // shown as the revised baud
@@ -22,11 +17,11 @@ struct NodeRequest {
     Text FromText;
     int16_t OperationCode;
     int16_t StatusCode;
-    Flag BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
-    Flag Deactivate;
-    Flag Quiet;
-    Flag ListNodes;   // "/L" without "/N=": the read-only node list
-    Flag ListAsJson;  // ... written as one JSON document instead of the table
+    bool BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
+    bool Deactivate;
+    bool Quiet;
+    bool ListNodes;   // "/L" without "/N=": the read-only node list
+    bool ListAsJson;  // ... written as one JSON document instead of the table
 };
 
 struct WildcatConfig {
@@ -57,7 +52,6 @@ struct ConsoleState {
     uint8_t PhysicalRows;
     uint8_t WindowBottom;
 };
-constexpr int BannerLineCount = 3;
 
 // Record 0 and a node's record as last read, by the update (which keeps
 // them until its write) or by the list, and the existing fields decoded
@@ -67,10 +61,12 @@ struct NodeFileWork {
     RecordImage Node;
     NodeFields Existing;  // as first read, for the EXISTING column
     NodeFields Current;   // as read again under the locks, where the request is decided
-    Flag StatusAsGiven;   // the request's status flag before any reading forced it
+    bool StatusAsGiven;   // the request's status flag before any reading forced it
     int16_t StatusCodeAsGiven;
     uint16_t Replacements;  // times the file written was found replaced
     bool HeaderChanged;
+    uint16_t Handle;    // NODEINFO.DAT's while it is open, else 0
+    uint32_t FileSize;  // as measured for a node it does not hold
 };
 
 // The most records locked at once: record 0 and the node's, for an update.
@@ -82,6 +78,7 @@ constexpr uint8_t HeldLockLimit = 2;
 struct RecordAccessState {
     uint16_t RetryCount;
     uint32_t RetrySeed;
+    uint16_t JitterSalt;       // the node's number: nodes that collided wait apart
     uint32_t FirstRefusal;     // clock hundredths of the first refusal in a row
     uint32_t RetryHundredths;  // from the first refusal to the one given up on
     uint32_t HeldLockOffsets[HeldLockLimit];
@@ -89,50 +86,28 @@ struct RecordAccessState {
     uint8_t HeldLockCount;
 };
 
+// What a run holds: the request, the host's configuration, the node work,
+// the console and the failure status.
 struct ProgramState {
-    // start-up and main sequence
-    uint16_t DosMajor, DosMinor;
-    uint16_t ShareMode;
-    Text ErrorLogName;
-    uint16_t BitMasks[8];
+    uint8_t DosMajor;
+    uint16_t ShareMode;  // deny-none from DOS 3 on
     Text OperationNames[NameCount];
     Text StatusNames[NameCount];
-    Text BannerLines[BannerLineCount];
     Text NodeInfoPath;
-    Flag NodeNotInitialised;
+    bool NodeNotInitialised;
     Text CommandText;
+    uint16_t MatchCount;  // of the response file named with "@"
     uint8_t ExitCode;
-
-    // DOS service layer
-    uint16_t FileOp;
-    uint16_t OpenMode;
-    uint16_t FileAttributes;
-    uint16_t FileHandle;
-    uint32_t TransferOffset;
-    uint16_t TransferCount;
-    uint8_t* BufferAddress;  // the transfer buffer (segment:offset in DOS terms)
-    uint32_t FileSize;
-    int16_t ECode;
-    int16_t RC;
-    uint16_t MatchCount;
-
-    // screen
-    Text MessageLine;
-    int16_t PauseSeconds;
-    int16_t BandTop, BandBottom;
-    int16_t ForeColour, BackColour;
-    int16_t ScreenRows;
-    uint16_t VideoFlags;
 
     ConsoleState Console;
 
-    // error reporting
+    // failure status
+    int16_t ECode;
     Text ErrorText;
-    int16_t Element;
     int16_t FailureNumber;
-    Flag FailureTrapArmed;
-    Flag TrappedFailurePending;  // entered by the trap, number not yet shown or sent on
-    Flag WritingErrorLog;
+    bool FailureTrapArmed;
+    bool TrappedFailurePending;  // entered by the trap, number not yet shown or sent on
+    bool WritingErrorLog;
     // The DOS error and device error of the last text-file call that failed.
     uint16_t TextFileDosError;
     uint8_t TextFileDeviceError;
@@ -141,9 +116,9 @@ struct ProgramState {
     // looked for.
     Text FileInHand;
     uint8_t FileCall;
-    Flag LocatingConfig;
-    Flag FailureExplained;
-    Flag ErrorLogExplained;
+    bool LocatingConfig;
+    bool FailureExplained;
+    bool ErrorLogExplained;
 
     NodeRequest Request;
     WildcatConfig Config;

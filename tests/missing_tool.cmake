@@ -4,7 +4,7 @@
 # non-empty value but "false" and "0".
 #
 # In a CMakeLists.txt:   include(${PROJECT_SOURCE_DIR}/tests/missing_tool.cmake)
-#                        panelset_missing_tool_test(NAME REASON [LABELS ...])
+#                        panelset_missing_tool_test(NAME REASON LABEL [LABEL ...])
 # The test itself runs this file as a script with -DREASON=...
 
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -22,7 +22,8 @@ function(panelset_missing_tool_test name reason)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} "-DREASON=${reason}" -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
-  if(ARGN)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARGN}")
+  if(NOT ARGN)
+    message(FATAL_ERROR "panelset_missing_tool_test(${name}): the test needs a label")
   endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARGN}")
 endfunction()

@@ -209,6 +209,7 @@ uint16_t LocateParent(const char* nameZ, ParsedPath& path, Entry*& parent) {
 uint16_t FakeOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     ++M().OpenCalls;
     M().OpenedNames.push_back(nameZ);
+    M().OpenModes.push_back(mode);
     uint16_t result;
     if (TakeArmedDeviceError(&result)) return result;
     uint8_t access = mode & 7, sharing = mode & 0x70;
@@ -521,5 +522,6 @@ int OpenFileCount() { return static_cast<int>(M().Handles.size()); }
 int OpenCalls() { return M().OpenCalls; }
 int CreateCalls() { return M().CreateCalls; }
 const std::vector<std::string>& OpenedNames() { return M().OpenedNames; }
+const std::vector<uint8_t>& OpenModes() { return M().OpenModes; }
 
 }  // namespace panelset::fake

@@ -53,5 +53,7 @@ int OpenCalls();
 int CreateCalls();
 // Every name handed to open or create, in order, exactly as passed.
 const std::vector<std::string>& OpenedNames();
+// The mode (access and sharing) of each open (3Dh), in order.
+const std::vector<uint8_t>& OpenModes();
 
 }  // namespace panelset::fake

@@ -80,6 +80,7 @@ struct Machine {
     bool NodeFileAreaGiven = true;
     std::vector<uint8_t> NodeFileArea;
     std::vector<std::string> OpenedNames;
+    std::vector<uint8_t> OpenModes;
 
     // critical errors
     bool TrapInstalled = false;

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/host/screen.h"
+#include "platform/native/screen.h"
 
 namespace panelset::posix {
 namespace {
@@ -40,7 +40,7 @@ void GetDate(CalendarDate* date) {
 }
 
 void Idle() {
-    host::FlushScreen();
+    native::FlushScreen();
     struct timespec rest {
         0, 10 * 1000 * 1000
     };

@@ -1,12 +1,12 @@
 #include "platform/posix/cp437.h"
 
-#include "platform/host/cp437_table.h"
+#include "platform/native/cp437_table.h"
 
 namespace panelset::posix {
 namespace {
 
 char UnicodeToCp437(char32_t c) {
-    int byte = host::Cp437ByteOf(c);
+    int byte = native::Cp437ByteOf(c);
     return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
@@ -53,9 +53,9 @@ char32_t DecodeOne(std::string_view s, size_t& at) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t byte) { return host::Cp437Glyph(byte); }
+char32_t Cp437ToUnicode(uint8_t byte) { return native::Cp437Glyph(byte); }
 
-void AppendCp437AsUtf8(std::string& out, uint8_t byte) { host::AppendUtf8(out, Cp437ToUnicode(byte)); }
+void AppendCp437AsUtf8(std::string& out, uint8_t byte) { native::AppendUtf8(out, Cp437ToUnicode(byte)); }
 
 std::string Cp437ToUtf8(std::string_view cp437) {
     std::string out;

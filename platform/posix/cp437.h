@@ -2,7 +2,7 @@
 // against the UTF-8 that the Linux host speaks.
 #pragma once
 
-#include "platform/host/cp437_table.h"
+#include "platform/native/cp437_table.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +29,6 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 // `replaced`, when given, gets the number of characters stored as "?".
 std::string Utf8ToCp437(std::string_view utf8, size_t* replaced = nullptr);
 
-using host::UpperCaseAscii;  // as DOS keeps names: a to z only
+using native::UpperCaseAscii;  // as DOS keeps names: a to z only
 
 }  // namespace panelset::posix

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/host/device_trap.h"
+#include "platform/native/device_trap.h"
 #include "platform/platform.h"
 
 namespace panelset::posix {
@@ -50,7 +50,7 @@ uint16_t FailedCall(int err, IoKind kind) {
     if (!IsDeviceFailure(err)) return DosErrorFromErrno(err);
     // Without the trap DOS would stop and ask the user; nobody is asked here,
     // so the call fails as if the user had answered "fail".
-    return host::FailedByDevice(DeviceErrorFor(err, kind));
+    return native::FailedByDevice(DeviceErrorFor(err, kind));
 }
 
 }  // namespace panelset::posix

@@ -1,5 +1,5 @@
 // How a failed host call reads as a DOS error; a device failure goes
-// through the critical-error trap (platform/host/device_trap.h).
+// through the critical-error trap (platform/native/device_trap.h).
 #pragma once
 
 #include <cstdint>

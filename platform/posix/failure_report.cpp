@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/cp437_table.h"
-#include "platform/host/device_trap.h"
-#include "platform/host/failure_words.h"
+#include "platform/native/cp437_table.h"
+#include "platform/native/device_trap.h"
+#include "platform/native/failure_words.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/error_codes.h"
@@ -109,7 +109,7 @@ std::string DriveAdviceFor(const DriveTable& drives, bool cMapped, std::string_v
 // program runs in that is deeper has no DOS name, and the search for
 // MAKEWILD.DAT cannot start there.  Mapping the drive to the folder above
 // it makes it one level below the root.
-std::string DeepFolderIn(const DriveTable& drives, host::Charset charset) {
+std::string DeepFolderIn(const DriveTable& drives, native::Charset charset) {
     constexpr size_t DosDirectoryMost = 63;
     const std::string dos = DosCurrentDirectory(drives);
     if (dos.size() <= DosDirectoryMost || drives.CurrentDirectory.empty()) return {};
@@ -118,20 +118,21 @@ std::string DeepFolderIn(const DriveTable& drives, host::Charset charset) {
     for (size_t i = 0; i + 1 < drives.CurrentDirectory.size(); ++i)
         parent = JoinHostPath(parent, drives.CurrentDirectory[i]);
     std::string last;
-    for (char c : host::UpperCaseAscii(Utf8ToCp437(drives.CurrentDirectory.back())))
-        host::AppendCp437In(last, static_cast<uint8_t>(c), charset);
+    for (char c : native::UpperCaseAscii(Utf8ToCp437(drives.CurrentDirectory.back())))
+        native::AppendCp437In(last, static_cast<uint8_t>(c), charset);
     std::string here = drives.Roots[drives.CurrentDrive];
     for (const std::string& name : drives.CurrentDirectory) here = JoinHostPath(here, name);
-    return host::HostTextIn("the folder " + here + " is too deep for a DOS name (" + std::to_string(dos.size()) +
-                                " characters below " + letter + ":\\, DOS allows " + std::to_string(DosDirectoryMost) +
-                                "); map the drive to the folder above it instead: export PANELSET_DRIVE_" + letter +
-                                "=" + ShellWord(parent),
-                            charset) +
+    return native::HostTextIn("the folder " + here + " is too deep for a DOS name (" + std::to_string(dos.size()) +
+                                  " characters below " + letter + ":\\, DOS allows " +
+                                  std::to_string(DosDirectoryMost) +
+                                  "); map the drive to the folder above it instead: export PANELSET_DRIVE_" + letter +
+                                  "=" + ShellWord(parent),
+                              charset) +
            " (this folder is then " + letter + ":\\" + last + ")";
 }
 
 std::string DeepFolder() {
-    return DeepFolderIn(HostDrives(), host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
+    return DeepFolderIn(HostDrives(), native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
 }
 
 namespace {
@@ -191,11 +192,12 @@ std::string CurrentDriveNotAFolder() {
            "; map the drive to the folder that stands for " + static_cast<char>('A' + drives.CurrentDrive) + ":\\";
 }
 
-host::HostNaming Naming() {
+native::HostNaming Naming() {
     // In the reader's character set, as the screen is.
-    const host::Charset charset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    host::HostNaming naming = {HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte, host::PendingDeviceError,
-                               charset,  RefusedNotAFile, DeepFolder};
+    const native::Charset charset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    native::HostNaming naming = {
+        HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte, native::PendingDeviceError,
+        charset,  RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;
     naming.LogIsSymbolicLink = RefusedSymbolicLink;
     naming.RunUser = RunUser;
@@ -209,16 +211,16 @@ host::HostNaming Naming() {
 void ExplainFailure(const FailureFacts* facts) {
     // From here the run is ending: a signal must not cost it its line.
     KeepRunThroughSignals();
-    Line = host::FailureLine(*facts, Naming()) + "\n";
+    Line = native::FailureLine(*facts, Naming()) + "\n";
 }
 
 void ExplainErrorLog(const ErrorLogFacts* facts) {
     if (Line.empty()) return;
-    Line.insert(Line.size() - 1, host::ErrorLogSentence(*facts, Naming()));
+    Line.insert(Line.size() - 1, native::ErrorLogSentence(*facts, Naming()));
 }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
-    Notes += host::ReplacedCharactersLine(option, count) + "\n";
+    Notes += native::ReplacedCharactersLine(option, count) + "\n";
 }
 
 void WriteFailureLine() {

@@ -1,5 +1,5 @@
 // The Linux program's line on standard error for a run that ends without an
-// update: worded by platform/host, with DOS names turned into host names
+// update: worded by platform/native, with DOS names turned into host names
 // through the drive table.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/handle_table.h"
+#include "platform/native/handle_table.h"
 #include "platform/platform.h"
 #include "platform/posix/control.h"
 #include "platform/posix/cp437.h"
@@ -47,8 +47,8 @@ struct HandleSlot {
     bool InUse() const { return Descriptor != NoDescriptor; }
 };
 
-host::HandleTable<HandleSlot> Handles = [] {
-    host::HandleTable<HandleSlot> table;
+native::HandleTable<HandleSlot> Handles = [] {
+    native::HandleTable<HandleSlot> table;
     for (int standard = 0; standard <= 2; ++standard) table.Slots[standard] = {standard, false, standard > 0};
     return table;
 }();

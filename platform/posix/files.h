@@ -1,6 +1,6 @@
 // DOS file handles over host file descriptors.
 //
-// The handle numbers are platform/host/handle_table.h's.  The sharing bits
+// The handle numbers are platform/native/handle_table.h's.  The sharing bits
 // of an open are accepted and not enforced: Linux has no deny modes, and
 // the byte-range locks below are what keeps cooperating programs apart.
 #pragma once

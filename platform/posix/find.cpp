@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/dos_services.h"
+#include "platform/native/dos_answers.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/wildcard.h"
 
@@ -95,7 +95,7 @@ FindResult FindMatches(const DriveTable& drives, const DirectoryView& view, std:
 // The time and date words stay 0: nothing in the program reads them, and
 // writing them in local time would read the time zone in every run.
 void FillFindArea(FindArea& area, const FoundEntry& entry) {
-    host::FillFindArea(area, entry.Attributes, 0, 0, entry.Size, entry.DosName);
+    native::FillFindArea(area, entry.Attributes, 0, 0, entry.Size, entry.DosName);
 }
 
 void SetTransferArea(FindArea* area) { TransferArea = area; }

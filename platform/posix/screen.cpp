@@ -8,8 +8,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/host/charset.h"
-#include "platform/host/screen.h"
+#include "platform/native/charset.h"
+#include "platform/native/screen.h"
 #include "platform/posix/control.h"
 #include "platform/posix/terminal_screen.h"
 
@@ -21,7 +21,7 @@ constexpr int ErrorFd = 2;
 constexpr int PcColumns = 80;
 constexpr int PcRows = 24;
 
-host::Charset ReaderCharset = host::Charset::Ascii;
+native::Charset ReaderCharset = native::Charset::Ascii;
 TerminalScreen Terminal;
 
 // Only a terminal answers for its size, so one question tells both whether
@@ -79,20 +79,20 @@ void MoveCursor(int row, int column) {
 
 void Finish() { WriteAll(TerminalFinish(Terminal)); }
 
-void PrintPage(const host::Page& page, bool onStandardError) {
-    WriteAll(host::PageText(page, "\n", ReaderCharset), onStandardError ? ErrorFd : OutputFd);
+void PrintPage(const native::Page& page, bool onStandardError) {
+    WriteAll(native::PageText(page, "\n", ReaderCharset), onStandardError ? ErrorFd : OutputFd);
 }
 
-host::ScreenSetup OpenTerminal() {
+native::ScreenSetup OpenTerminal() {
     struct winsize size {};
-    host::ScreenSetup setup{};
+    native::ScreenSetup setup{};
     setup.Watched = AskTerminalSize(size);
     setup.Live = setup.Watched && HoldsPcScreen(size);
     setup.Rows = setup.Live ? std::min<int>(size.ws_row, 255) : 0;
     setup.Draw = {Put, Scroll, MoveCursor, Flush, Finish};
     setup.PrintPage = PrintPage;
-    ReaderCharset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    Terminal.Colour = !host::ColourSuppressed();
+    ReaderCharset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    Terminal.Colour = !native::ColourSuppressed();
     Terminal.Charset = ReaderCharset;
     Terminal.Rows = setup.Rows;
     Terminal.Columns = setup.Live ? size.ws_col : 0;
@@ -101,6 +101,6 @@ host::ScreenSetup OpenTerminal() {
 
 }  // namespace
 
-void UseTerminalScreen() { host::UseScreen(OpenTerminal); }
+void UseTerminalScreen() { native::UseScreen(OpenTerminal); }
 
 }  // namespace panelset::posix

@@ -1,4 +1,4 @@
-// The text screen of this process (platform/host/screen.h) on Linux: live
+// The text screen of this process (platform/native/screen.h) on Linux: live
 // on a terminal that can hold the PC's 80 by 24 screen, drawn with ANSI
 // escape sequences, else a page printed at the end in the locale's
 // character set.

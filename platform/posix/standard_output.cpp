@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "platform/host/charset.h"
-#include "platform/host/line_buffer.h"
-#include "platform/host/screen.h"
+#include "platform/native/charset.h"
+#include "platform/native/line_buffer.h"
+#include "platform/native/screen.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/control.h"
 
@@ -20,14 +20,14 @@ namespace {
 constexpr int OutputFd = 1;
 
 bool Started = false;
-host::Charset ReaderCharset = host::Charset::Ascii;
+native::Charset ReaderCharset = native::Charset::Ascii;
 
 void Start() {
     if (Started) return;
     Started = true;
-    ReaderCharset = host::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    ReaderCharset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     IgnoreBrokenPipe();
-    host::SendPageToStandardError();
+    native::SendPageToStandardError();
 }
 
 // A standard output that the caller left non-blocking is waited on until it
@@ -57,7 +57,7 @@ uint16_t WriteAll(const char* bytes, size_t count) {
     return DosSuccess;
 }
 
-host::LineBuffer Held{WriteAll, {}, 0};
+native::LineBuffer Held{WriteAll, {}, 0};
 
 }  // namespace
 
@@ -66,11 +66,11 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     // In the reader's set, as the screen writes it: outside UTF-8 no byte
     // from 128 to 159 reaches a terminal that might obey it.
     std::string text;
-    for (uint16_t i = 0; i < length; ++i) host::AppendCp437In(text, line[i], ReaderCharset);
+    for (uint16_t i = 0; i < length; ++i) native::AppendCp437In(text, line[i], ReaderCharset);
     text += '\n';
-    return host::HoldLine(Held, text);
+    return native::HoldLine(Held, text);
 }
 
-uint16_t FlushStandardOutput() { return host::DeliverHeld(Held); }
+uint16_t FlushStandardOutput() { return native::DeliverHeld(Held); }
 
 }  // namespace panelset::posix

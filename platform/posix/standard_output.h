@@ -6,7 +6,7 @@
 
 namespace panelset::posix {
 
-// The lines are held (platform/host/line_buffer.h) and go out when the
+// The lines are held (platform/native/line_buffer.h) and go out when the
 // buffer is full and at the flush, each write's failure reported by the call
 // that made it.  From the first line on, the page goes to standard error.
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);

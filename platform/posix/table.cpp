@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include "platform/host/help_text.h"
-#include "platform/host/device_trap.h"
-#include "platform/host/dos_services.h"
-#include "platform/host/node_file_area.h"
-#include "platform/host/screen.h"
+#include "platform/native/help_text.h"
+#include "platform/native/device_trap.h"
+#include "platform/native/dos_answers.h"
+#include "platform/native/node_file_area.h"
+#include "platform/native/screen.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/command_tail.h"
 #include "platform/posix/environment.h"
@@ -26,12 +26,12 @@ namespace {
 // Only a run that is ending pauses: a signal meanwhile is the key.
 bool KeyPressedNow() {
     KeepRunThroughSignals();
-    host::ShowScreenForKey();
+    native::ShowScreenForKey();
     return TakeNotedSignal() || KeyPressed();
 }
 
 [[noreturn]] void ExitProcess(uint8_t code) {
-    host::FinishScreen(code != 0);
+    native::FinishScreen(code != 0);
     RestoreKeyboard();
     WriteFailureLine();
     _exit(code);
@@ -40,7 +40,7 @@ bool KeyPressedNow() {
 }  // namespace
 
 const PlatformOps PosixPlatform = {
-    .GetDosVersion = host::GetDosVersion,
+    .GetDosVersion = native::GetDosVersion,
     .OpenFile = OpenFile,
     .CreateFile = CreateFile,
     .CreateNewFile = CreateNewFile,
@@ -57,17 +57,17 @@ const PlatformOps PosixPlatform = {
     .FindFirst = FindFirst,
     .FindNext = FindNext,
     .EnvironmentByte = EnvironmentByte,
-    .InstallDeviceTrap = host::InstallDeviceTrap,
-    .RemoveDeviceTrap = host::RemoveDeviceTrap,
-    .PendingDeviceError = host::PendingDeviceError,
+    .InstallDeviceTrap = native::InstallDeviceTrap,
+    .RemoveDeviceTrap = native::RemoveDeviceTrap,
+    .PendingDeviceError = native::PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
-    .PutCell = host::PutCell,
-    .ScrollUp = host::ScrollUp,
-    .SetCursor = host::SetCursor,
-    .QueryVideo = host::QueryVideo,
+    .PutCell = native::PutCell,
+    .ScrollUp = native::ScrollUp,
+    .SetCursor = native::SetCursor,
+    .QueryVideo = native::QueryVideo,
     .KeyPressed = KeyPressedNow,
-    .PauseIsWatched = host::PauseIsWatched,
+    .PauseIsWatched = native::PauseIsWatched,
     .Idle = Idle,
     .GetTime = GetTime,
     .GetDate = GetDate,
@@ -76,9 +76,9 @@ const PlatformOps PosixPlatform = {
     .ExplainFailure = ExplainFailure,
     .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
-    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Linux); },
+    .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
-    .NodeFileArea = host::NodeFileArea,
+    .NodeFileArea = native::NodeFileArea,
 };
 
 }  // namespace panelset::posix

@@ -1,6 +1,6 @@
 #include "platform/posix/terminal_screen.h"
 
-#include "platform/host/charset.h"
+#include "platform/native/charset.h"
 
 namespace panelset::posix {
 namespace {
@@ -65,7 +65,7 @@ void TerminalPut(TerminalScreen& screen, int row, int column, uint8_t character,
     if (!OnScreen(screen, row, column)) return;
     TerminalMoveCursor(screen, row, column);
     SetAttribute(screen, attribute);
-    host::AppendCp437In(screen.Pending, character, screen.Charset);
+    native::AppendCp437In(screen.Pending, character, screen.Charset);
     if (column < ScreenColumns) {
         ++screen.CursorColumn;
         return;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/charset.h"
+#include "platform/native/charset.h"
 
 namespace panelset::posix {
 
@@ -24,7 +24,7 @@ std::string SgrFor(uint8_t attribute, bool colour);
 struct TerminalScreen {
     std::string Pending;  // written at the next flush
     bool Colour = true;
-    host::Charset Charset = host::Charset::Utf8;
+    native::Charset Charset = native::Charset::Utf8;
     int Rows = 0;     // as the run found them; 0 when the terminal
     int Columns = 0;  // does not tell
     bool Started = false;

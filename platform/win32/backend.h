@@ -11,7 +11,7 @@ namespace panelset::win32 {
 // error_codes.cpp: Win32 error codes as DOS reports them.
 uint16_t DosErrorFromWin32(DWORD error);
 // The DOS code of a failed call; a device error goes through the trap
-// (platform/host/device_trap.h): it fails with 83 and, while the trap is
+// (platform/native/device_trap.h): it fails with 83 and, while the trap is
 // installed, leaves its device error number behind.
 uint16_t FailedCall(DWORD error);
 
@@ -59,7 +59,7 @@ uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
 
 // screen.cpp: the console when standard output is one that holds the PC
-// screen, else a page (platform/host/screen.h draws on either).
+// screen, else a page (platform/native/screen.h draws on either).
 // Looks once at what standard output is; before any screen call.
 void OpenScreen();
 // Puts the console's colours and cursor back; safe from the control handler.

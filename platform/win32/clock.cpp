@@ -1,4 +1,4 @@
-#include "platform/host/screen.h"
+#include "platform/native/screen.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -21,7 +21,7 @@ void GetDate(CalendarDate* date) {
 }
 
 void Idle() {
-    host::FlushScreen();
+    native::FlushScreen();
     Sleep(10);
 }
 

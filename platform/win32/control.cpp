@@ -9,7 +9,7 @@
 // update ends the process with code 1.  A run that is ending already (a
 // failure told, a pause) takes Ctrl-C as a key and ends as it would have.
 // One lock orders the two threads.
-#include "platform/host/screen.h"
+#include "platform/native/screen.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -87,7 +87,7 @@ void EndProcess(uint8_t code, void (*lastWords)()) {
     // Held across the end, so that a control event in the meantime cannot
     // print over the last output or change the exit code.
     EnterCriticalSection(&Guard);
-    host::FinishScreen(code != 0);
+    native::FinishScreen(code != 0);
     if (lastWords) lastWords();
     ::ExitProcess(code);
 }

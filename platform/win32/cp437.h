@@ -2,7 +2,7 @@
 // against the UTF-16 of the Windows wide API.
 #pragma once
 
-#include "platform/host/cp437_table.h"
+#include "platform/native/cp437_table.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace panelset::win32 {
 
-using host::Cp437Glyph;  // what the PC screen shows for a byte
+using native::Cp437Glyph;  // what the PC screen shows for a byte
 
 // A DOS name in UTF-16.  Bytes below 0x80 stay as they are (a name has no
 // glyphs); the upper half goes through the code page.
@@ -25,7 +25,7 @@ std::string WideToCp437(std::wstring_view wide, size_t* replaced = nullptr);
 // True when every character of `wide` has a code page 437 byte.
 bool FitsCp437(std::wstring_view wide);
 
-using host::AppendUtf8;
-using host::UpperCaseAscii;  // as DOS keeps names: a to z only
+using native::AppendUtf8;
+using native::UpperCaseAscii;  // as DOS keeps names: a to z only
 
 }  // namespace panelset::win32

@@ -1,4 +1,4 @@
-#include "platform/host/device_trap.h"
+#include "platform/native/device_trap.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -60,7 +60,7 @@ uint16_t FailedCall(DWORD error) {
     if (!IsDeviceError(error)) return DosErrorFromWin32(error);
     // Windows never asks the user (the process turned its error boxes off),
     // so every device error is failed as the trap would fail it.
-    return host::FailedByDevice(DeviceErrorNumber(error));
+    return native::FailedByDevice(DeviceErrorNumber(error));
 }
 
 }  // namespace panelset::win32

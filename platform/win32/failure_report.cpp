@@ -1,11 +1,11 @@
 // The Windows program's line on standard error for a run that ends without
-// an update: worded by platform/host, with each DOS name shown as the full
+// an update: worded by platform/native, with each DOS name shown as the full
 // Windows name it stands for.  Kept until the end of the run and written
 // after the screen, so that it never lands inside the console's cells.
 #include <string>
 
-#include "platform/host/device_trap.h"
-#include "platform/host/failure_words.h"
+#include "platform/native/device_trap.h"
+#include "platform/native/failure_words.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
@@ -60,9 +60,9 @@ std::string RunUser() {
 }
 
 // UTF-8 here; the console gets it as UTF-16.
-const host::HostNaming Naming = [] {
-    host::HostNaming naming = {
-        HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, host::PendingDeviceError, host::Charset::Utf8};
+const native::HostNaming Naming = [] {
+    native::HostNaming naming = {
+        HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::PendingDeviceError, native::Charset::Utf8};
     naming.LogIsSymbolicLink = RefusedSymbolicLink;
     naming.NotAFile = RefusedNotAFile;
     naming.RunUser = RunUser;
@@ -73,15 +73,15 @@ const host::HostNaming Naming = [] {
 
 void ExplainFailure(const FailureFacts* facts) {
     KeepRunToItsEnd();
-    Line = host::FailureLine(*facts, Naming);
+    Line = native::FailureLine(*facts, Naming);
 }
 
 void ExplainErrorLog(const ErrorLogFacts* facts) {
-    if (!Line.empty()) Line += host::ErrorLogSentence(*facts, Naming);
+    if (!Line.empty()) Line += native::ErrorLogSentence(*facts, Naming);
 }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
-    Notes += host::ReplacedCharactersLine(option, count) + "\n";
+    Notes += native::ReplacedCharactersLine(option, count) + "\n";
 }
 
 void WriteFailureLine() {

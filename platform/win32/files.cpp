@@ -7,7 +7,7 @@
 // never reports.
 #include <string>
 
-#include "platform/host/handle_table.h"
+#include "platform/native/handle_table.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
@@ -22,8 +22,8 @@ struct HandleSlot {
     bool InUse() const { return File != INVALID_HANDLE_VALUE && File != nullptr; }
 };
 
-host::HandleTable<HandleSlot> Handles = [] {
-    host::HandleTable<HandleSlot> table;
+native::HandleTable<HandleSlot> Handles = [] {
+    native::HandleTable<HandleSlot> table;
     table.Slots[0] = {GetStdHandle(STD_INPUT_HANDLE), false};
     table.Slots[1] = {GetStdHandle(STD_OUTPUT_HANDLE), false};
     table.Slots[2] = {GetStdHandle(STD_ERROR_HANDLE), false};

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/dos_services.h"
+#include "platform/native/dos_answers.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
@@ -52,7 +52,7 @@ void FillFindArea(FindArea& area, const WIN32_FIND_DATAW& entry) {
         time = 0;
     }
     const uint32_t size = entry.nFileSizeHigh != 0 ? UINT32_MAX : entry.nFileSizeLow;
-    host::FillFindArea(area, DosAttributes(entry), time, date, size, DosNameOf(entry));
+    native::FillFindArea(area, DosAttributes(entry), time, date, size, DosNameOf(entry));
 }
 
 uint16_t Report(const WIN32_FIND_DATAW& entry) {

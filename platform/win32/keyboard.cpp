@@ -2,7 +2,7 @@
 // key, as one keystroke is in the PC's keyboard buffer.  Shift, Ctrl, Alt
 // and the lock keys alone put nothing in that buffer, and mouse, focus and
 // size events are no keys at all.
-#include "platform/host/screen.h"
+#include "platform/native/screen.h"
 #include "platform/win32/backend.h"
 
 namespace panelset::win32 {
@@ -43,7 +43,7 @@ HANDLE ConsoleInput() {
 // Only a run that is ending pauses.
 bool KeyPressed() {
     KeepRunToItsEnd();
-    host::ShowScreenForKey();
+    native::ShowScreenForKey();
     if (TakeNotedControlKey()) return true;
     const HANDLE input = ConsoleInput();
     if (input == INVALID_HANDLE_VALUE) return false;

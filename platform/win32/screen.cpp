@@ -1,10 +1,10 @@
-// The text screen of this process (platform/host/screen.h) on Windows: the
+// The text screen of this process (platform/native/screen.h) on Windows: the
 // console when standard output is one that can hold the PC's 80 by 24
 // screen, else a page printed when the run ends (a pipe or a file, as under
 // a script, or a console too small).
 #include <string>
 
-#include "platform/host/screen.h"
+#include "platform/native/screen.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/console_screen.h"
 
@@ -39,8 +39,8 @@ void WriteToConsole(HANDLE output, const std::string& utf8) {
 
 // In a pipe or a file the page is UTF-8, as it always was here: Windows
 // has no locale variables to tell a reader's character set by.
-void PrintPage(const host::Page& page, bool onStandardError) {
-    const std::string text = host::PageText(page, "\r\n", host::Charset::Utf8);
+void PrintPage(const native::Page& page, bool onStandardError) {
+    const std::string text = native::PageText(page, "\r\n", native::Charset::Utf8);
     if (Watched) WriteToConsole(Output, text);
     else WriteAll(onStandardError ? GetStdHandle(STD_ERROR_HANDLE) : Output, text);
 }
@@ -57,10 +57,10 @@ void Finish() {
     ConsoleRestore(Console);
 }
 
-host::ScreenSetup OpenConsole() {
+native::ScreenSetup OpenConsole() {
     Output = GetStdHandle(STD_OUTPUT_HANDLE);
     Watched = IsConsole(Output);
-    host::ScreenSetup setup{};
+    native::ScreenSetup setup{};
     setup.Watched = Watched;
     setup.Live = Watched && OpenConsoleScreen(Console, Output);
     setup.Rows = setup.Live ? Console.Rows : 0;
@@ -72,13 +72,13 @@ host::ScreenSetup OpenConsole() {
 }  // namespace
 
 void OpenScreen() {
-    host::UseScreen(OpenConsole);
-    host::OpenScreen();
+    native::UseScreen(OpenConsole);
+    native::OpenScreen();
 }
 
 void RestoreConsole() {
     // From the control handler: the state is read, never made, here.
-    if (host::ScreenIsLive()) ConsoleRestore(Console);
+    if (native::ScreenIsLive()) ConsoleRestore(Console);
 }
 
 }  // namespace panelset::win32

@@ -4,8 +4,8 @@
 // time; a console, which a person reads as it comes, gets each line at once.
 #include <string>
 
-#include "platform/host/line_buffer.h"
-#include "platform/host/screen.h"
+#include "platform/native/line_buffer.h"
+#include "platform/native/screen.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
@@ -43,21 +43,21 @@ uint16_t WriteToFile(const char* bytes, size_t count) {
     return DosSuccess;
 }
 
-host::LineBuffer Held{WriteToFile, {}, 0};
+native::LineBuffer Held{WriteToFile, {}, 0};
 
 }  // namespace
 
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
-    host::SendPageToStandardError();
+    native::SendPageToStandardError();
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return DosInvalidHandle;
     DWORD mode = 0;
     if (GetConsoleMode(output, &mode)) return WriteToConsole(output, line, length);
     std::string bytes(reinterpret_cast<const char*>(line), length);
     bytes += "\r\n";
-    return host::HoldLine(Held, bytes);
+    return native::HoldLine(Held, bytes);
 }
 
-uint16_t FlushStandardOutput() { return host::DeliverHeld(Held); }
+uint16_t FlushStandardOutput() { return native::DeliverHeld(Held); }
 
 }  // namespace panelset::win32

@@ -1,10 +1,10 @@
 #include "platform/win32/table.h"
 
-#include "platform/host/help_text.h"
-#include "platform/host/device_trap.h"
-#include "platform/host/dos_services.h"
-#include "platform/host/node_file_area.h"
-#include "platform/host/screen.h"
+#include "platform/native/help_text.h"
+#include "platform/native/device_trap.h"
+#include "platform/native/dos_answers.h"
+#include "platform/native/node_file_area.h"
+#include "platform/native/screen.h"
 #include "platform/win32/backend.h"
 
 // <windows.h> names its A/W pairs by macro; the table's entries are ours.
@@ -19,7 +19,7 @@ namespace {
 }  // namespace
 
 const PlatformOps Win32Platform = {
-    .GetDosVersion = host::GetDosVersion,
+    .GetDosVersion = native::GetDosVersion,
     .OpenFile = DosOpenFile,
     .CreateFile = DosCreateFile,
     .CreateNewFile = DosCreateNewFile,
@@ -36,17 +36,17 @@ const PlatformOps Win32Platform = {
     .FindFirst = FindFirst,
     .FindNext = FindNext,
     .EnvironmentByte = EnvironmentByte,
-    .InstallDeviceTrap = host::InstallDeviceTrap,
-    .RemoveDeviceTrap = host::RemoveDeviceTrap,
-    .PendingDeviceError = host::PendingDeviceError,
+    .InstallDeviceTrap = native::InstallDeviceTrap,
+    .RemoveDeviceTrap = native::RemoveDeviceTrap,
+    .PendingDeviceError = native::PendingDeviceError,
     .GetCommandTail = GetCommandTail,
     .ExitProcess = ExitProcess,
-    .PutCell = host::PutCell,
-    .ScrollUp = host::ScrollUp,
-    .SetCursor = host::SetCursor,
-    .QueryVideo = host::QueryVideo,
+    .PutCell = native::PutCell,
+    .ScrollUp = native::ScrollUp,
+    .SetCursor = native::SetCursor,
+    .QueryVideo = native::QueryVideo,
     .KeyPressed = KeyPressed,
-    .PauseIsWatched = host::PauseIsWatched,
+    .PauseIsWatched = native::PauseIsWatched,
     .Idle = Idle,
     .GetTime = GetTime,
     .GetDate = GetDate,
@@ -55,9 +55,9 @@ const PlatformOps Win32Platform = {
     .ExplainFailure = ExplainFailure,
     .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
-    .HostText = [](uint8_t kind) { return host::HostText(kind, host::HelpHome::Windows); },
+    .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
-    .NodeFileArea = host::NodeFileArea,
+    .NodeFileArea = native::NodeFileArea,
 };
 
 }  // namespace panelset::win32

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/dos_calls.h"
+#include "platform/msdos/dos_calls.h"
 
 namespace dostest {
 

@@ -15,7 +15,7 @@
 // call go on; "break=raised" that the program was ended there.
 #include <string_view>
 
-#include "platform/dos/dos_calls.h"
+#include "platform/msdos/dos_calls.h"
 #include "tests/dosbox/dos_report.h"
 
 using namespace panelset::dos;

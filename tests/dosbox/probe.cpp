@@ -4,8 +4,8 @@
 // B.DAT and C.DAT, PATH is set, and the command tail is chosen.
 #include <string_view>
 
-#include "platform/dos/dos_calls.h"
-#include "platform/dos/dos_platform.h"
+#include "platform/msdos/dos_calls.h"
+#include "platform/msdos/dos_platform.h"
 #include "tests/dosbox/dos_report.h"
 
 using panelset::DosPlatform;

@@ -19,8 +19,8 @@ namespace {
 void CheckRequest() {
     const NodeRequest& r = State.Request;
     Expect(r.NodeNumber >= 0 && r.NodeNumber <= 250, "node number out of range");
-    Expect(r.OperationGiven != True || (r.OperationCode >= 0 && r.OperationCode <= 6), "operation out of range");
-    Expect(r.StatusGiven != True || (r.StatusCode >= 0 && r.StatusCode <= 6), "status out of range");
+    Expect(!r.OperationGiven || (r.OperationCode >= 0 && r.OperationCode <= 6), "operation out of range");
+    Expect(!r.StatusGiven || (r.StatusCode >= 0 && r.StatusCode <= 6), "status out of range");
     Expect(r.BaudRate <= 65535, "baud above 65535 kept");
     Expect(r.BaudWord == static_cast<uint16_t>(r.BaudRate), "baud word is not the low 16 bits");
     Expect(r.UserText.Length <= TextCapacity && r.FromText.Length <= TextCapacity, "text past its capacity");

@@ -184,7 +184,7 @@ TEST_F(CommandLineTest, AcceptedRequests) {
         EXPECT_EQ(Request().NodeNumber, c.Node);
         EXPECT_EQ(Request().BaudRate, c.Baud);
         EXPECT_EQ(Request().BaudWord, c.BaudWord);
-        EXPECT_EQ(Request().BaudGiven, c.BaudGiven ? True : False);
+        EXPECT_EQ(Request().BaudGiven, c.BaudGiven);
     }
 }
 
@@ -194,9 +194,9 @@ TEST_F(CommandLineTest, TextsCodesAndFlags) {
     EXPECT_EQ(Request().FromText.View(), "FROM FIELD");
     EXPECT_EQ(Request().OperationCode, 1);
     EXPECT_EQ(Request().StatusCode, 3);
-    EXPECT_EQ(Request().UserGiven & Request().FromGiven & Request().OperationGiven & Request().StatusGiven, True);
-    EXPECT_EQ(Request().Quiet, True);
-    EXPECT_EQ(Request().Deactivate, False);
+    EXPECT_EQ(Request().UserGiven & Request().FromGiven & Request().OperationGiven & Request().StatusGiven, true);
+    EXPECT_EQ(Request().Quiet, true);
+    EXPECT_EQ(Request().Deactivate, false);
 
     struct Case {
         const char* Tail;
@@ -228,13 +228,13 @@ TEST_F(CommandLineTest, TextsCodesAndFlags) {
         SetUp();
         ASSERT_EQ(Parse(c.Tail), -1);
         EXPECT_EQ(Request().UserText.View(), c.User);
-        EXPECT_EQ(Request().UserGiven, c.UserGiven ? True : False);
+        EXPECT_EQ(Request().UserGiven, c.UserGiven);
         EXPECT_EQ(Request().FromText.View(), c.From);
         EXPECT_EQ(Request().OperationCode, c.Operation);
-        EXPECT_EQ(Request().OperationGiven, c.OperationGiven ? True : False);
+        EXPECT_EQ(Request().OperationGiven, c.OperationGiven);
         EXPECT_EQ(Request().StatusCode, c.Status);
-        EXPECT_EQ(Request().Deactivate, c.Deactivate ? True : False);
-        EXPECT_EQ(Request().Quiet, c.Quiet ? True : False);
+        EXPECT_EQ(Request().Deactivate, c.Deactivate);
+        EXPECT_EQ(Request().Quiet, c.Quiet);
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(CommandLineTest, TheResponseFileGivesItsLastLineWithTheNodeSwitchCaseKept
         if (c.Exit != -1) continue;
         EXPECT_EQ(Request().NodeNumber, c.Node);
         EXPECT_EQ(Request().UserText.View(), c.User);
-        EXPECT_EQ(Request().Quiet, c.Quiet ? True : False);
+        EXPECT_EQ(Request().Quiet, c.Quiet);
         EXPECT_EQ(OpenFileCount(), 0);
     }
 }

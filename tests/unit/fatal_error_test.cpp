@@ -257,7 +257,7 @@ TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst)
 }
 
 TEST_F(FatalErrorTest, QuietModeChangesNothingOnTheScreen) {
-    State.Request.Quiet = True;
+    State.Request.Quiet = true;
     State.ErrorText.Assign(VersionText);
     EnterDirectly();
     ExpectBand(20, VersionText);

@@ -186,8 +186,8 @@ protected:
         return ExitCodeOf([] {
                    ParseCommandLine();
                    State.NodeInfoPath.Assign(NodeInfoName);
-                   ReadNodeRecord();
-                   if (State.NodeNotInitialised != True) UpdateNodeRecord();
+                   ReadNodeRecord(State.Request);
+                   if (!State.NodeNotInitialised) UpdateNodeRecord(State.Request);
                })
             .value_or(-1);
     }
@@ -358,7 +358,7 @@ TEST_F(NodeRecordTest, ANodeWhoseRecordIsNotWhollyInTheFileIsNotInitialised) {
         WriteNodeInfo();
         FillScreen('.', 0);
         ASSERT_EQ(Update(c.Tail), -1);
-        EXPECT_EQ(State.NodeNotInitialised, c.Initialised ? False : True);
+        EXPECT_EQ(State.NodeNotInitialised, c.Initialised ? false : true);
         EXPECT_EQ(Writes(), c.Initialised ? 1u : 0u);  // the bit of an inactive node with nothing else to change
         if (!c.Initialised) {
             EXPECT_EQ(After(), Before);
@@ -572,7 +572,7 @@ TEST_F(NodeRecordTest, ARecordTheHostRemovedMeanwhileIsNotWritten) {
     faulty::OnCall(
         faulty::Op::Lock, 1, [&] { PutFile(NodeInfoName, shortened); }, "NODEINFO.DAT");
     ASSERT_EQ(Update("/N=3 /U=New"), -1);
-    EXPECT_EQ(State.NodeNotInitialised, True);
+    EXPECT_EQ(State.NodeNotInitialised, true);
     EXPECT_EQ(FileBytes(NodeInfoName), shortened);
 }
 
@@ -629,8 +629,8 @@ TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
                       SetCommandTail("/N=3 /U=Blocked");
                       ParseCommandLine();
                       State.NodeInfoPath.Assign(NodeInfoName);
-                      ReadNodeRecord();
-                      UpdateNodeRecord();
+                      ReadNodeRecord(State.Request);
+                      UpdateNodeRecord(State.Request);
                   }),
                   ExitFatalError);
         EXPECT_TRUE(lastCallMade);
@@ -642,13 +642,13 @@ TEST_F(NodeRecordTest, ALockRefusedToTheEndIsLetGoBeforeTheClose) {
 TEST_F(NodeRecordTest, TheFileIsOpenedForReadingAndWritingSharedUnderDosThree) {
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3"), -1);
-    EXPECT_EQ(State.OpenMode, 66);
+    EXPECT_EQ(OpenModes(), std::vector<uint8_t>{66});
     SetUp();
     SetDosVersion(2, 11);
     StartUp();
     WriteNodeInfo();
     ASSERT_EQ(Update("/N=3"), -1);
-    EXPECT_EQ(State.OpenMode, 2);
+    EXPECT_EQ(OpenModes(), std::vector<uint8_t>{2});
 }
 
 }  // namespace

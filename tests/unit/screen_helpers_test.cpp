@@ -22,12 +22,10 @@ TEST_F(ScreenHelpersTest, ShowCentredStartsAtFortyLessHalfTheLengthOnTheCursorRo
         FillScreen('.', 0);
         std::string text;
         for (int i = 0; i < c.Length; ++i) text += static_cast<char>('A' + i % 26);
-        State.MessageLine.Assign(text);
         SetColours(14, 1);
         MoveTo(7, 60);
-        ShowCentred();
+        ShowCentred(text);
         int shown = std::min(c.Length, 76);
-        EXPECT_EQ(State.MessageLine.View(), text.substr(0, shown));
         EXPECT_EQ(RowText(7), Repeat('.', c.Column - 1) + text.substr(0, shown) + Repeat('.', 81 - c.Column - shown));
         if (shown > 0) {
             EXPECT_EQ(CellAttribute(7, c.Column), Attribute(14, 1));
@@ -40,9 +38,7 @@ TEST_F(ScreenHelpersTest, ShowCentredStartsAtFortyLessHalfTheLengthOnTheCursorRo
 TEST_F(ScreenHelpersTest, ClearBandBlanksColumnsTwoToSeventyEightInTheCurrentColours) {
     FillScreen('#', Attribute(15, 4));
     SetColours(11, 1);
-    State.BandTop = 22;
-    State.BandBottom = 23;
-    ClearBand();
+    ClearBand(22, 23);
     for (int row : {22, 23}) {
         EXPECT_EQ(RowText(row), "#" + Repeat(' ', 77) + "##");
         EXPECT_EQ(CellAttribute(row, 2), Attribute(11, 1));
@@ -52,10 +48,8 @@ TEST_F(ScreenHelpersTest, ClearBandBlanksColumnsTwoToSeventyEightInTheCurrentCol
     EXPECT_EQ(RowText(21), Repeat('#', 80));
     EXPECT_EQ(RowText(24), Repeat('#', 80));
 
-    State.BandTop = 23;
-    State.BandBottom = 22;
     FillScreen('#', 0);
-    ClearBand();
+    ClearBand(23, 22);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row), Repeat('#', 80));
 }
 
@@ -66,27 +60,24 @@ TEST_F(ScreenHelpersTest, TimedPauseTicksTenTimesASecondUntilAKeyCutsItShort) {
         const char* Name;
         int16_t Seconds;
         int KeyAfter;  // -1: no key, 0: waiting before the pause
-        int16_t SecondsAfter;
-        int Ticks;  // key checks, one per tick
+        int Ticks;     // key checks, one per tick
         int KeysLeft;
         int Slack;  // a tick ends early when a sample rounds a half to even
     };
     const Case cases[] = {
-        {"zero returns at once and leaves the key", 0, 0, 0, 0, 1, 0},
-        {"negative returns at once, multiplied", -3, 0, -30, 0, 1, 0},
-        {"five seconds without a key", 5, -1, 0, 50, 0, 0},
-        {"a waiting key ends the first tick", 5, 0, 0, 1, 0, 0},
-        {"a key after one second", 5, 100, 0, 10, 0, 1},
-        {"fifteen seconds", 15, -1, 0, 150, 0, 0},
+        {"zero returns at once and leaves the key", 0, 0, 0, 1, 0},
+        {"negative returns at once", -3, 0, 0, 1, 0},
+        {"five seconds without a key", 5, -1, 50, 0, 0},
+        {"a waiting key ends the first tick", 5, 0, 1, 0, 0},
+        {"a key after one second", 5, 100, 10, 0, 1},
+        {"fifteen seconds", 15, -1, 150, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ResetFake();
         if (c.KeyAfter >= 0) PushKeyAfter(c.KeyAfter);
         uint32_t start = TimeInHundredths();
-        State.PauseSeconds = c.Seconds;
-        TimedPause();
-        EXPECT_EQ(State.PauseSeconds, c.SecondsAfter);
+        TimedPause(c.Seconds);
         EXPECT_NEAR(KeyChecks(), c.Ticks, c.Slack);
         EXPECT_EQ(PendingKeys(), c.KeysLeft);
         EXPECT_NEAR(double(TimeInHundredths() - start), c.Ticks * 10.0, 10.0);
@@ -98,9 +89,7 @@ TEST_F(ScreenHelpersTest, TimedPauseTicksTenTimesASecondUntilAKeyCutsItShort) {
 TEST_F(ScreenHelpersTest, APauseThatNobodyWatchesDoesNotWait) {
     SetPauseIsWatched(false);
     PushKey();
-    State.PauseSeconds = 15;
-    TimedPause();
-    EXPECT_EQ(State.PauseSeconds, 0);
+    TimedPause(15);
     EXPECT_EQ(IdleCalls(), 0);
     EXPECT_EQ(PendingKeys(), 1);
 }
@@ -111,10 +100,8 @@ TEST_F(ScreenHelpersTest, TimedPauseRunsThroughTheSampleWrapAndMidnight) {
         SCOPED_TRACE(int(start.Hour));
         ResetFake();
         SetTime(start.Hour, start.Minute, start.Second, start.Hundredths);
-        State.PauseSeconds = 5;
-        TimedPause();
+        TimedPause(5);
         EXPECT_EQ(KeyChecks(), 50);
-        EXPECT_EQ(State.PauseSeconds, 0);
     }
 }
 
@@ -158,21 +145,20 @@ TEST_F(ScreenHelpersTest, NormaliseColoursAdaptsToTheDisplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Fore << " on " << c.Back << " flags " << c.Flags);
         SetReportedVideo(25, c.Flags);
-        State.ForeColour = c.Fore;
-        State.BackColour = c.Back;
-        NormaliseColours();
-        EXPECT_EQ(State.ForeColour, c.WantFore);
-        EXPECT_EQ(State.BackColour, c.WantBack);
+        Colours shown = NormaliseColours({c.Fore, c.Back}, QueryVideo());
+        EXPECT_EQ(shown.Fore, c.WantFore);
+        EXPECT_EQ(shown.Back, c.WantBack);
+        UseColours(c.Fore, c.Back);
         MoveTo(1, 1);
         Print("X");
         EXPECT_EQ(CellAttribute(1, 1), Attribute(c.WantFore, c.WantBack));
-        NormaliseColours();  // its own result is a fixed point
-        EXPECT_EQ(State.ForeColour, c.WantFore);
-        EXPECT_EQ(State.BackColour, c.WantBack);
+        Colours again = NormaliseColours(shown, QueryVideo());  // its own result is a fixed point
+        EXPECT_EQ(again.Fore, c.WantFore);
+        EXPECT_EQ(again.Back, c.WantBack);
     }
 }
 
-TEST_F(ScreenHelpersTest, NormaliseColoursTakesTwentyFourRowsWhenTheCountIsUnknownOrHerculesIsThere) {
+TEST_F(ScreenHelpersTest, UseColoursTakesTwentyFourRowsWhenTheCountIsUnknownOrHerculesIsThere) {
     struct Case {
         int16_t Reported;
         uint16_t Flags;
@@ -189,10 +175,7 @@ TEST_F(ScreenHelpersTest, NormaliseColoursTakesTwentyFourRowsWhenTheCountIsUnkno
     };
     for (const Case& c : cases) {
         SetReportedVideo(c.Reported, c.Flags);
-        State.ForeColour = 7;
-        State.BackColour = 0;
-        NormaliseColours();
-        EXPECT_EQ(State.ScreenRows, c.Rows) << c.Reported << " rows, flags " << c.Flags;
+        EXPECT_EQ(UseColours(7, 0), c.Rows) << c.Reported << " rows, flags " << c.Flags;
     }
 }
 
@@ -208,10 +191,8 @@ std::string BoxRow(const std::string& inside) {
 
 TEST_F(ScreenHelpersTest, DrawBannerFramesTheScreenAndCentresTheThreeLines) {
     FillScreen('.', 0);
-    State.BannerLines[0].Assign(" PANELSET ");
-    State.BannerLines[1].Assign(" second ");
-    State.BannerLines[2].Assign(" third line ");
-    DrawBanner();
+    const std::string_view lines[] = {" PANELSET ", " second ", " third line "};
+    DrawBanner(lines);
     EXPECT_EQ(RowText(1, 1, 79), Rule(201, 187));
     EXPECT_EQ(RowText(2, 1, 79), BoxRow(CentredInside(" PANELSET ")));
     EXPECT_EQ(RowText(3, 1, 79), BoxRow(CentredInside(" second ")));
@@ -239,11 +220,10 @@ TEST_F(ScreenHelpersTest, DrawBannerPutsTheBottomRuleOnTheLastRowItIsTold) {
         SetScreenRows(c.PhysicalRows);
         SetReportedVideo(c.Reported, c.Flags);
         InitConsole();
-        State.BannerLines[0].Assign("x");
-        DrawBanner();
+        const std::string_view lines[] = {"x"};
+        DrawBanner(lines);
         EXPECT_EQ(RowText(c.Bottom, 1, 79), Rule(200, 188));
         EXPECT_EQ(RowText(c.Bottom - 1, 1, 79), BoxRow(""));
-        EXPECT_EQ(State.ScreenRows, c.Bottom);
     }
 }
 
@@ -258,10 +238,8 @@ TEST_F(ScreenHelpersTest, DrawBannerSkipsEmptyLinesAndPlacesTheSeparatorAfterThe
         SCOPED_TRACE(c.Separator);
         ResetProgramState();
         InitConsole();
-        if (c.First) State.BannerLines[0].Assign("one");
-        if (c.Second) State.BannerLines[1].Assign("two");
-        if (c.Third) State.BannerLines[2].Assign("three");
-        DrawBanner();
+        const std::string_view lines[] = {c.First ? "one" : "", c.Second ? "two" : "", c.Third ? "three" : ""};
+        DrawBanner(lines);
         const char* texts[] = {"one", "two", "three"};
         bool present[] = {c.First, c.Second, c.Third};
         for (int k = 0; k < 3; ++k)

@@ -68,7 +68,6 @@ TEST_F(WildcatConfigTest, TheFileIsLookedForHereThenAlongPathAndOpenedByItsFullN
         EXPECT_EQ(LastOpened(), c.Opened);
         EXPECT_EQ(State.Config.Version, 4);
         EXPECT_TRUE(State.ErrorText.Empty());
-        EXPECT_EQ(State.FileHandle, 0);
         EXPECT_EQ(OpenFileCount(), 0);
     }
 }
@@ -241,7 +240,8 @@ TEST_F(WildcatConfigTest, TheFileIsOpenedReadOnlyAndSharedUnderDosThree) {
         StartUp();
         PutFile("C:\\MAKEWILD.DAT", Bytes({}));
         ASSERT_EQ(Read(), -1);
-        EXPECT_EQ(State.OpenMode, c.Mode);
+        ASSERT_FALSE(OpenModes().empty());
+        EXPECT_EQ(OpenModes().back(), c.Mode);
     }
 }
 

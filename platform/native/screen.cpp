@@ -1,0 +1,101 @@
+#include "platform/native/screen.h"
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace panelset::native {
+namespace {
+
+struct ScreenState {
+    bool Open;
+    ScreenSetup Setup;
+    bool PageShown;            // the page has been printed as it stands
+    bool PageToStandardError;  // standard output carries the node list
+    Page Memory;
+};
+
+ScreenState Current;
+ScreenSetup (*AskSetup)() = nullptr;
+
+ScreenState& Screen() {
+    if (!Current.Open) {
+        Current.Open = true;
+        Current.Setup = AskSetup();
+        ClearPage(Current.Memory);
+        // A blank page prints as nothing: a run that draws nothing has no
+        // page to render at its end.
+        Current.PageShown = true;
+    }
+    return Current;
+}
+
+bool Live(const ScreenState& screen) { return screen.Setup.Live; }
+
+void PrintPage(ScreenState& screen, bool runFailed = false) {
+    const bool toError = screen.PageToStandardError || (runFailed && !screen.Setup.Watched);
+    screen.Setup.PrintPage(screen.Memory, toError);
+    screen.PageShown = true;
+}
+
+}  // namespace
+
+void UseScreen(ScreenSetup (*setup)()) { AskSetup = setup; }
+
+void OpenScreen() { Screen(); }
+
+bool ScreenIsLive() { return Current.Open && Live(Current); }
+
+void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
+    ScreenState& screen = Screen();
+    if (Live(screen)) return screen.Setup.Draw.Put(row, column, character, attribute);
+    screen.PageShown = false;
+    PutPageCell(screen.Memory, row, column, character, attribute);
+}
+
+void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
+    ScreenState& screen = Screen();
+    if (Live(screen)) return screen.Setup.Draw.ScrollUp(top, bottom, attribute);
+    screen.PageShown = false;
+    ScrollPageUp(screen.Memory, top, bottom, attribute);
+}
+
+void SetCursor(uint8_t row, uint8_t column) {
+    ScreenState& screen = Screen();
+    if (Live(screen)) screen.Setup.Draw.MoveCursor(row, column);
+}
+
+void QueryVideo(int16_t* rows, uint16_t* flags) {
+    ScreenState& screen = Screen();
+    *rows = static_cast<int16_t>(Live(screen) ? screen.Setup.Rows : 0);
+    *flags = ColourSuppressed() ? 0 : VideoColour;
+}
+
+bool PauseIsWatched() { return Screen().Setup.Watched; }
+
+void FlushScreen() {
+    ScreenState& screen = Screen();
+    if (Live(screen)) screen.Setup.Draw.Flush();
+}
+
+void ShowScreenForKey() {
+    ScreenState& screen = Screen();
+    // The end prints the page only if it has changed since.
+    if (!Live(screen) && screen.Setup.Watched && !screen.PageShown) return PrintPage(screen);
+    FlushScreen();
+}
+
+void FinishScreen(bool runFailed) {
+    ScreenState& screen = Screen();
+    if (Live(screen)) return screen.Setup.Draw.Finish();
+    if (!screen.PageShown) PrintPage(screen, runFailed);
+}
+
+void SendPageToStandardError() { Current.PageToStandardError = true; }
+
+bool ColourSuppressed() {
+    const char* value = std::getenv("NO_COLOR");
+    return value && *value;
+}
+
+}  // namespace panelset::native

@@ -1,0 +1,133 @@
+// The real program with its output in a pipe, where the drive table decides
+// which files it finds.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/posix/screen_reader.h"
+#include "tests/support/scratch_dir.h"
+
+namespace panelset::posix {
+namespace {
+
+struct PageRun {
+    std::string Output;
+    int ExitCode = -1;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// `environment` is more for env(1): "-u NAME" or "NAME=value" words.  The
+// output is standard output and standard error together: a failed run
+// prints its page on standard error.
+PageRun RunIn(const std::string& directory, const std::string& driveC, const std::string& arguments,
+              const std::string& environment = "") {
+    const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR " + environment +
+                                " PANELSET_DRIVE_C=" + Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments +
+                                " < /dev/null 2>&1";
+    PageRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Output.append(buffer, got);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+    return run;
+}
+
+void MakeHost(const std::string& directory, const std::string& nodeInfoDir) {
+    const std::string make = std::string(MKBBS_BINARY) + " " + Quoted(directory) + " --nodeinfo-dir " +
+                             Quoted(nodeInfoDir) + " > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(PageRun, OutsideEveryDriveTheCurrentDirectoryIsTheRootOfC) {
+    support::ScratchDir tree{"posix"};
+    MakeHost(tree.Path("c"), "C:\\");
+    MakeHost(tree.Path("elsewhere"), "C:\\");  // the host's own directory: not on any drive
+    const std::string before = Contents(tree.Path("elsewhere/NODEINFO.DAT"));
+    const PageRun run = RunIn(tree.Path("elsewhere"), tree.Path("c"), "/N=1 /U=ROOTED");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_NE(Contents(tree.Path("c/NODEINFO.DAT")).find("ROOTED"), std::string::npos);
+    EXPECT_EQ(Contents(tree.Path("elsewhere/NODEINFO.DAT")), before);
+}
+
+TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
+    // DOS names a current directory in at most 63 bytes.  Deeper, the
+    // program must not fall back on another directory (here the root, which
+    // holds a host of its own) and update the wrong node file.
+    support::ScratchDir tree{"posix"};
+    std::string deep = "WC";
+    while (deep.size() <= 63) deep = "ABCDEFGHIJ/" + deep;
+    MakeHost(tree.Path(deep), "C:\\");
+    MakeHost(tree.Root(), "C:\\");
+    const std::string rootBefore = Contents(tree.Path("NODEINFO.DAT"));
+    const PageRun run = RunIn(tree.Path(deep), tree.Root(), "/N=1 /U=DEEP");
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_NE(run.Output.find("Unable to locate MAKEWILD.DAT"), std::string::npos) << run.Output;
+    EXPECT_EQ(Contents(tree.Path("NODEINFO.DAT")), rootBefore);
+}
+
+TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
+    support::ScratchDir tree{"posix"};
+    MakeHost(tree.Path("bbs/WC"), "D:\\WC\\");
+    const std::string mapped = "cd " + Quoted(tree.Path("bbs/WC")) +
+                               " && PANELSET_DRIVE_D=" + Quoted(tree.Path("bbs")) + " " + PANELSET_BINARY +
+                               " /N=1 /U=ONDRIVED /Q";
+    EXPECT_EQ(WEXITSTATUS(std::system(mapped.c_str())), 0);
+    EXPECT_NE(Contents(tree.Path("bbs/WC/NODEINFO.DAT")).find("ONDRIVED"), std::string::npos);
+    // Unmapped, D:\WC\NODEINFO.DAT cannot be opened.
+    const PageRun run = RunIn(tree.Path("bbs/WC"), "/", "/N=1 /U=NODRIVE");
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_EQ(Contents(tree.Path("bbs/WC/NODEINFO.DAT")).find("NODRIVE"), std::string::npos);
+}
+
+// The page in the locale's character set: Latin-1 has the accented
+// letters but no box characters, ASCII neither; UTF-8 has them all.
+TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
+    struct Case {
+        const char* Name;
+        const char* Environment;
+        bool Utf8;
+        const char* User;
+    };
+    const Case cases[] = {
+        {"C", "-u LC_ALL -u LC_CTYPE LANG=C", false, "User: GU?"},
+        {"unset", "-u LC_ALL -u LC_CTYPE -u LANG", false, "User: GU?"},
+        // LC_ALL outranks LC_CTYPE, which outranks LANG.
+        {"C over UTF-8", "LC_ALL=C LC_CTYPE=C.UTF-8 LANG=C.UTF-8", false, "User: GU?"},
+        {"Latin-1", "-u LC_ALL LC_CTYPE=en_US.ISO-8859-1 LANG=C.UTF-8", false, "User: GU\xE9"},
+        {"UTF-8", "-u LC_ALL -u LC_CTYPE LANG=en_US.utf8", true, "User: GU\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        support::ScratchDir tree{"posix"};
+        MakeHost(tree.Path("WC"), "C:\\WC\\");
+        const PageRun run = RunIn(tree.Path("WC"), tree.Root(), "/N=1 /U=Gu\xC3\xA9", c.Environment);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        // No escape, and no byte that a terminal of an 8-bit set takes for
+        // a control code (0x80-0x9F).
+        for (char byte : run.Output) {
+            const auto value = static_cast<unsigned char>(byte);
+            ASSERT_TRUE(value != 0x1B && (c.Utf8 || value < 0x80 || value >= 0xA0)) << int(value);
+        }
+        ExpectWholeScreen(
+            support::Page(run.Output, "\n", c.Utf8 ? support::Cells::Utf8 : support::Cells::Bytes).CellRows(), 24,
+            c.Utf8 ? Utf8Box : AsciiBox, {"EXISTING RECORD", c.User, "NODEINFO.DAT is updated."});
+    }
+}
+
+}  // namespace
+}  // namespace panelset::posix
