@@ -138,7 +138,8 @@ std::string RefusalAdvice(const FailureFacts& facts, const HostNaming& naming) {
         const std::string user = "the user this run is under (" + HostText(naming.RunUser(), naming) + ")";
         if (!naming.OwnerAndMode) return "check the file's permissions for " + user;
         const std::string owner = HostText(naming.OwnerAndMode(facts.DosName), naming);
-        if (owner.empty()) return "check " + user + " against the owner and mode of the file and of the folders above it";
+        if (owner.empty())
+            return "check " + user + " against the owner and mode of the file and of the folders above it";
         return "check " + user + " against the file's owner and mode (" + owner + ")";
     }
     case DosFileNotFound:
@@ -203,7 +204,8 @@ std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
     if (!deep.empty()) return "cannot look for " + DosText(facts.DosName, naming) + " here: " + deep;
     // A drive that stands for a file has no folders to search.
     const std::string notAFolder = naming.CurrentDriveNotAFolder ? naming.CurrentDriveNotAFolder() : std::string{};
-    if (!notAFolder.empty()) return "cannot find " + DosText(facts.DosName, naming) + ": " + HostText(notAFolder, naming);
+    if (!notAFolder.empty())
+        return "cannot find " + DosText(facts.DosName, naming) + ": " + HostText(notAFolder, naming);
     std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " +
                        HostText(naming.CurrentDirectory(), naming);
     std::string skipped;

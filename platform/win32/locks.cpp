@@ -93,8 +93,7 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     // be locked that is the first unlock, which the core makes only after
     // its last write.  While the core merely waits for another program's
     // lock nothing is changed yet, and Ctrl-C ends the run there and then.
-    if (lock && HandleIsWritable(handle) && (result == DosSuccess || result == DosInvalidFunction))
-        UpdateFile = file;
+    if (lock && HandleIsWritable(handle) && (result == DosSuccess || result == DosInvalidFunction)) UpdateFile = file;
     if (!lock && !AnyHeld()) {
         UpdateFile = INVALID_HANDLE_VALUE;
         EndRecordUpdate();

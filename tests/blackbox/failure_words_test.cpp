@@ -116,15 +116,15 @@ const WordsCase WordsCases[] = {
     {"DriveCByDefault",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found; " +
-         DriveCAdvice + "<root>",
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found; " + DriveCAdvice +
+         "<root>",
      {},
      [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
     {"DriveCByDefaultAwayFromTheBbsFolder",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found; " +
-         DriveCAdvice + "FOLDER, FOLDER being the folder that stands for C:\\",
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found; " + DriveCAdvice +
+         "FOLDER, FOLDER being the folder that stands for C:\\",
      {},
      [](Host& h) {
          h.Env.erase("PANELSET_DRIVE_C");
@@ -265,9 +265,8 @@ const WordsCase WordsCases[] = {
     {"PathFolderTooDeepIsSkipped",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/" + std::string(77, 'D') +
-         "; skipped <root>/" + std::string(78, 'D') +
-         ", too deep for a DOS name (81 characters, DOS searches a PATH folder of at most 80)",
+     "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/" + std::string(77, 'D') + "; skipped <root>/" +
+         std::string(78, 'D') + ", too deep for a DOS name (81 characters, DOS searches a PATH folder of at most 80)",
      {},
      [](Host& h) {
          h.Drive.MakeDir("WORK");

@@ -227,8 +227,8 @@ TEST(ClosedStandardDescriptors, NeverTakenByTheFilesOfTheRun) {
         SCOPED_TRACE(std::string(c.Closing) + " " + c.Args[0]);
         Host host;
         const Bytes before = host.NodeInfo();
-        RunOptions options{host.Drive.Path("WC"), host.Env,
-                           {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.Closing}};
+        RunOptions options{
+            host.Drive.Path("WC"), host.Env, {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.Closing}};
         const RunResult run = RunProgram(c.Args, options);
         EXPECT_EQ(run.ExitCode, c.ExitCode);
         EXPECT_EQ(host.NodeInfo(), c.Updated ? WithChange(before, 1, {.Active = true, .User = "CLOSED"}) : before);
