@@ -175,6 +175,21 @@ struct ErrorLogFacts {
     uint8_t DeviceError;
 };
 
+// A host name given on the host's own command line: argument Index, from
+// byte Offset on (after "--bbs=" or "-C"), to be read as the host spells
+// it rather than in code page 437.
+struct HostNameArgument {
+    bool Given;
+    uint16_t Index;
+    uint16_t Offset;
+};
+
+// What the host's own command line says of the host's settings.
+struct HostSetup {
+    HostNameArgument Bbs;  // the folder to run in, as if started there
+    HostNameArgument Log;  // where the error log's entries go
+};
+
 struct PlatformOps {
     // ---- DOS services (int 21h) ----
     void (*GetDosVersion)(uint8_t* major, uint8_t* minor);                    // 30h
@@ -281,6 +296,12 @@ struct PlatformOps {
     // One line on standard error, after the screen like the failure line:
     // `count` characters of the text given for `option` are stored as "?".
     void (*NoteReplacedCharacters)(std::string_view option, uint16_t count);
+    // Once the host's own command line has been read: the host takes its
+    // settings (a settings file, the BBS folder to run in, the error log's
+    // place) before anything is looked for.  It ends the run itself, with
+    // exit code 2 and its line on standard error, when one cannot be used.
+    // Null where a host has no settings of its own.
+    void (*SetUpHost)(const HostSetup* setup);
 
     // ---- memory ----
     // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where

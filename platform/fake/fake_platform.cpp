@@ -100,6 +100,7 @@ const PlatformOps Table = {
     .GetArgument = nullptr,
     .HostText = nullptr,
     .NoteReplacedCharacters = nullptr,
+    .SetUpHost = nullptr,
     .NodeFileArea = FakeNodeFileArea,
 };
 

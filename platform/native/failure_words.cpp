@@ -1,7 +1,7 @@
 #include "platform/native/failure_words.h"
 
 #include "dos/location_service.h"
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
 #include "state/failure.h"
 
 namespace panelset::native {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/posix/cp437.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
@@ -163,8 +164,14 @@ const DriveTable& HostDrives() {
         const std::string cwd = HostCurrentDirectory();
         std::array<std::string, DriveCount> roots;
         const std::array<const char*, DriveCount> values = DriveVariables();
-        for (int drive = 0; drive < DriveCount; ++drive)
+        // A variable of the environment is the caller's word over the
+        // settings file's, for its one drive.
+        const native::HostSettings& settings = Settings();
+        for (int drive = 0; drive < DriveCount; ++drive) {
+            const std::string setting(settings.Drives[drive].Value.View());
             if (values[drive] && *values[drive]) roots[drive] = CanonicalRoot(values[drive], cwd);
+            else if (settings.Drives[drive].Given()) roots[drive] = CanonicalRoot(setting.c_str(), cwd);
+        }
         return MakeDriveTable(std::move(roots), cwd);
     }();
     return drives;

@@ -19,6 +19,7 @@
 #include "platform/posix/standard_output.h"
 #include "platform/posix/control.h"
 #include "platform/posix/directory.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
@@ -78,6 +79,7 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .SetUpHost = SetUpHost,
     .NodeFileArea = native::NodeFileArea,
 };
 
