@@ -105,6 +105,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     const IoCase& c = GetParam();
     std::string strace = FindTool("strace");
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
     MakewildPlan config;
     config.Length = 100000;
     NodeInfoPlan nodes;
@@ -122,8 +124,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 
     ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     std::string trace = traceDir.ReadText("trace");
-    if (trace.find("openat") == std::string::npos && trace.find("open(") == std::string::npos)
-        SKIP_OUTSIDE_CI("strace cannot trace here: " << run.Stderr);
+    ASSERT_TRUE(trace.find("openat") != std::string::npos || trace.find("open(") != std::string::npos)
+        << "the program opened nothing that strace saw: " << run.Stderr << trace;
     auto traffic = ParseTrace(trace);
     std::string makewild = std::filesystem::canonical(host.Drive.Path("WC/MAKEWILD.DAT")).string();
     std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
@@ -185,17 +187,15 @@ TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
     GTEST_SKIP() << "the sanitizers' runtimes make calls of their own";
 #endif
     std::string strace = FindTool("strace");
-    if (strace.empty()) {
-        if (RunningInCi()) FAIL() << "strace is required in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
     NodeInfoPlan nodes;
     nodes.Nodes.resize(251);
     Host host(MakewildPlan{}, nodes);
     const int first = CountedCalls(strace, host, {"/N=0", "/B=14400", "/Q"});
     const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
-    if (first < 0 && !RunningInCi()) GTEST_SKIP() << "strace cannot count here";
-    EXPECT_GT(first, 0);
+    EXPECT_GT(first, 0) << "strace gave no count";
     EXPECT_LE(last, 33);
     EXPECT_EQ(last, first);
 }
