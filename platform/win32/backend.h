@@ -91,8 +91,9 @@ bool TakeNotedControlKey();
 // `lastWords`, when given, writes after the screen's last output.
 [[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 
-// failure_report.cpp: the line on standard error for a run that ends
-// without an update, kept by ExplainFailure and written at the end.
+// failure_naming.cpp: how the line on standard error for a run that ends
+// without an update names things; kept (platform/native) by ExplainFailure
+// and written at the end.
 void ExplainFailure(const FailureFacts* facts);
 void ExplainErrorLog(const ErrorLogFacts* facts);
 void NoteReplacedCharacters(std::string_view option, uint16_t count);

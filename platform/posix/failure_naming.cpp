@@ -1,4 +1,4 @@
-#include "platform/posix/failure_report.h"
+#include "platform/posix/failure_naming.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +11,7 @@
 #include "platform/native/charset.h"
 #include "platform/native/device_trap.h"
 #include "platform/native/failure_words.h"
+#include "platform/native/kept_failure_line.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/error_codes.h"
@@ -19,9 +20,6 @@
 
 namespace panelset::posix {
 namespace {
-
-std::string Notes;
-std::string Line;
 
 std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
 
@@ -211,29 +209,25 @@ native::HostNaming Naming() {
 void ExplainFailure(const FailureFacts* facts) {
     // From here the run is ending: a signal must not cost it its line.
     KeepRunThroughSignals();
-    Line = native::FailureLine(*facts, Naming()) + "\n";
+    native::KeepFailureLine(*facts, Naming());
 }
 
-void ExplainErrorLog(const ErrorLogFacts* facts) {
-    if (Line.empty()) return;
-    Line.insert(Line.size() - 1, native::ErrorLogSentence(*facts, Naming()));
-}
+void ExplainErrorLog(const ErrorLogFacts* facts) { native::AddErrorLogSentence(*facts, Naming()); }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
-    Notes += native::ReplacedCharactersLine(option, count) + "\n";
+    native::KeepReplacedCharactersNote(option, count);
 }
 
 void WriteFailureLine() {
-    Line.insert(0, Notes);
-    Notes.clear();
-    if (!Line.empty()) IgnoreBrokenPipe();
+    const std::string text = native::TakeKeptFailureText();
+    if (text.empty()) return;
+    IgnoreBrokenPipe();
     size_t written = 0;
-    while (written < Line.size()) {
-        const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);
+    while (written < text.size()) {
+        const ssize_t done = write(STDERR_FILENO, text.data() + written, text.size() - written);
         if (done <= 0) break;  // nobody to tell: the exit code still says it
         written += static_cast<size_t>(done);
     }
-    Line.clear();
 }
 
 }  // namespace panelset::posix
