@@ -8,9 +8,7 @@ std::string Line;
 
 }  // namespace
 
-void KeepFailureLine(const FailureFacts& facts, const HostNaming& naming) {
-    Line = FailureLine(facts, naming);
-}
+void KeepFailureLine(const FailureFacts& facts, const HostNaming& naming) { Line = FailureLine(facts, naming); }
 
 void AddErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming) {
     if (!Line.empty()) Line += ErrorLogSentence(facts, naming);

@@ -28,8 +28,8 @@ struct HandleSlot {
     bool OwnsDescriptor = false;
     bool Writable = false;
     bool KeepsPosition = false;
-    off_t Position = 0;      // where the program stands in the file
-    off_t HostPosition = 0;  // where the descriptor stands
+    off_t Position = 0;              // where the program stands in the file
+    off_t HostPosition = 0;          // where the descriptor stands
     bool WritesHoldSignals = false;  // the records it writes are locked
     // The name the file was opened by, and the file's identity once a
     // status call has told it, so that a replacement can be seen.
