@@ -97,6 +97,8 @@ bool TakeNotedControlKey();
 void ExplainFailure(const FailureFacts* facts);
 void ExplainErrorLog(const ErrorLogFacts* facts);
 void NoteReplacedCharacters(std::string_view option, uint16_t count);
+// The program's own paragraphs of the help page (HostTextKind).
+std::string_view HelpParagraph(uint8_t kind);
 void WriteFailureLine();
 
 }  // namespace panelset::win32
