@@ -212,8 +212,12 @@ uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
 }
 
 // Append access without write access: Windows puts each write at the end
-// of the file as one piece, whoever else appends meanwhile.
+// of the file as one piece, whoever else appends meanwhile.  Read access
+// lets the core look at the end (a line cut short); a file the user may
+// append to but not read is still appended to, without that look.
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {
+    const uint16_t error = OpenErrorLog(nameZ, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, handle);
+    if (error != DosAccessDenied || LinkRefused) return error;
     return OpenErrorLog(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, handle);
 }
 
