@@ -79,11 +79,12 @@ std::string DosMeaning(int code) {
     }
 }
 
-std::string ECodeMeaning(int16_t eCode, const HostNaming& naming) {
-    if (eCode == RefusalECode(DosFailedByTrap)) eCode = naming.PendingDeviceError();
-    else if (IsRefusal(eCode)) return DosMeaning(RefusedDosError(eCode));
-    std::string device(DeviceMeaning(eCode));
-    if (device.empty()) device = "number " + std::to_string(eCode);
+// What DOS said of the call: its refusal, or the device error the trap
+// recorded (also behind DOS's "fail").
+std::string FailureMeaning(FileFailure failure) {
+    if (failure.DosError != DosSuccess && failure.DosError != DosFailedByTrap) return DosMeaning(failure.DosError);
+    std::string device(DeviceMeaning(failure.DeviceError));
+    if (device.empty()) device = "number " + std::to_string(failure.DeviceError);
     return "device error: " + device;
 }
 
@@ -132,7 +133,7 @@ std::string_view LastName(std::string_view dosName) {
 // What to look at for a refusal that is no lock: the rights the run has,
 // or the folder that the name was made from.
 std::string RefusalAdvice(const FailureFacts& facts, const HostNaming& naming) {
-    switch (RefusedDosError(facts.ECode)) {
+    switch (facts.Failure.DosError) {
     case DosAccessDenied: {
         if (!naming.RunUser) return {};
         const std::string user = "the user this run is under (" + HostText(naming.RunUser(), naming) + ")";
@@ -158,17 +159,17 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // Standard output is no file of the host's: whatever refused it, no
     // other program holds NODEINFO.DAT for it.
     if (facts.Call == FileCallStandardOutput)
-        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
-    if (IsContention(facts.ECode)) {
+        return "cannot write the node list to standard output: " + FailureMeaning(facts.Failure);
+    if (IsContention(facts.Failure)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
-                           ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
+                           FailureMeaning(facts.Failure) + "); gave up after " + std::to_string(facts.Attempts) +
                            " attempts";
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
     const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile()
                                                                                     : std::string_view{};
-    const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
+    const std::string meaning = notAFile.empty() ? FailureMeaning(facts.Failure)
                                                  : "it is " + std::string(notAFile) + ", not a file";
     // A text beside a refused call says what led to the call: the file was
     // replaced, and the one there now cannot be used.
@@ -177,7 +178,8 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // A refusal answers at once, every time: the count of tries would only
     // make a few milliseconds read like a hang.  A failing device is
     // another matter.
-    const bool refused = IsRefusal(facts.ECode) && facts.ECode != RefusalECode(DosFailedByTrap);
+    const bool refused = facts.Failure.DosError != DosSuccess && facts.Failure.DosError != DosFailedByTrap &&
+                         facts.Failure.DeviceError == 0;
     if (facts.Attempts > 1 && !refused) line += " (tried " + std::to_string(facts.Attempts) + " times)";
     std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
     if (advice.empty() && refused && notAFile.empty() && facts.Call == FileCallOpen)
@@ -343,11 +345,8 @@ std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& namin
         return "; " + DosText(facts.DosName, naming) + " is a symbolic link; no entry written";
     const std::string log = Named(facts.DosName, naming);
     if (!facts.Written) {
-        std::string reason;
-        if (facts.DosError == DosFailedByTrap || (facts.DosError == DosSuccess && facts.DeviceError != 0))
-            reason = "device error: " + std::string(DeviceMeaning(facts.DeviceError));
-        else if (facts.DosError != DosSuccess) reason = DosMeaning(facts.DosError);
-        else reason = TrappedMeaning(facts.FailureNumber);
+        const std::string reason = Failed(facts.Failure) ? FailureMeaning(facts.Failure)
+                                                         : std::string(TrappedMeaning(facts.FailureNumber));
         return "; the error log " + log + " could not be written: " + reason;
     }
     if (!naming.WorkingFolder) return {};

@@ -60,8 +60,7 @@ std::string RunUser() {
 
 // UTF-8 here; the console gets it as UTF-16.
 const native::HostNaming Naming = [] {
-    native::HostNaming naming = {
-        HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::PendingDeviceError, native::Charset::Utf8};
+    native::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::Charset::Utf8};
     naming.LogIsSymbolicLink = RefusedSymbolicLink;
     naming.NotAFile = RefusedNotAFile;
     naming.RunUser = RunUser;
