@@ -808,27 +808,34 @@ TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
     }
 }
 
+// Ctrl-C while the run waits for another program's lock, on record 0 or on
+// the node's record with record 0 held, ends it at once with nothing
+// written, not once the other program lets go either.
 TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
     if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
-    Host host;
-    host.WriteBoth();
-    const Bytes before = host.Dir.Read("NODEINFO.DAT");
-    Holder holder = HoldRecordZero(host, 10000);
-    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
-    TerminalSession terminal(25, 80);
-    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
-    // The heading shows once MAKEWILD.DAT is read; the wait for record 0 follows.
-    ASSERT_TRUE(terminal.WaitForText("Sample Wildcat! BBS", 20s)) << testing::PrintToString(terminal.Screen());
-    const auto sent = std::chrono::steady_clock::now();
-    terminal.SendKeys("C-c");
-    EXPECT_EQ(terminal.WaitForExit(10s), 1);
-    // Had the end waited, the run would have given up on the lock (after
-    // about two seconds) and logged it.
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
-    holder.Process.Signal(SIGKILL);
-    Wait(holder.Process, 5);
-    EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
-    EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+    for (const size_t held : {size_t{0}, fixtures::NodeRecordOffset(1)}) {
+        SCOPED_TRACE(held == 0 ? "record 0" : "the node's record");
+        Host host;
+        host.WriteBoth();
+        const Bytes before = host.Dir.Read("NODEINFO.DAT");
+        Holder holder = HoldRecord(host, 10000, held);
+        ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+        TerminalSession terminal(25, 80);
+        terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
+        // The heading shows once MAKEWILD.DAT is read; the wait for the lock follows.
+        ASSERT_TRUE(terminal.WaitForText("Sample Wildcat! BBS", 20s)) << testing::PrintToString(terminal.Screen());
+        std::this_thread::sleep_for(300ms);
+        const auto sent = std::chrono::steady_clock::now();
+        terminal.SendKeys("C-c");
+        EXPECT_EQ(terminal.WaitForExit(10s), 1);
+        // Had the end waited, the run would have given up on the lock (after
+        // about two seconds) and logged it.
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+        holder.Process.Signal(SIGKILL);
+        Wait(holder.Process, 5);
+        EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+        EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+    }
 }
 
 // The record update itself cannot be held up from outside (a lock that
