@@ -257,6 +257,7 @@ bool ReadOwnCommandLine() {
     ParseHostCommandLine();
     if (Platform->SetUpHost != nullptr) {
         HostSetup setup{};
+        setup.Quiet = State.Request.Quiet;
         Platform->SetUpHost(&setup);
     }
     return true;

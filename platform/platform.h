@@ -188,6 +188,7 @@ struct HostNameArgument {
 struct HostSetup {
     HostNameArgument Bbs;  // the folder to run in, as if started there
     HostNameArgument Log;  // where the error log's entries go
+    bool Quiet;            // --quiet: nothing drawn, a failure only its line
 };
 
 struct PlatformOps {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/native/dosbox_mounts.h"
+#include "platform/native/screen.h"
 #include "platform/native/text_lines.h"
 #include "platform/posix/control.h"
 #include "platform/posix/table.h"
@@ -128,7 +129,8 @@ void ReadDosboxFile(native::HostPathText& name) {
 
 }  // namespace
 
-void SetUpHost(const HostSetup*) {
+void SetUpHost(const HostSetup* setup) {
+    native::TellFailuresInOneLine(setup->Quiet, isatty(STDOUT_FILENO) || isatty(STDERR_FILENO));
     const char* named = getenv("PANELSET_CONFIG");
     const bool fromEnvironment = named && *named;
     Read.File.From = fromEnvironment ? native::SettingFrom::Environment : native::SettingFrom::Default;

@@ -88,6 +88,13 @@ bool TakeNotedControlKey();
 void ExplainFailure(const FailureFacts* facts);
 void ExplainErrorLog(const ErrorLogFacts* facts);
 void NoteReplacedCharacters(std::string_view option, uint16_t count);
+// A line of the backend's own (a setting refused), UTF-8, in place of one
+// from ExplainFailure.
+void KeepFailureLine(std::string_view line);
 void WriteFailureLine();
+
+// settings.cpp: the settings file that PANELSET_CONFIG names, read once the
+// program's own command line has been (the SetUpHost entry).
+void SetUpHost(const HostSetup* setup);
 
 }  // namespace panelset::win32

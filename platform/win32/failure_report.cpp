@@ -72,6 +72,8 @@ void NoteReplacedCharacters(std::string_view option, uint16_t count) {
     Notes += native::ReplacedCharactersLine(option, count) + "\n";
 }
 
+void KeepFailureLine(std::string_view line) { Line = line; }
+
 void WriteFailureLine() {
     std::string text = Notes;
     if (!Line.empty()) text += Line + "\n";
