@@ -198,7 +198,7 @@ void ParseCommandLine() {
     }
     if (SelectsNodeList()) {
         State.Request.ListNodes = true;
-        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAsJson = true;
+        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAs = ListFormat::Json;
         return;
     }
     bool responseNamed = State.CommandText.Bytes[0] == '@';

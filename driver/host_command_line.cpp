@@ -207,7 +207,7 @@ void Finish(const HostLine& line) {
     if (line.List) {
         if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
         State.Request.ListNodes = true;
-        if (line.Json) State.Request.ListAsJson = true;
+        if (line.Json) State.Request.ListAs = ListFormat::Json;
         return;
     }
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, "--node"sv);

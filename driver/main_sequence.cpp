@@ -76,7 +76,7 @@ void FormNodeInfoPath() {
     ReadWildcatConfig();
     RejectOldVersion();
     FormNodeInfoPath();
-    ListNodes();
+    ListNodes(WriterOf(State.Request.ListAs));
     CloseNodeInfo();
     State.ExitCode = ExitListWritten;
     Terminate();

@@ -1,8 +1,14 @@
-#include "nodefile/node_list_json.h"
-
+// The node list as one JSON document (RFC 8259) for scripts and web pages:
+// the same records as the table, read the same way, written as data.  The
+// document is plain ASCII and loses nothing: a text byte of code page 437
+// beyond ASCII becomes the \u escape of the character the PC shows for it
+// (all of them lie in Unicode's basic plane, so one escape is enough), a
+// control byte the \u escape of its own value.
 #include "nodefile/name_tables.h"
+#include "nodefile/node_layout.h"
 #include "nodefile/node_list.h"
 #include "platform/platform.h"
+#include "state/code_page_437.h"
 #include "state/failure.h"
 #include "state/program_state.h"
 
@@ -11,21 +17,6 @@ namespace panelset {
 using namespace std::string_view_literals;
 
 namespace {
-
-// What the PC shows for bytes 128 to 255: all of it lies in Unicode's basic
-// plane, so one \uXXXX escape is enough for every byte.
-constexpr uint16_t HighCharacters[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 // The longest node line, every text byte escaped in six characters and the
 // widest numbers and names, is 450 bytes.
@@ -60,7 +51,7 @@ void PutNumber(uint32_t value) {
     while (count > 0) Put(static_cast<uint8_t>(digits[--count]));
 }
 
-void PutEscape(uint16_t character) {
+void PutEscape(char16_t character) {
     constexpr std::string_view HexDigits = "0123456789ABCDEF"sv;
     Put("\\u"sv);
     for (int shift = 12; shift >= 0; shift -= 4) Put(static_cast<uint8_t>(HexDigits[(character >> shift) & 0xF]));
@@ -70,7 +61,7 @@ void PutString(std::string_view text) {
     Put('"');
     for (char c : text) {
         uint8_t byte = static_cast<uint8_t>(c);
-        if (byte >= 128) PutEscape(HighCharacters[byte - 128]);
+        if (byte >= 128) PutEscape(Cp437Glyph(byte));
         else if (byte < 32 || byte == 127) PutEscape(byte);
         else if (byte == '"' || byte == '\\') {
             Put('\\');
@@ -88,17 +79,15 @@ void PutName(uint8_t code, std::string_view (*name)(int16_t)) {
 
 void WritePending() { WriteListLine(Pending.Bytes, Pending.Length); }
 
-}  // namespace
-
-void BeginJsonList() {
+void BeginDocument(std::string_view heading) {
     Pending.Length = 0;
     Pending.IsNode = false;
     Put("{\"heading\":"sv);
-    PutString(State.Config.HeadingText.View());
+    PutString(heading);
     Put(",\"nodes\":["sv);
 }
 
-void AddJsonNode(int16_t node, const NodeFields& fields, bool onDisplay) {
+void AddNode(int16_t node, const NodeFields& fields, bool onDisplay) {
     if (Pending.IsNode) Put(',');
     WritePending();
     Pending.Length = 0;
@@ -123,7 +112,7 @@ void AddJsonNode(int16_t node, const NodeFields& fields, bool onDisplay) {
     Put('}');
 }
 
-void EndJsonList() {
+void EndDocument() {
     if (Pending.IsNode) {
         WritePending();
         Pending.Length = 0;
@@ -131,5 +120,13 @@ void EndJsonList() {
     Put("]}"sv);
     WritePending();
 }
+
+}  // namespace
+
+const ListWriter JsonListWriter = {
+    .Begin = BeginDocument,
+    .Node = AddNode,
+    .End = EndDocument,
+};
 
 }  // namespace panelset

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "state/list_format.h"
 #include "state/node_record.h"
 #include "state/text.h"
 
@@ -20,8 +21,8 @@ struct NodeRequest {
     bool BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
     bool Deactivate;
     bool Quiet;
-    bool ListNodes;   // "/L" without "/N=": the read-only node list
-    bool ListAsJson;  // ... written as one JSON document instead of the table
+    bool ListNodes;     // "/L" without "/N=": the read-only node list
+    ListFormat ListAs;  // ... in this format
 };
 
 struct WildcatConfig {

@@ -32,4 +32,10 @@ void AppendCp437In(std::string& out, uint8_t byte, Charset charset);
 // 128 to 159 comes out, which a terminal could take for a control code.
 std::string HostTextIn(std::string_view utf8, Charset charset);
 
+// The UTF-8 form of a character of Unicode's basic plane.
+void AppendUtf8(std::string& out, char32_t character);
+
+// Upper case as DOS keeps names: a to z only.
+std::string UpperCaseAscii(std::string text);
+
 }  // namespace panelset::native

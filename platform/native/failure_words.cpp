@@ -1,6 +1,6 @@
 #include "platform/native/failure_words.h"
 
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
 #include "state/failure.h"
 
 namespace panelset::native {

@@ -3,7 +3,6 @@
 # A new shared file is one more line here.
 set(PANELSET_NATIVE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/charset.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cp437_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_trap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dosbox_mounts.cpp

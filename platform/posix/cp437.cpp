@@ -1,12 +1,13 @@
 #include "platform/posix/cp437.h"
 
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
+#include "state/code_page_437.h"
 
 namespace panelset::posix {
 namespace {
 
 char UnicodeToCp437(char32_t c) {
-    int byte = native::Cp437ByteOf(c);
+    int byte = Cp437ByteOf(c);
     return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
@@ -53,7 +54,7 @@ char32_t DecodeOne(std::string_view s, size_t& at) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t byte) { return native::Cp437Glyph(byte); }
+char32_t Cp437ToUnicode(uint8_t byte) { return Cp437Glyph(byte); }
 
 void AppendCp437AsUtf8(std::string& out, uint8_t byte) { native::AppendUtf8(out, Cp437ToUnicode(byte)); }
 

@@ -2,7 +2,7 @@
 // against the UTF-8 that the Linux host speaks.
 #pragma once
 
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
 #include "platform/native/device_trap.h"
 #include "platform/native/failure_words.h"
 #include "platform/posix/cp437.h"

@@ -1,13 +1,13 @@
 #include "platform/win32/cp437.h"
 
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
 
 namespace panelset::win32 {
 namespace {
 
 constexpr int NoByte = -1;
 
-int Cp437ByteOf(char16_t character) { return native::Cp437ByteOf(character); }
+int Cp437ByteOf(char16_t character) { return panelset::Cp437ByteOf(character); }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -19,7 +19,7 @@ std::wstring Cp437NameToWide(std::string_view cp437) {
     wide.reserve(cp437.size());
     for (char c : cp437) {
         const auto byte = static_cast<uint8_t>(c);
-        wide += static_cast<wchar_t>(byte < 0x80 ? byte : native::Cp437Glyph(byte));
+        wide += static_cast<wchar_t>(byte < 0x80 ? byte : Cp437Glyph(byte));
     }
     return wide;
 }

@@ -2,15 +2,14 @@
 // against the UTF-16 of the Windows wide API.
 #pragma once
 
-#include "platform/native/cp437_table.h"
+#include "platform/native/charset.h"
+#include "state/code_page_437.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace panelset::win32 {
-
-using native::Cp437Glyph;  // what the PC screen shows for a byte
 
 // A DOS name in UTF-16.  Bytes below 0x80 stay as they are (a name has no
 // glyphs); the upper half goes through the code page.

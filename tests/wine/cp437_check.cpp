@@ -28,6 +28,7 @@ wchar_t WindowsCharacter(int byte, DWORD flags) {
 
 int main() {
     using namespace panelset::win32;
+    using panelset::Cp437Glyph;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const wchar_t windows = WindowsCharacter(byte, 0);
         const std::string narrow(1, static_cast<char>(byte));

@@ -1,20 +1,18 @@
-#include "platform/native/cp437_table.h"
+#include "state/code_page_437.h"
 
-#include <array>
-
-namespace panelset::native {
+namespace panelset {
 namespace {
 
 // The glyphs stand eight to a row, as the code page is usually drawn.
 // clang-format off
-constexpr std::array<char16_t, 32> LowGlyphs = {
-    u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+constexpr char16_t LowGlyphs[32] = {
+    u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
     u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
     u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
     u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
 };
 
-constexpr std::array<char16_t, 128> HighGlyphs = {
+constexpr char16_t HighGlyphs[128] = {
     // 0x80
     u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
     u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',
@@ -53,28 +51,9 @@ char16_t Cp437Glyph(uint8_t byte) {
 
 int Cp437ByteOf(char32_t character) {
     if (character < 0x80) return static_cast<int>(character);
-    for (size_t i = 0; i < HighGlyphs.size(); ++i)
-        if (HighGlyphs[i] == character) return static_cast<int>(0x80 + i);
+    for (int i = 0; i < 128; ++i)
+        if (HighGlyphs[i] == character) return 0x80 + i;
     return -1;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::string UpperCaseAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-}  // namespace panelset::native
+}  // namespace panelset

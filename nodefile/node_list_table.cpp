@@ -1,0 +1,103 @@
+// The node list as a table for people: the BBS heading, a line per node in
+// fixed columns, and the legend.
+#include "nodefile/name_tables.h"
+#include "nodefile/node_layout.h"
+#include "nodefile/node_list.h"
+#include "state/program_state.h"
+
+namespace panelset {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr uint16_t LineWidth = 79;
+
+constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
+constexpr std::string_view ColumnRule =
+    "---- ----- ------------------------- ---------------------- -------------------"sv;
+constexpr std::string_view Legend = "* = on the host's node display"sv;
+
+void WriteLine(Text& line) {
+    while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
+    WriteListLine(line.Bytes, line.Length);
+}
+
+void WriteText(std::string_view text) {
+    Text line;
+    line.Assign(text);
+    WriteLine(line);
+}
+
+// A control byte would break the fixed columns, or act on the terminal.
+void AppendShown(Text& line, std::string_view text) {
+    for (char c : text) {
+        uint8_t byte = static_cast<uint8_t>(c);
+        line.AppendByte(byte < 32 || byte == 127 ? '?' : byte);
+    }
+}
+
+void AppendPadded(Text& line, std::string_view text, uint16_t width) {
+    text = Head(text, width);
+    AppendShown(line, text);
+    for (size_t i = text.size(); i < width; ++i) line.AppendByte(' ');
+}
+
+void AppendRightAligned(Text& line, uint32_t value, uint16_t width) {
+    char digits[10];
+    uint16_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && count < sizeof digits);
+    for (uint16_t i = count; i < width; ++i) line.AppendByte(' ');
+    while (count > 0) line.AppendByte(static_cast<uint8_t>(digits[--count]));
+}
+
+std::string_view ActivityName(const NodeFields& node) {
+    if (node.Operation == OnlineOperation && node.Status >= 1 && node.Status < NameCount)
+        return StatusName(node.Status);
+    return OperationName(node.Operation);
+}
+
+void WriteHeading(std::string_view heading) {
+    Text line;
+    line.Clear();
+    AppendShown(line, Head(heading, LineWidth));
+    WriteLine(line);
+    WriteText({});
+    WriteText(ColumnHeader);
+    WriteText(ColumnRule);
+}
+
+void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
+    Text line;
+    line.Clear();
+    line.AppendByte(onDisplay ? '*' : ' ');
+    AppendRightAligned(line, static_cast<uint32_t>(node), 3);
+    line.AppendByte(' ');
+    if (fields.Baud == 0) line.Append("LOCAL"sv);
+    else AppendRightAligned(line, fields.Baud, 5);
+    line.AppendByte(' ');
+    AppendPadded(line, fields.User.View(), UserTextWidth);
+    line.AppendByte(' ');
+    AppendPadded(line, fields.From.View(), FromTextWidth);
+    line.AppendByte(' ');
+    line.Append(ActivityName(fields));
+    WriteLine(line);
+}
+
+void WriteLegend() {
+    WriteText({});
+    WriteText(Legend);
+}
+
+}  // namespace
+
+const ListWriter TableListWriter = {
+    .Begin = WriteHeading,
+    .Node = WriteNodeLine,
+    .End = WriteLegend,
+};
+
+}  // namespace panelset
