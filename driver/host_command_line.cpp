@@ -254,6 +254,7 @@ bool ReadOwnCommandLine() {
         RefuseOptionsAmongSwitches();
         return false;
     }
+    if (Platform->OwnCommandLineChosen != nullptr) Platform->OwnCommandLineChosen();
     ParseHostCommandLine();
     if (Platform->SetUpHost != nullptr) {
         HostSetup setup{};

@@ -297,6 +297,10 @@ struct PlatformOps {
     // One line on standard error, after the screen like the failure line:
     // `count` characters of the text given for `option` are stored as "?".
     void (*NoteReplacedCharacters)(std::string_view option, uint16_t count);
+    // The host's own command line is in force, before it is read: from
+    // here on a failure off every terminal is told in its one line.  Null
+    // where a host has no such line.
+    void (*OwnCommandLineChosen)();
     // Once the host's own command line has been read: the host takes its
     // settings (a settings file, the BBS folder to run in, the error log's
     // place) before anything is looked for.  It ends the run itself, with

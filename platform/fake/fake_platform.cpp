@@ -100,6 +100,7 @@ const PlatformOps Table = {
     .GetArgument = nullptr,
     .HostText = nullptr,
     .NoteReplacedCharacters = nullptr,
+    .OwnCommandLineChosen = nullptr,
     .SetUpHost = nullptr,
     .NodeFileArea = FakeNodeFileArea,
 };

@@ -127,10 +127,14 @@ void ReadDosboxFile(native::HostPathText& name) {
     });
 }
 
+bool TerminalWatches() { return isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+
 }  // namespace
 
+void OwnCommandLineChosen() { native::TellFailuresInOneLine(false, TerminalWatches()); }
+
 void SetUpHost(const HostSetup* setup) {
-    native::TellFailuresInOneLine(setup->Quiet, isatty(STDOUT_FILENO) || isatty(STDERR_FILENO));
+    native::TellFailuresInOneLine(setup->Quiet, TerminalWatches());
     const char* named = getenv("PANELSET_CONFIG");
     const bool fromEnvironment = named && *named;
     Read.File.From = fromEnvironment ? native::SettingFrom::Environment : native::SettingFrom::Default;

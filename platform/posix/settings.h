@@ -12,6 +12,9 @@ namespace panelset::posix {
 // The file read when PANELSET_CONFIG names none.
 constexpr const char* DefaultSettingsFile = "/etc/panelset.conf";
 
+// The OwnCommandLineChosen entry: failures are for scripts from here on.
+void OwnCommandLineChosen();
+
 // Reads the settings (the SetUpHost entry of the table).  A settings file
 // that cannot be read or holds a line it refuses ends the run with exit
 // code 2 and one line that names the file and the line.

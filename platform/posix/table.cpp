@@ -79,6 +79,7 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Linux); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,
     .NodeFileArea = native::NodeFileArea,
 };

@@ -95,6 +95,7 @@ void WriteFailureLine();
 
 // settings.cpp: the settings file that PANELSET_CONFIG names, read once the
 // program's own command line has been (the SetUpHost entry).
+void OwnCommandLineChosen();
 void SetUpHost(const HostSetup* setup);
 
 }  // namespace panelset::win32

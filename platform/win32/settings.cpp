@@ -49,10 +49,13 @@ std::string_view WordsFor(DWORD error) {
 }
 
 void ReadSettingsFile(const wchar_t* name) {
-    const HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) RefuseFile("cannot be read: "sv, 0, WordsFor(GetLastError()));
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+    // A pipe or a device named in its place answers no file information.
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(file);
         RefuseFile("cannot be read: it is no file on a disk"sv);
     }
@@ -73,11 +76,14 @@ void ReadSettingsFile(const wchar_t* name) {
     if (!read) RefuseFile("cannot be read: a read failed"sv);
 }
 
+bool ConsoleWatches() { return IsConsoleHandle(STD_OUTPUT_HANDLE) || IsConsoleHandle(STD_ERROR_HANDLE); }
+
 }  // namespace
 
+void OwnCommandLineChosen() { native::TellFailuresInOneLine(false, ConsoleWatches()); }
+
 void SetUpHost(const HostSetup* setup) {
-    native::TellFailuresInOneLine(setup->Quiet,
-                                  IsConsoleHandle(STD_OUTPUT_HANDLE) || IsConsoleHandle(STD_ERROR_HANDLE));
+    native::TellFailuresInOneLine(setup->Quiet, ConsoleWatches());
     static wchar_t name[native::HostPathCapacity];
     const DWORD length = GetEnvironmentVariableW(L"PANELSET_CONFIG", name, native::HostPathCapacity);
     if (length == 0) return;
@@ -91,6 +97,5 @@ void SetUpHost(const HostSetup* setup) {
     Read.File.From = native::SettingFrom::Environment;
     ReadSettingsFile(name);
 }
-
 
 }  // namespace panelset::win32

@@ -57,6 +57,7 @@ const PlatformOps Win32Platform = {
     .GetArgument = GetArgument,
     .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Windows); },
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,
     .NodeFileArea = native::NodeFileArea,
 };

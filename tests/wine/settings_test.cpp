@@ -28,7 +28,8 @@ TEST(Settings, ALineRefusedNamesTheFileAndTheLine) {
          ":2: not a setting: a line is \"key = value\", a comment after \"#\" or blank"},
         {"drive C = C:\\BBS\r\n",
          ":1: no drive table is read on Windows, where drive letters are real: remove \"drive C\""},
-        {"log = panelset.err\r\n", ":1: not an absolute name: \"panelset.err\" (a name here begins with a drive, C:\\, or \\\\server)"},
+        {"log = panelset.err\r\n",
+         ":1: not an absolute name: \"panelset.err\" (a name here begins with a drive, C:\\, or \\\\server)"},
     };
     Scene scene;
     const std::string file = WindowsPath(scene.Dir, "panelset.conf", false);
