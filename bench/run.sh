@@ -34,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 # Hosts: 251 nodes (0 to 250) and a single node, each the \WC of its drive C.
 "$build/mkbbs" "$work/big/WC" --nodes 251
 "$build/mkbbs" "$work/one/WC" --nodes 1
-"$build/mkbbs" "$work/old/WC" --version 3
+"$build/mkbbs" "$work/old/WC" --layout 3
 
 calls() {  # system calls of one run, start-up included
   local out="$work/strace.txt"

@@ -154,12 +154,6 @@ void ApplyAndWrite(const NodeRequest& request) {
     for (uint16_t i = 0; i < RecordSize; ++i) before[i] = node[i];
     Work().HeaderChanged = ApplyToHeader(request);
     ApplyToNode(request);
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The old single pass wrote both records whole.
-    if (Work().HeaderChanged) TransferRecord(FileOpWrite, 0, Work().Header);
-    TransferRecord(FileOpWrite, nodeOffset, node);
-    return;
-#endif
     if (Work().HeaderChanged) {
         uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(request.NodeNumber));
         TransferBytes(FileOpWrite, mapByte, Work().Header + mapByte, 1);
@@ -199,12 +193,6 @@ bool StillTheNamedFile() {
 // file written is no longer the one NODEINFO.DAT names.
 bool WriteBack(NodeRequest& request) {
     uint32_t nodeOffset = RecordOffset(request.NodeNumber);
-#ifdef PANELSET_UNLOCKED_UPDATE
-    // The single-pass update without locks or a second read, kept only so
-    // that the stress benchmark can measure what the critical section saves.
-    ApplyAndWrite(request);
-    return true;
-#endif
     LockRecord(0);
     LockRecord(nodeOffset);
     bool named = true;

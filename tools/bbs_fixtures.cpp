@@ -1,7 +1,13 @@
 #include "tools/bbs_fixtures.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace panelset::fixtures {
 
@@ -193,14 +199,79 @@ NodeInfoPlan SampleNodes(int nodeCount) {
     return plan;
 }
 
-bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options) {
+namespace {
+
+// Opens one of the sample's files for writing, never through a symbolic
+// link (a folder that others can write to may hold one that points at any
+// file of the user running the maker) and never anything but a plain file,
+// which a FIFO or a device in its place is not.  -1 with `problem` set.
+int OpenSampleFile(const std::string& path, std::string& problem) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        problem = errno == ELOOP   ? path + " is a symbolic link; nothing written"
+                  : errno == ENXIO ? path + " is not a plain file; nothing written"
+                                   : "cannot open " + path + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = path + " is not a plain file; nothing written";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const Bytes& bytes) {
+    if (ftruncate(fd, 0) != 0) return false;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Why the name cannot take a sample file as it stands, "" when it can: it
+// is missing or a plain file.
+std::string RefusedName(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+    return path +
+           (S_ISLNK(status.st_mode) ? " is a symbolic link; nothing written" : " is not a plain file; nothing written");
+}
+
+}  // namespace
+
+bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options, std::string& problem) {
     MakewildPlan config;
     config.Layout = options.Layout;
     config.VersionText = options.Layout == 3 ? "3.90" : "4.10";
     config.HeadingText = options.HeadingText;
     config.NodeInfoDir = options.NodeInfoDir;
-    return WriteWholeFile(dir + "/MAKEWILD.DAT", BuildMakewild(config)) &&
-           WriteWholeFile(dir + "/NODEINFO.DAT", BuildNodeInfo(SampleNodes(options.NodeCount)));
+    const std::pair<std::string, Bytes> files[] = {
+        {dir + "/MAKEWILD.DAT", BuildMakewild(config)},
+        {dir + "/NODEINFO.DAT", BuildNodeInfo(SampleNodes(options.NodeCount))},
+    };
+    // Both names are looked at before either file is made or cut, so that a
+    // refusal leaves the folder as it was; the opens refuse a link or a FIFO
+    // put there meanwhile.
+    for (const auto& [path, bytes] : files) {
+        problem = RefusedName(path);
+        if (!problem.empty()) return false;
+    }
+    int fds[2] = {-1, -1};
+    for (int i = 0; i < 2 && problem.empty(); ++i) fds[i] = OpenSampleFile(files[i].first, problem);
+    for (int i = 0; i < 2 && problem.empty(); ++i) {
+        if (!WriteAll(fds[i], files[i].second))
+            problem = "cannot write " + files[i].first + ": " + std::strerror(errno);
+    }
+    for (int fd : fds) {
+        if (fd >= 0 && close(fd) != 0 && problem.empty())
+            problem = std::string("cannot write: ") + std::strerror(errno);
+    }
+    return problem.empty();
 }
 
 }  // namespace panelset::fixtures

@@ -136,7 +136,8 @@ struct SampleBbsOptions {
 // The node table of the sample: a few active nodes with users.
 NodeInfoPlan SampleNodes(int nodeCount);
 
-// Writes DIR/MAKEWILD.DAT and DIR/NODEINFO.DAT; false on a write failure.
-bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options);
+// Writes DIR/MAKEWILD.DAT and DIR/NODEINFO.DAT, never through a symbolic
+// link nor into anything but a plain file; false with `problem` in words.
+bool WriteSampleBbs(const std::string& dir, const SampleBbsOptions& options, std::string& problem);
 
 }  // namespace panelset::fixtures

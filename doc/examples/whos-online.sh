@@ -2,11 +2,10 @@
 # Writes a "who's online" web page for the BBS to standard output, from the
 # node list that panelset gives as JSON.  Only the nodes on the host's node
 # display are shown.  Run it where panelset finds MAKEWILD.DAT (the BBS
-# folder, or with it along PATH), for instance from cron:
+# folder, or with it along PATH), for instance every five minutes from
+# cron, with this one line in the crontab (crontab -e):
 #
-#   */5 * * * * cd /srv/bbs/WC && PANELSET_DRIVE_C=/srv/bbs \
-#       sh /usr/share/doc/panelset/examples/whos-online.sh > /var/www/html/online.html.new \
-#       && mv /var/www/html/online.html.new /var/www/html/online.html
+# */5 * * * * cd /srv/bbs/WC && PANELSET_DRIVE_C=/srv/bbs sh /usr/share/doc/panelset/examples/whos-online.sh > /var/www/html/online.html.new && mv /var/www/html/online.html.new /var/www/html/online.html
 #
 # Needs jq.  Exits non-zero and writes nothing when panelset fails: the
 # failure's words are on standard error, and the last good page stays.

@@ -16,12 +16,6 @@ namespace panelset::posix {
 namespace {
 
 constexpr int NoDescriptor = -1;
-// A descriptor that was only read from, and never locked, has nothing to
-// report or let go at its close, and the exit closes it anyway: the first
-// few are left to the exit, which spares every run a system call for
-// MAKEWILD.DAT.
-constexpr int LeftToExitMost = 4;
-int LeftToExit = 0;
 
 // The program keeps the file position of the files it opens itself, so
 // that moving to a record costs no system call: a transfer where the
@@ -35,7 +29,6 @@ struct HandleSlot {
     bool KeepsPosition = false;
     off_t Position = 0;      // where the program stands in the file
     off_t HostPosition = 0;  // where the descriptor stands
-    bool Locked = false;     // a lock was asked for through it
     // The name the file was opened by, and the file's identity once a
     // status call has told it, so that a replacement can be seen.
     std::string HostPath = {};
@@ -227,10 +220,6 @@ uint16_t CloseFile(uint16_t handle) {
     const HandleSlot closing = Handles.Release(handle);
     TakeLastSeen();
     if (!closing.OwnsDescriptor) return DosSuccess;
-    if (!closing.Writable && !closing.Locked && LeftToExit < LeftToExitMost) {
-        ++LeftToExit;
-        return DosSuccess;
-    }
     // The descriptor is gone after close() even when it reports an error, so
     // the handle is free either way; only a failing device is worth telling.
     if (close(closing.Descriptor) != 0 && IsDeviceFailure(errno)) return FailedCall(errno, IoKind::Write);
@@ -329,10 +318,6 @@ int DescriptorOf(uint16_t handle) {
 bool HandleIsWritable(uint16_t handle) {
     const HandleSlot* slot = SlotOf(handle);
     return slot && slot->Writable;
-}
-
-void NoteLockAsked(uint16_t handle) {
-    if (HandleSlot* slot = SlotOf(handle)) slot->Locked = true;
 }
 
 }  // namespace panelset::posix

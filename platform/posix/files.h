@@ -21,11 +21,9 @@ uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t
 uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);
 
 // For the locks (locks.cpp): the descriptor behind a handle (-1 for none),
-// whether the handle was opened for writing, and the note that a lock was
-// asked for through it, which its close must then let go.
+// and whether the handle was opened for writing.
 int DescriptorOf(uint16_t handle);
 bool HandleIsWritable(uint16_t handle);
-void NoteLockAsked(uint16_t handle);
 
 // An open never waits for a FIFO's other end or a device: a name that
 // stands for no file is refused as access denied, and this says what it

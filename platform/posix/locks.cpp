@@ -23,7 +23,6 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     // A length of 0 would mean "to the end of the file" to the host; to DOS
     // it is an empty range.
     if (length == 0) return DosSuccess;
-    NoteLockAsked(handle);
     struct flock range {};
     // A read-only handle can only take a shared lock on this host; it still
     // keeps out every writer's exclusive lock.

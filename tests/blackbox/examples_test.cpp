@@ -2,7 +2,10 @@
 // the who's-online page built from the JSON list, read back by an HTML
 // parser, and the logon/logoff pair of the native command line.
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 
 #include "tests/blackbox/host.h"
 #include "tests/support/json_decode.h"
@@ -12,15 +15,88 @@ namespace {
 
 using jsontest::Decoded;
 
-std::string Example(const std::string& name) { return std::string(PANELSET_SOURCE_DIR) + "/doc/examples/" + name; }
+std::string ExampleDir() { return std::string(PANELSET_SOURCE_DIR) + "/doc/examples"; }
+std::string Example(const std::string& name) { return ExampleDir() + "/" + name; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// What a BBS event or cron gives a program: PATH, with panelset found along
+// it as the package installs it, and nothing of the host's drive table.
+std::map<std::string, std::string> EventEnvironment() {
+    return {{"PATH", std::filesystem::path(PanelsetBinary()).parent_path().string() + ":/usr/bin:/bin"},
+            {"LANG", "C.UTF-8"},
+            {"HOME", "/"},
+            {"SHELL", "/bin/sh"}};
+}
 
 // The example with panelset found along PATH, in the host's folder.
 Decoded RunExample(const Host& host, const std::vector<std::string>& args) {
     std::vector<std::string> command = {"/bin/sh"};
     command.insert(command.end(), args.begin(), args.end());
     std::map<std::string, std::string> env = host.Env;
-    env["PATH"] = std::filesystem::path(PanelsetBinary()).parent_path().string() + ":/usr/bin:/bin";
+    env["PATH"] = EventEnvironment()["PATH"];
     return jsontest::RunDecoder(command, env, host.Drive.Path(host.WorkDir), false);
+}
+
+// The example as installed, where the host is /srv/bbs (the host's drive C
+// here), run as the BBS's event runs it: from anywhere, with nothing set.
+Decoded RunInstalledExample(const Host& host, const std::string& name, const std::vector<std::string>& args) {
+    std::ifstream source(Example(name));
+    std::stringstream text;
+    text << source.rdbuf();
+    ScratchDir copy;
+    copy.WriteText(name, Replaced(text.str(), "/srv/bbs", host.Drive.Root()));
+    std::vector<std::string> command = {"/bin/sh", copy.Path(name)};
+    command.insert(command.end(), args.begin(), args.end());
+    return jsontest::RunDecoder(command, EventEnvironment(), "/");
+}
+
+// A crontab line as cron reads it: five time fields (minute, hour, day of
+// month, month, day of week), each "*" or a list of numbers and ranges
+// with an optional "/step", and the rest of the line the command, in which
+// a "%" that no backslash escapes would end the command there.  "" when
+// cron takes the line, else what it would refuse.
+std::string CrontabFault(const std::string& line, std::string& command) {
+    static const char* const names[5] = {"minute", "hour", "day of month", "month", "day of week"};
+    static const int lowest[5] = {0, 0, 1, 1, 0}, highest[5] = {59, 23, 31, 12, 7};
+    static const std::regex item(R"((\*|(\d+)(?:-(\d+))?)(?:/(\d+))?)");
+    std::istringstream words(line);
+    for (int field = 0; field < 5; ++field) {
+        std::string word;
+        if (!(words >> word)) return std::string("no ") + names[field] + " field";
+        std::istringstream items(word);
+        for (std::string one; std::getline(items, one, ',');) {
+            std::smatch m;
+            if (!std::regex_match(one, m, item)) return std::string("bad ") + names[field] + ": " + word;
+            for (int part : {2, 3})
+                if (m[part].matched && (std::stoi(m[part]) < lowest[field] || std::stoi(m[part]) > highest[field]))
+                    return std::string("bad ") + names[field] + ": " + word;
+            if (m[4].matched && std::stoi(m[4]) == 0) return std::string("bad step: ") + word;
+        }
+    }
+    std::getline(words >> std::ws, command);
+    if (command.empty()) return "no command";
+    for (std::size_t at = 0; (at = command.find('%', at)) != std::string::npos; ++at)
+        if (at == 0 || command[at - 1] != '\\') return "an unescaped % cuts the command";
+    return {};
+}
+
+// The crontab lines that a page shows, in the comments of a script ("# ")
+// or in the manual page: the lines that cron would take.
+std::vector<std::string> CrontabLines(const std::string& path, const std::string& prefix) {
+    std::ifstream page(path);
+    std::vector<std::string> lines;
+    std::string command;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        line = Replaced(line.substr(prefix.size()), "\\-", "-");
+        if (CrontabFault(line, command).empty()) lines.push_back(line.substr(line.find_first_not_of(' ')));
+    }
+    return lines;
 }
 
 // The page as a browser reads it: the title, the heading, then a line per
@@ -93,21 +169,69 @@ TEST_F(Examples, WhosOnlineWritesNoPageWhenTheListFails) {
     EXPECT_EQ(page.Output, "");
 }
 
+// The crontab lines of the examples and of the manual page install as
+// written, and run as cron runs them (sh -c, in HOME, with PATH alone) do
+// what they say: the who's-online page is written, node 7 leaves the display.
+TEST_F(Examples, CrontabLinesInstallAsWrittenAndRun) {
+    const std::vector<std::string> fromScript = CrontabLines(Example("whos-online.sh"), "# ");
+    const std::vector<std::string> fromManual = CrontabLines(PANELSET_DOC_DIR "/panelset.1", "");
+    ASSERT_EQ(fromScript.size(), 1u) << "whos-online.sh shows one crontab line";
+    ASSERT_EQ(fromManual.size(), 1u) << "the manual page shows one crontab line";
+    for (const std::string& line : {fromScript[0], fromManual[0]}) {
+        SCOPED_TRACE(line);
+        std::string command;
+        CrontabFault(line, command);
+        NodeInfoPlan nodes = StandardNodes();
+        nodes.Nodes.resize(8);
+        nodes.Nodes[7] = {true, 3, 0, "NIGHT OWL", -1, "LAKE TOWN", -1, 2400};
+        Host host(MakewildPlan{}, nodes);
+        ScratchDir web;
+        command = Replaced(command, "/usr/share/doc/panelset/examples", ExampleDir());
+        command = Replaced(command, "/srv/bbs", host.Drive.Root());
+        command = Replaced(command, "/var/www/html", web.Root());
+        const Decoded run = jsontest::RunDecoder({"/bin/sh", "-c", command}, EventEnvironment(), "/");
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        if (line == fromScript[0]) {
+            EXPECT_NE(web.ReadText("online.html").find("<td>NIGHT OWL</td>"), std::string::npos);
+            EXPECT_FALSE(web.Exists("online.html.new"));
+        } else {
+            EXPECT_FALSE(fixtures::NodeActive(host.NodeInfo(), 7));
+        }
+    }
+}
+
+TEST(CrontabReading, RefusesWhatCronRefuses) {
+    struct CronCase {
+        const char* Line;
+        const char* Fault;
+    };
+    for (const CronCase& c :
+         {CronCase{"*/5 * * * * cd /srv && \\", ""}, CronCase{"0 4 * * 1-5,0 echo", ""},
+          CronCase{"    sh whos-online.sh > page", "bad minute: sh"}, CronCase{"60 * * * * echo", "bad minute: 60"},
+          CronCase{"0 4 * * *", "no command"}, CronCase{"0 4 * *", "no day of week field"},
+          CronCase{"0 4 * * * date +%H", "an unescaped % cuts the command"}, CronCase{"0 4 * * * date +\\%H", ""}}) {
+        std::string command;
+        EXPECT_EQ(CrontabFault(c.Line, command), c.Fault) << c.Line;
+    }
+}
+
+// The installed pair needs nothing added: each finds the BBS itself, from
+// wherever the event runs it and with no drive mapped beforehand.
 TEST(ExamplesLogOnAndOff, ShowTheCallerThenWaitForTheNext) {
     Host host;
     const Bytes before = host.NodeInfo();
-    const Decoded logon = RunExample(host, {Example("logon.sh"), "1", "Night Owl", "Lake Town, TX", "14400"});
+    const Decoded logon = RunInstalledExample(host, "logon.sh", {"1", "Night Owl", "Lake Town, TX", "14400"});
     ASSERT_EQ(logon.ExitCode, 0) << logon.Output;
     EXPECT_EQ(logon.Output, "");
     const Bytes online = WithChange(before, 1, {true, 3, 0, "Night Owl", "Lake Town, TX", 14400});
     EXPECT_EQ(host.NodeInfo(), online);
 
-    const Decoded logoff = RunExample(host, {Example("logoff.sh"), "1"});
+    const Decoded logoff = RunInstalledExample(host, "logoff.sh", {"1"});
     ASSERT_EQ(logoff.ExitCode, 0) << logoff.Output;
     EXPECT_EQ(host.NodeInfo(), WithChange(online, 1, {true, 1, 0, "", "", 0}));
 
     // The node number the host never set up: the run's own exit code.
-    EXPECT_EQ(RunExample(host, {Example("logon.sh"), "20", "Nobody", "Nowhere", "0"}).ExitCode, 3);
+    EXPECT_EQ(RunInstalledExample(host, "logon.sh", {"20", "Nobody", "Nowhere", "0"}).ExitCode, 3);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
 // A read-only mount (a mount namespace of the test's own, so that no root
 // is needed): NODEINFO.DAT cannot be opened for writing nor the log
 // created, and the line says "read-only file system" for both; the screen
-// shows the Part's words for a write-protected disk.
+// shows the program's words for a write-protected disk.
 TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
     const std::string unshare = FindTool("unshare");
     if (unshare.empty()) SKIP_OUTSIDE_CI("unshare (Debian package util-linux) is not installed");
@@ -286,14 +286,22 @@ TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
     const std::string root = host.Drive.Root();
     // Root needs no user namespace for it, and may not make one inside a
     // chroot (a fresh root made by tools/fresh-root.sh).
-    RunOptions options{
-        host.Drive.Path("WC"),
-        host.Env,
-        {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c",
-         "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"", root}};
+    const std::vector<std::string> readOnlyMount = {
+        unshare,
+        getuid() == 0 ? "-m" : "-rm",
+        "sh",
+        "-c",
+        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\" && cd \"$PWD\" && exec \"$@\"",
+        root};
+    // A chroot that is no mount point of its own, a container without the
+    // right to mount: the machine refuses the namespace, in words of its own.
+    std::vector<std::string> trial = readOnlyMount;
+    trial.push_back("true");
+    const support::ToolTrial namespaceTrial = support::TryTool(trial);
+    if (!namespaceTrial.Works)
+        SKIP_OUTSIDE_CI("no read-only mount namespace can be made here: " << namespaceTrial.Words);
+    RunOptions options{host.Drive.Path("WC"), host.Env, readOnlyMount};
     const RunResult run = RunProgram({"/N=1", "/Q"}, options);
-    if (run.Stderr.find("mount") != std::string::npos && run.FailureLine.find("panelset:") == std::string::npos)
-        SKIP_OUTSIDE_CI("no mount namespace here: " << run.Stderr);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_TRUE(std::regex_match(
         run.FailureLine, Pattern("panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
@@ -493,14 +501,24 @@ TEST(FailureWordsStream, DeviceErrorInWords) {
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
     Host host;
     const std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
-    RunOptions options{host.Drive.Path("WC"),
-                       host.Env,
-                       {strace, "-f", "-qq", "-o", "/dev/null", "-P", nodeinfo, "-e", "trace=read,pread64", "-e",
-                        "inject=read,pread64:error=EIO"},
-                       60};
+    const std::vector<std::string> failingReads = {strace,
+                                                   "-f",
+                                                   "-qq",
+                                                   "-o",
+                                                   "/dev/null",
+                                                   "-P",
+                                                   nodeinfo,
+                                                   "-e",
+                                                   "trace=read,pread64",
+                                                   "-e",
+                                                   "inject=read,pread64:error=EIO"};
+    // The same fault on a program of the machine's first: cat fails its read.
+    std::vector<std::string> trial = failingReads;
+    trial.insert(trial.end(), {"sh", "-c", "cat \"$0\" >/dev/null 2>&1 || exit 42", nodeinfo});
+    if (const support::ToolTrial injection = support::TryTool(trial, 42); !injection.Works)
+        SKIP_OUTSIDE_CI("strace cannot inject faults here: " << injection.Words);
+    RunOptions options{host.Drive.Path("WC"), host.Env, failingReads, 60};
     const RunResult run = RunProgram({"/N=1", "/U=NEVER", "/Q"}, options);
-    if (run.Stderr.find("panelset:") == std::string::npos && run.ExitCode != 1)
-        SKIP_OUTSIDE_CI("strace cannot inject faults here: " << run.Stderr);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.FailureLine, "panelset: cannot read C:\\WC\\NODEINFO.DAT (" + Root(host) +
                                    "/WC/NODEINFO.DAT on this host): device error: read fault (tried 101 times)\n");

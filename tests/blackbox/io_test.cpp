@@ -105,6 +105,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     const IoCase& c = GetParam();
     std::string strace = FindTool("strace");
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
     MakewildPlan config;
     config.Length = 100000;
     NodeInfoPlan nodes;
@@ -122,8 +124,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 
     ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     std::string trace = traceDir.ReadText("trace");
-    if (trace.find("openat") == std::string::npos && trace.find("open(") == std::string::npos)
-        SKIP_OUTSIDE_CI("strace cannot trace here: " << run.Stderr);
+    ASSERT_TRUE(trace.find("openat") != std::string::npos || trace.find("open(") != std::string::npos)
+        << "the program opened nothing that strace saw: " << run.Stderr << trace;
     auto traffic = ParseTrace(trace);
     std::string makewild = std::filesystem::canonical(host.Drive.Path("WC/MAKEWILD.DAT")).string();
     std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
@@ -157,6 +159,61 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
 INSTANTIATE_TEST_SUITE_P(Cases, TracedRun, ::testing::ValuesIn(IoCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The descriptors a traced run still held at its exit: each file opened
+// and not closed again, by the path it was opened at.
+std::vector<std::string> LeftOpen(const std::string& trace) {
+    static const std::regex opened(R"re(^\d+\s+open(?:at)?\((?:AT_FDCWD, )?"([^"]*)".*\)\s+= (\d+)$)re");
+    static const std::regex closed(R"(^\d+\s+close\((\d+)\)\s+= 0$)");
+    std::map<int, std::string> open;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, opened)) open[std::stoi(m[2])] = m[1];
+        else if (std::regex_match(line, m, closed)) open.erase(std::stoi(m[1]));
+    }
+    std::vector<std::string> left;
+    for (const auto& [descriptor, path] : open) left.push_back(path);
+    return left;
+}
+
+// Every file a run opens it closes before the exit, whichever way the run
+// goes: the exit's own closing would hide a close that only said it closed.
+TEST(Descriptors, EveryFileARunOpensIsClosedBeforeTheExit) {
+    std::string strace = FindTool("strace");
+    if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        bool WithoutNodeInfo;
+        int ExitCode;
+    };
+    const Case cases[] = {
+        {"quiet update", {"/N=1", "/U=TRACED", "/Q"}, false, 0},
+        {"node list", {"/L"}, false, 0},
+        {"JSON list", {"--list", "--json"}, false, 0},
+        {"failed update and its log entry", {"/N=1", "/U=TRACED", "/Q"}, true, 1},
+    };
+    for (const Case& c : cases) {
+        Host host;
+        if (c.WithoutNodeInfo) std::remove(host.Drive.Path("WC/NODEINFO.DAT").c_str());
+        ScratchDir traceDir;
+        const std::string tracePath = traceDir.Path("trace");
+        RunOptions options{host.Drive.Path("WC"),
+                           host.Env,
+                           {strace, "-f", "-qq", "-s", "4096", "-o", tracePath, "-e", "trace=open,openat,close"},
+                           60};
+        RunResult run = RunProgram(c.Args, options);
+        ASSERT_EQ(run.ExitCode, c.ExitCode) << c.Name << "\n" << run.Stdout << run.Stderr;
+        const std::string trace = traceDir.ReadText("trace");
+        EXPECT_NE(trace.find("MAKEWILD.DAT"), std::string::npos) << c.Name << "\n" << trace;
+        if (c.WithoutNodeInfo) EXPECT_TRUE(host.HasErrorLog()) << c.Name;
+        EXPECT_EQ(LeftOpen(trace), std::vector<std::string>{}) << c.Name << "\n" << trace;
+    }
+}
+
 // The system calls of a whole run, start-up included, as strace counts them.
 int CountedCalls(const std::string& strace, const Host& host, const std::vector<std::string>& args) {
     ScratchDir traceDir;
@@ -177,24 +234,31 @@ int CountedCalls(const std::string& strace, const Host& host, const std::vector<
 
 // A quiet update costs about what the bare file calls cost: no libraries
 // loaded at start, each name looked up once, no time zone read, and the
-// same for the last node as for the first.
+// same for the last node as for the first.  Here it makes 33 calls that
+// strace counts (it leaves out the exit): 10 of the static C library's
+// start-up from execve on; 4 for MAKEWILD.DAT (found, opened, read,
+// closed); 1 each for the current directory and for what standard output
+// is; 17 for NODEINFO.DAT (the open and its status, the first reading of
+// both records, the signals held, two locks, the size, both records read
+// again, the name checked, the signals let go, two unlocks, two writes and
+// the close).  The limit leaves room for 3 more, so that a C library or a
+// kernel that adds a call or two at start-up does not fail it, while a
+// call per node or a name looked up twice still does.
 TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
 #ifdef PANELSET_SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers' runtimes make calls of their own";
 #endif
     std::string strace = FindTool("strace");
-    if (strace.empty()) {
-        if (RunningInCi()) FAIL() << "strace is required in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
     NodeInfoPlan nodes;
     nodes.Nodes.resize(251);
     Host host(MakewildPlan{}, nodes);
     const int first = CountedCalls(strace, host, {"/N=0", "/B=14400", "/Q"});
     const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
-    if (first < 0 && !RunningInCi()) GTEST_SKIP() << "strace cannot count here";
-    EXPECT_GT(first, 0);
-    EXPECT_LE(last, 32);
+    EXPECT_GT(first, 0) << "strace gave no count";
+    EXPECT_LE(last, 36);
     EXPECT_EQ(last, first);
 }
 

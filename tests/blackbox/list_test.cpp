@@ -523,11 +523,13 @@ std::vector<std::string> TracedCalls(const Host& host, const std::vector<std::st
 TEST(ListTrace, ReadsTheFileOnceUnderOneLockAndWritesNothing) {
     std::string strace = FindTool("strace");
     if (strace.empty()) SKIP_OUTSIDE_CI("strace (Debian package strace) is not installed");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
     constexpr int Nodes = 251;
     Host host(MakewildPlan{}, WithNodes(Nodes));
     std::vector<std::string> list = TracedCalls(host, {"/L"}, strace);
     std::string nodeinfo = std::filesystem::canonical(host.Drive.Path("WC/NODEINFO.DAT")).string();
-    if (list.empty()) SKIP_OUTSIDE_CI("strace cannot trace here");
+    ASSERT_FALSE(list.empty()) << "strace saw no call of the list";
     std::vector<std::string> onFile;
     for (const std::string& call : list)
         if (call.find(nodeinfo) != std::string::npos) onFile.push_back(call.substr(0, call.find('(')));

@@ -177,7 +177,7 @@ TEST(Locate, MkbbsOptions) {
     EXPECT_NE(run.Screen.Inside(6).find("My BBS"), std::string::npos);
     EXPECT_EQ(RunProgram({"/N=3", "/Q"}, options).ExitCode, 3) << "node 3 has no record";
 
-    ASSERT_EQ(mkbbs("--version 3"), 0);
+    ASSERT_EQ(mkbbs("--layout 3"), 0);
     run = RunProgram({"/N=1", "/Q"}, options);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Screen.Inside(20).find("version 4.x ONLY!"), std::string::npos) << run.Stdout;

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -146,13 +148,20 @@ TEST_F(Files, AnOpenAfterASearchKnowsADirectory) {
     }
 }
 
-TEST_F(Files, HandlesRunOutAsDosHandlesDo) {
+// The process's open descriptors, as the kernel lists them.
+size_t OpenDescriptors() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST_F(Files, HandlesRunOutAsDosHandlesDoAndEachCloseClosesItsDescriptor) {
+    const size_t before = OpenDescriptors();
     std::vector<uint16_t> handles;
     uint16_t handle = 0, error = DosSuccess;
     while ((error = Open("WC/NODEINFO.DAT", AccessRead, &handle)) == DosSuccess) handles.push_back(handle);
     EXPECT_EQ(error, DosTooManyOpenFiles);
     EXPECT_EQ(handles.size(), 15u);  // 20 less the five standard handles
     for (uint16_t h : handles) EXPECT_EQ(CloseFile(h), DosSuccess);
+    EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(CloseFile(3), DosInvalidHandle);
     EXPECT_EQ(CloseFile(200), DosInvalidHandle);
 }

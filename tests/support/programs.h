@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace panelset::support {
 
@@ -12,5 +13,20 @@ std::string FindTool(const std::string& name);
 
 // `word` as one shell word, whatever it holds.
 std::string ShellQuoted(const std::string& word);
+
+// Whether a tool does its work on this machine, found by running it on a
+// trial command of its own before a test relies on it.  A tool can be
+// installed and still be refused by the machine (no mount namespace in a
+// chroot, no ptrace in a container), in words that differ from one version
+// and one refusal to the next: only its exit code decides, and its words
+// are kept to say why a test skips.
+struct ToolTrial {
+    bool Works = false;
+    std::string Words;  // what the trial wrote on standard output and error
+};
+ToolTrial TryTool(const std::vector<std::string>& command, int expectedExitCode = 0);
+
+// strace following a small program: a container may refuse it ptrace.
+ToolTrial TryStrace(const std::string& strace);
 
 }  // namespace panelset::support

@@ -239,6 +239,8 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
     const std::string strace = support::FindTool("strace");
     if (strace.empty())
         SKIP_OUTSIDE_CI("strace (Debian package strace) is missing; the device error is not tested under wine");
+    if (const support::ToolTrial trial = support::TryStrace(strace); !trial.Works)
+        SKIP_OUTSIDE_CI("strace cannot trace here: " << trial.Words);
     struct DeviceCase {
         const char* Calls;
         const char* Errno;
