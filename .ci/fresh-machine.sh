@@ -9,6 +9,8 @@
 #                                   the package: cpack -G DEB, apt-get
 #                                   install, and the README's first try with
 #                                   only the installed files
+#   --plain                         on a root that is no mount point of its
+#                                   own, as a plain chroot or build root is
 # Needs root, mmdebstrap and git.  Each step's time is printed.  Under CI
 # (tests/ci_mode.sh) CI=true is handed on to the command.
 set -euo pipefail
@@ -16,9 +18,14 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fresh_root="$repo/tools/fresh-root.sh"
 which=1
-if [[ "${1:-}" == "--second" ]]; then
-  which=2
-fi
+plain=""
+for option in "$@"; do
+  case "$option" in
+    --second) which=2 ;;
+    --plain) plain=--plain ;;
+    *) echo "usage: $0 [--second] [--plain]" >&2; exit 2 ;;
+  esac
+done
 
 # The README's fresh-machine commands are its first indented lines that
 # start with apt-get or dpkg.
@@ -45,7 +52,7 @@ step() {
   echo "fresh-machine: $1 after $((SECONDS - started)) s"
 }
 
-"$fresh_root" create "$root"
+"$fresh_root" create $plain "$root"
 step "root made"
 git clone --quiet "$repo" "$root/root/panelset"
 step "checkout cloned"

@@ -127,14 +127,16 @@ void ApplyToNode(const NodeRequest& request) {
 // between them are the host's.  A host node without locks (a DOS node
 // under DOSBox, say) may write its bytes at any moment, so a run writes
 // no byte but those it changes: per stretch, from the first changed byte
-// to the last.
+// to the last.  They are written in this order, the texts and the baud
+// before the activity, so that a run cut off between two writes (a full
+// disk, SIGKILL) never shows a new activity beside the old user.
 struct Stretch {
     uint16_t First, Last;
 };
 constexpr Stretch NodeStretches[] = {
-    {OperationOffset, StatusOffset},
     {UserLengthOffset, FromTextOffset + TextSlotSize - 1},
     {BaudOffset, BaudOffset + 1},
+    {OperationOffset, StatusOffset},
 };
 
 void WriteChangedBytes(uint32_t recordOffset, const RecordImage& before, RecordImage& after, Stretch stretch) {
@@ -145,8 +147,16 @@ void WriteChangedBytes(uint32_t recordOffset, const RecordImage& before, RecordI
     TransferBytes(FileOpWrite, recordOffset + first, after + first, static_cast<uint16_t>(last - first + 1));
 }
 
-// Applies the request to the images in hand and writes what it changed,
-// record 0 first.
+void WriteMapByte(int16_t nodeNumber) {
+    uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(nodeNumber));
+    TransferBytes(FileOpWrite, mapByte, Work().Header + mapByte, 1);
+}
+
+// Applies the request to the images in hand and writes what it changed.
+// The display shows a node by its map bit, so a node put on it gets its
+// bit only once its fields are written, and a node taken off loses its
+// bit before them: a run cut off after any write shows no node with fields
+// it was not given.
 void ApplyAndWrite(const NodeRequest& request) {
     uint32_t nodeOffset = RecordOffset(request.NodeNumber);
     RecordImage& node = Work().Node;
@@ -154,11 +164,11 @@ void ApplyAndWrite(const NodeRequest& request) {
     for (uint16_t i = 0; i < RecordSize; ++i) before[i] = node[i];
     Work().HeaderChanged = ApplyToHeader(request);
     ApplyToNode(request);
-    if (Work().HeaderChanged) {
-        uint16_t mapByte = static_cast<uint16_t>(ActiveNodeMapOffset + MapByteIndex(request.NodeNumber));
-        TransferBytes(FileOpWrite, mapByte, Work().Header + mapByte, 1);
-    }
+    bool takenOff = Work().HeaderChanged && request.Deactivate;
+    bool putOn = Work().HeaderChanged && !request.Deactivate;
+    if (takenOff) WriteMapByte(request.NodeNumber);
     for (const Stretch& stretch : NodeStretches) WriteChangedBytes(nodeOffset, before, node, stretch);
+    if (putOn) WriteMapByte(request.NodeNumber);
 }
 
 // Whether the REVISED column on the screen still says what the record

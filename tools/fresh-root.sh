@@ -4,6 +4,9 @@
 #
 #   tools/fresh-root.sh create DIR      make the root and give it /proc, its own
 #                                       pseudo-terminals, /dev/shm and resolv.conf
+#   tools/fresh-root.sh create --plain DIR
+#                                       the same root as a plain chroot or build
+#                                       root is: not a mount point of its own
 #   tools/fresh-root.sh run DIR CMD...  run CMD with bash inside the root, in the
 #                                       bare environment of a new login
 #   tools/fresh-root.sh remove DIR      end its processes, unmount, delete
@@ -17,7 +20,7 @@ set -euo pipefail
 marker=.panelset-fresh-root
 
 usage() {
-  echo "usage: $0 create DIR | run DIR CMD... | remove DIR" >&2
+  echo "usage: $0 create [--plain] DIR | run DIR CMD... | remove DIR" >&2
   exit 2
 }
 
@@ -90,7 +93,11 @@ end_processes() {
 }
 
 create() {
-  local root sources
+  local root sources plain=0
+  if [[ "$1" == "--plain" ]]; then
+    plain=1
+    shift
+  fi
   root="$(resolve_root "$1")"
   if [[ -e "$root" ]] && [[ -n "$(ls -A "$root" 2>/dev/null)" ]]; then
     die "$root exists and is not empty"
@@ -111,8 +118,11 @@ create() {
   # The root is a mount point of its own, private, as / is on a machine:
   # tools that set up a mount namespace (unshare -m) change the propagation
   # of / and need it to be one.  Made first, so that it lies below the others.
-  mount --bind "$root" "$root"
-  mount --make-private "$root"
+  # A plain root leaves it out, as mmdebstrap and chroot alone do.
+  if (( ! plain )); then
+    mount --bind "$root" "$root"
+    mount --make-private "$root"
+  fi
   mount -t proc proc "$root/proc"
   mkdir -p "$root/dev/pts" "$root/dev/shm"
   mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
@@ -171,7 +181,7 @@ delete_root() {
 command="$1"
 shift
 case "$command" in
-  create) (( $# == 1 )) || usage; create "$1" ;;
+  create) (( $# == 1 )) || [[ $# == 2 && "$1" == "--plain" ]] || usage; create "$@" ;;
   run) run "$@" ;;
   remove) (( $# == 1 )) || usage; remove "$1" ;;
   *) usage ;;

@@ -91,9 +91,9 @@ void PrintTo(const IoCase& c, std::ostream* os) { *os << c.Name; }
 
 const IoCase IoCases[] = {
     {"ActiveNodeQuiet", 200, true, {"/N=200", "/U=TRACED", "/Q"}, {InRecord(200, 14, 7)}},
-    {"InactiveNodeQuiet", 200, false, {"/N=200", "/U=TRACED", "/Q"}, {MapByte(200), InRecord(200, 14, 7)}},
+    {"InactiveNodeQuiet", 200, false, {"/N=200", "/U=TRACED", "/Q"}, {InRecord(200, 14, 7), MapByte(200)}},
     {"ActiveNodeShown", 17, true, {"/N=17", "/U=TRACED"}, {InRecord(17, 14, 7)}},
-    {"InactiveNodeShown", 17, false, {"/N=17", "/U=TRACED"}, {MapByte(17), InRecord(17, 14, 7)}},
+    {"InactiveNodeShown", 17, false, {"/N=17", "/U=TRACED"}, {InRecord(17, 14, 7), MapByte(17)}},
     // The node's fields are empty already: only its bit changes.
     {"DeactivateActiveNode", 200, true, {"/N=200", "/D", "/Q"}, {MapByte(200)}},
     {"DeactivateInactiveNodeWritesNothing", 200, false, {"/N=200", "/D", "/Q"}, {}},
@@ -148,7 +148,8 @@ TEST_P(TracedRun, TouchesOnlyTheRecordsItNeeds) {
     EXPECT_EQ(reads[1], (Span{record, 241}));
     for (const Span& read : reads)
         EXPECT_TRUE(read == (Span{0, 241}) || read == (Span{record, 241})) << read.Offset << "+" << read.Length;
-    EXPECT_EQ(traffic[nodeinfo].Writes, c.Writes) << "record 0 first, and only the bytes that change";
+    EXPECT_EQ(traffic[nodeinfo].Writes, c.Writes)
+        << "a node put on the display gets its bit last, and only the bytes that change are written";
     std::string root = std::filesystem::canonical(host.Drive.Root()).string() + "/";
     for (const auto& [path, io] : traffic) {
         if (path == nodeinfo || path.rfind(root, 0) != 0) continue;

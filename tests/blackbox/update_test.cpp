@@ -1,8 +1,10 @@
 // Quiet updates, checked byte for byte: the file after the run must equal
 // the file before it with exactly the expected fields (and map bit) changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/ci_mode.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -186,6 +188,41 @@ TEST(Updates, SuccessiveRunsOnDifferentNodesBothLand) {
     EXPECT_EQ(host.Run({"/N=2", "/D", "/Q"}).ExitCode, 0);
     Bytes expected = WithChange(WithChange(before, 1, {true, {}, 0, "FIRST", {}, {}}), 2, Cleared);
     EXPECT_EQ(fixtures::DifferingOffsets(expected, host.NodeInfo()), std::vector<std::size_t>{});
+}
+
+// A disk that fills up in the middle of an update.  WC is a small tmpfs of
+// the run's own mount namespace; node 250's record lies in a hole punched
+// into NODEINFO.DAT and the rest of the room is filled, so that record 0's
+// page takes its write and the node's record finds no room.  The node must
+// stay off the display rather than be shown there with its old fields.
+TEST(Updates, ANodeWhoseRecordFindsNoRoomStaysOffTheDisplay) {
+    const std::string unshare = FindTool("unshare"), fallocate = FindTool("fallocate");
+    if (unshare.empty() || fallocate.empty())
+        SKIP_OUTSIDE_CI("unshare and fallocate (Debian package util-linux) are not installed");
+    NodeInfoPlan plan = StandardNodes();
+    plan.Nodes.resize(251);  // node 250 inactive, its record on the file's last page
+    Host host(MakewildPlan{}, plan);
+    const Bytes before = host.NodeInfo();
+    const std::string wc = host.Drive.Path("WC");
+    constexpr int SetUpFailed = 99;
+    // The run's leavings are copied out before the namespace, and the
+    // tmpfs with it, goes away.
+    const std::string script =
+        "d=\"$0\"; { cp -a \"$d\" \"$d.files\" && mount -t tmpfs -o size=256k tmpfs \"$d\" && "
+        "cp -a \"$d.files/.\" \"$d\" && " +
+        fallocate + " --punch-hole --offset 57344 --length 4096 \"$d/NODEINFO.DAT\" && cd \"$d\"; } || exit " +
+        std::to_string(SetUpFailed) +
+        "; dd if=/dev/zero of=FILL bs=4096 2>/dev/null; \"$@\"; rc=$?; cp NODEINFO.DAT \"$d.files/AFTER.DAT\"; "
+        "exit $rc";
+    RunOptions options{wc, host.Env, {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c", script, wc}};
+    const RunResult run = RunProgram({"/N=250", "/U=NO ROOM", "/O=3", "/Q"}, options);
+    if (run.ExitCode == SetUpFailed) SKIP_OUTSIDE_CI("no small tmpfs of a mount namespace here: " << run.Stderr);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_NE(run.FailureLine.find("cannot write"), std::string::npos) << run.Stderr;
+    const Bytes after = host.Drive.Read("WC.files/AFTER.DAT");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_FALSE(fixtures::NodeActive(after, 250));
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 241), Bytes(before.begin(), before.begin() + 241));
 }
 
 }  // namespace

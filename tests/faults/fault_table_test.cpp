@@ -80,6 +80,7 @@ struct Scenario {
 const Scenario Scenarios[] = {
     {"activation", "/N=1 /U=Bob Fox /B=2400 /O=3 /S=2", 1},
     {"field change", "/N=2 /F=Lake Town /Q", 2},
+    {"deactivation", "/N=0 /D /Q", 0},
 };
 
 struct RunOutcome {
@@ -164,10 +165,17 @@ void CheckNodeInfo(const std::string& updated, const RunOutcome& run, int node, 
                                                             : now == before || now == after;
         if (!whole) faults.push_back("record " + std::to_string(index) + " is neither the old nor the new one");
     }
+    // The display shows a node by its bit in record 0: a node put on it gets
+    // the bit only once its record is whole, one taken off loses it first.
     bool nodeNew = RecordOf(run.NodeInfo, node + 1) != RecordOf(Before, node + 1);
+    bool nodeWhole = RecordOf(run.NodeInfo, node + 1) == RecordOf(updated, node + 1);
     bool headerOld = RecordOf(run.NodeInfo, 0) == RecordOf(Before, 0);
-    if (nodeNew && headerOld && RecordOf(updated, 0) != RecordOf(Before, 0))
-        faults.push_back("the node record is written but record 0's bit is not");
+    bool bitChanges = RecordOf(updated, 0) != RecordOf(Before, 0);
+    bool putOn = (static_cast<uint8_t>(updated[fixtures::MapByteOffset(node)]) & fixtures::MapMask(node)) != 0;
+    if (bitChanges && putOn && !headerOld && !nodeWhole)
+        faults.push_back("record 0 shows the node before its record is written");
+    if (bitChanges && !putOn && headerOld && nodeNew)
+        faults.push_back("the node's record is changed while record 0 still shows it");
     if (run.ExitCode == 0 && run.NodeInfo != updated) faults.push_back("exit 0 without the whole update");
     if (run.ExitCode == 3 && run.NodeInfo != Before) faults.push_back("exit 3 yet NODEINFO.DAT changed");
 }
@@ -240,7 +248,11 @@ Faults CheckRun(const Case& c, const std::string& updated, const RunOutcome& run
         CheckFatalReport(run, ownECode ? std::optional<int16_t>(c.Failure.ECode) : std::nullopt, faults);
     if (c.Retried() && !c.Persistent && run.ExitCode != 0 && !(run.ExitCode == 3 && !c.IsFailure()))
         faults.push_back("a single failure was not retried away (exit " + std::to_string(run.ExitCode) + ")");
-    if (c.Retried() && c.Persistent && c.IsFailure()) {
+    // A transfer held to one byte cuts nothing of a one-byte write (the map
+    // byte, written last when a node is put on the display): the whole
+    // update in place is the proof.
+    bool cutNothing = IsShortTransfer(c.Failure.Result) && run.ExitCode == 0 && run.NodeInfo == updated;
+    if (c.Retried() && c.Persistent && c.IsFailure() && !cutNothing) {
         if (run.ExitCode != 1) faults.push_back("a lasting failure did not end in the fatal path");
         if (run.Injected < 101) faults.push_back(std::to_string(run.Injected) + " attempts instead of 101");
     }

@@ -227,12 +227,16 @@ INSTANTIATE_TEST_SUITE_P(Releases, ReleaseArchive,
                                                         {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"},
                                                         {"LOGON.BAT", PANELSET_DOC_DIR "/examples/LOGON.BAT"},
                                                         {"LOGOFF.BAT", PANELSET_DOC_DIR "/examples/LOGOFF.BAT"}}},
-                                           ReleaseCase{"Windows",
-                                                       PANELSET_WINDOWS_ZIP,
-                                                       false,
-                                                       {{"panelset.exe", PANELSET_EXE}},
-                                                       {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
-                                                        {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"}}}),
+                                           ReleaseCase{
+                                               "Windows",
+                                               PANELSET_WINDOWS_ZIP,
+                                               false,
+                                               {{"panelset.exe", PANELSET_EXE}},
+                                               {{"PANELSET.TXT", PANELSET_DOC_DIR "/windows-manual.txt"},
+                                                {"FILE_ID.DIZ", PANELSET_DOC_DIR "/file_id.diz"},
+                                                {"LICENSE.TXT", PANELSET_SOURCE_DIR "/LICENSE"},
+                                                {"LOGON.BAT", PANELSET_DOC_DIR "/windows-examples/LOGON.BAT"},
+                                                {"LOGOFF.BAT", PANELSET_DOC_DIR "/windows-examples/LOGOFF.BAT"}}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------

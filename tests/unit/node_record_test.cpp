@@ -258,11 +258,13 @@ TEST_F(NodeRecordTest, ChangeRules) {
         const char* From;
         uint16_t Baud;
         bool Active;
-        // What is written: the map byte ("M") when the bit changes, and in
-        // the node's record, per stretch of PANELSET's fields, the bytes
-        // from the first changed one to the last: nothing the run does not
-        // change, so that a host node writing meanwhile without locks
-        // loses nothing.
+        // What is written, in order: the map byte ("M") when the bit
+        // changes, and in the node's record, per stretch of PANELSET's
+        // fields, the bytes from the first changed one to the last: nothing
+        // the run does not change, so that a host node writing meanwhile
+        // without locks loses nothing.  The texts and the baud go before
+        // the activity; a node put on the display gets its bit last, one
+        // taken off loses it first.
         const char* Written;
     };
     const Case cases[] = {
@@ -271,11 +273,13 @@ TEST_F(NodeRecordTest, ChangeRules) {
         {"/N=3 /S=5", 3, 3, 5, "OLD USER", 8, "OLDTOWN", 9600, true, "12"},
         {"/N=3 /O=3 /S=2", 3, 3, 2, "OLD USER", 8, "OLDTOWN", 9600, true, ""},
         {"/N=3 /O=1 /S=2", 3, 1, 0, "OLD USER", 8, "OLDTOWN", 9600, true, "11-12"},
-        {"/N=5", 5, 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, "M 12"},
-        {"/N=5 /O=3", 5, 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, "M 11"},
-        {"/N=3 /D", 3, 0, 0, "", 0, "", 0, false, "M 11-12 14-40 126-127"},
-        {"/N=5 /D", 5, 0, 0, "", 0, "", 0, false, "11-12 14-40 127"},
-        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 3, 0, 0, "", 0, "", 0, false, "M 11-12 14-40 126-127"},
+        {"/N=5", 5, 1, 0, "SOMEONE", 7, "SOMEWHERE", 38400, true, "12 M"},
+        {"/N=5 /O=3", 5, 3, 4, "SOMEONE", 7, "SOMEWHERE", 38400, true, "11 M"},
+        {"/N=5 /U=NEW /O=3", 5, 3, 4, "NEW", 3, "SOMEWHERE", 38400, true, "14-17 11 M"},
+        {"/N=3 /D", 3, 0, 0, "", 0, "", 0, false, "M 14-40 126-127 11-12"},
+        {"/N=5 /D", 5, 0, 0, "", 0, "", 0, false, "14-40 127 11-12"},
+        {"/N=3 /D /B=2400 /U=X /F=Y /O=3 /S=3", 3, 0, 0, "", 0, "", 0, false, "M 14-40 126-127 11-12"},
+        {"/N=3 /U=NEW /O=1", 3, 1, 0, "NEW", 3, "OLDTOWN", 9600, true, "14-17 11-12"},
         {"/N=3 /U=", 3, 3, 2, "", 0, "OLDTOWN", 9600, true, "14"},
         {"/N=3 /U=AB", 3, 3, 2, "AB", 2, "OLDTOWN", 9600, true, "14-16"},
         {"/N=3 /U=ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 3, 3, 2, "ABCDEFGHIJKLMNOPQRSTUVWXY", 25, "OLDTOWN", 9600,
@@ -399,7 +403,7 @@ TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFa
         {"node read, 101", faulty::Op::Read, 1, 101, DosAccessDenied, ExitFatalError, 261},
         {"first write, 100", faulty::Op::Write, 0, 100, DosLockViolation, -1, 0},
         {"first write, 101", faulty::Op::Write, 0, 101, DosLockViolation, ExitFatalError, 289},
-        {"node write, 101", faulty::Op::Write, 1, 101, DosAccessDenied, ExitFatalError, 261},
+        {"map byte write, 101", faulty::Op::Write, 1, 101, DosAccessDenied, ExitFatalError, 261},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -417,9 +421,11 @@ TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFa
         EXPECT_EQ(RowText(21, 2, 78),
                   CentredInside("ECode error:" + std::string(" ") + std::to_string(c.ECode) + ", Element: 0"));
         EXPECT_EQ(OpenFileCount(), 0);  // the end closes NODEINFO.DAT
-        bool recordZeroWritten = c.Op == faulty::Op::Write && c.After == 1;
-        EXPECT_EQ(fixtures::NodeActive(After(), 5), recordZeroWritten);
-        EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, "SOMEONE");
+        // The node's text goes first and its map byte last: a run that
+        // fails in between leaves it off the display.
+        bool textWritten = c.Op == faulty::Op::Write && c.After == 1;
+        EXPECT_FALSE(fixtures::NodeActive(After(), 5));
+        EXPECT_EQ(fixtures::DecodeNode(After(), 5).User, textWritten ? "RETRIED" : "SOMEONE");
     }
 }
 
