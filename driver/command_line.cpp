@@ -3,6 +3,7 @@
 #include "dos/location_service.h"
 #include "dos/text_file.h"
 #include "driver/number_text.h"
+#include "driver/option_table.h"
 #include "driver/request_fields.h"
 #include "driver/usage_screen.h"
 #include "errors/failure_report.h"
@@ -16,10 +17,6 @@ namespace panelset {
 using namespace std::string_view_literals;
 
 namespace {
-
-// Indexed by RequestField.
-constexpr std::string_view Switches[RequestFieldCount] = {"/N="sv, "/B="sv, "/U="sv, "/F="sv,
-                                                          "/O="sv, "/S="sv, "/D"sv,  "/Q"sv};
 
 constexpr int32_t FastestListedBaud = 57600;
 
@@ -119,7 +116,8 @@ void ReadResponseFile() {
 // its two characters stand.
 bool SelectsNodeList() {
     std::string_view tail = State.CommandText.View();
-    return tail[0] != '@' && FindPosition(tail, "/L"sv) != 0 && FindPosition(tail, "/N="sv) == 0;
+    return tail[0] != '@' && FindPosition(tail, RowOf(ListField).DosSwitch) != 0 &&
+           FindPosition(tail, RowOf(NodeField).DosSwitch) == 0;
 }
 
 int16_t ToInt16(const ParsedNumber& number) {
@@ -146,12 +144,12 @@ void ReadNode(uint16_t position) {
     StoreNumber(NodeField, node);
 }
 
-void ReadCode(RequestField field, uint16_t position) {
+void ReadCode(const OptionRow& row, uint16_t position) {
     std::string_view value;
     OptionValue(position, value);
     int16_t code = ToInt16(value);
-    if (!InRange(field, code)) Unusable(UsageCodeOutOfRange, code, Switches[field][1]);
-    StoreNumber(field, code);
+    if (!InRange(row.Field, code)) Unusable(UsageCodeOutOfRange, code, row.DosSwitch[1]);
+    StoreNumber(row.Field, code);
 }
 
 void ReadBaud(uint16_t position) {
@@ -161,7 +159,7 @@ void ReadBaud(uint16_t position) {
     TextToNumber(value, number);
     int32_t baud = 0;
     if (!RoundToInt32(number, baud)) RaiseFailure(FailureOverflow);
-    if (baud > HighestBaud) baud = FastestListedBaud;
+    if (baud > HighestValue(BaudField)) baud = FastestListedBaud;
     StoreNumber(BaudField, baud);
 }
 
@@ -170,6 +168,20 @@ void ReadText(RequestField field, uint16_t position) {
     OptionValue(position, value);
     StoreText(field, value);
 }
+
+// The node number and the baud rate keep rules of their own; every other
+// number is a code within its range.
+void ReadSwitch(const OptionRow& row, uint16_t position) {
+    if (row.Field == NodeField) return ReadNode(position);
+    if (row.Field == BaudField) return ReadBaud(position);
+    switch (row.Kind) {
+    case OptionKind::Number: return ReadCode(row, position);
+    case OptionKind::Text: return ReadText(row.Field, position);
+    default: return StoreFlag(row.Field);
+    }
+}
+
+bool IsUpdateSwitch(const OptionRow& row) { return !row.DosSwitch.empty() && (row.Use & UsedInUpdate) != 0; }
 
 // "/?" first on the command line asks for the usage screen: not an error.
 bool AsksForUsage() {
@@ -197,8 +209,8 @@ void ParseCommandLine() {
         ShowUsage();
     }
     if (SelectsNodeList()) {
-        State.Request.ListNodes = true;
-        if (FindPosition(State.CommandText.View(), "/J"sv) != 0) State.Request.ListAs = ListFormat::Json;
+        StoreFlag(ListField);
+        if (FindPosition(State.CommandText.View(), RowOf(JsonField).DosSwitch) != 0) StoreFlag(JsonField);
         return;
     }
     bool responseNamed = State.CommandText.Bytes[0] == '@';
@@ -207,21 +219,16 @@ void ParseCommandLine() {
     Text searchText;
     searchText.Clear();
     for (char c : State.CommandText.View()) searchText.AppendByte(static_cast<uint8_t>(UpperAscii(c)));
-    uint16_t at[RequestFieldCount];
-    for (int i = 0; i < RequestFieldCount; ++i) at[i] = FindPosition(searchText.View(), Switches[i]);
+    uint16_t at[RequestFieldCount] = {};
+    for (const OptionRow& row : OptionTable())
+        if (IsUpdateSwitch(row)) at[row.Field] = FindPosition(searchText.View(), row.DosSwitch);
 
     if (at[NodeField] == 0) {
         if (!responseNamed) Unusable(UsageNoNodeSwitch);
         Unusable(State.MatchCount == 1 ? UsageNoNodeLine : UsageNoResponseFile);
     }
-    ReadNode(at[NodeField]);
-    if (at[BaudField] != 0) ReadBaud(at[BaudField]);
-    if (at[UserField] != 0) ReadText(UserField, at[UserField]);
-    if (at[FromField] != 0) ReadText(FromField, at[FromField]);
-    if (at[OperationField] != 0) ReadCode(OperationField, at[OperationField]);
-    if (at[StatusField] != 0) ReadCode(StatusField, at[StatusField]);
-    if (at[DeactivateField] != 0) StoreFlag(DeactivateField);
-    if (at[QuietField] != 0) StoreFlag(QuietField);
+    for (const OptionRow& row : OptionTable())
+        if (IsUpdateSwitch(row) && at[row.Field] != 0) ReadSwitch(row, at[row.Field]);
 }
 
 }  // namespace panelset

@@ -4,7 +4,9 @@
 // are whole decimal numbers.  A refusal is one line on standard error and
 // exit code 2, with no usage screen: the script that called sees why.
 #include "driver/command_line.h"
+#include "driver/help_page.h"
 #include "driver/number_text.h"
+#include "driver/option_table.h"
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
 #include "errors/failure_report.h"
@@ -17,33 +19,6 @@ namespace panelset {
 using namespace std::string_view_literals;
 
 namespace {
-
-enum OptionKind : uint8_t { NumberOption, TextOption, FlagOption, ListOption, JsonOption, HelpOption, VersionOption };
-
-struct HostOption {
-    std::string_view Long;
-    char Short;
-    OptionKind Kind;
-    RequestField Field;  // for number, text and flag options
-    bool ChangesNode;    // refused beside --list
-};
-
-constexpr HostOption Options[] = {
-    {"--node"sv, 'n', NumberOption, NodeField, true},
-    {"--baud"sv, 'b', NumberOption, BaudField, true},
-    {"--user"sv, 'u', TextOption, UserField, true},
-    {"--from"sv, 'f', TextOption, FromField, true},
-    {"--operation"sv, 'o', NumberOption, OperationField, true},
-    {"--status"sv, 's', NumberOption, StatusField, true},
-    {"--deactivate"sv, 'd', FlagOption, DeactivateField, true},
-    {"--quiet"sv, 'q', FlagOption, QuietField, false},
-    {"--list"sv, 'l', ListOption, RequestFieldCount, false},
-    {"--json"sv, 'j', JsonOption, RequestFieldCount, false},
-    {"--help"sv, 'h', HelpOption, RequestFieldCount, false},
-    {"--version"sv, 'V', VersionOption, RequestFieldCount, false},
-};
-
-bool TakesValue(const HostOption& option) { return option.Kind == NumberOption || option.Kind == TextOption; }
 
 struct Argument {
     Text Bytes;         // the first TextCapacity bytes
@@ -66,39 +41,12 @@ bool ReadArgument(uint16_t index, Argument& argument) {
 // What the options asked for beyond the request's own fields.
 struct HostLine {
     bool NodeGiven;
-    bool List;
-    bool Json;
-    const HostOption* NodeChange;  // the first option that changes a node
+    const OptionRow* NodeChange;  // the first option that changes a node
 };
 
 [[noreturn]] void Refuse(uint8_t problem, std::string_view option, std::string_view value = {}, int32_t highest = 0) {
     State.ExitCode = ExitUnusableRequest;
     ExplainHostLineRefused(problem, option, value, highest);
-    Platform->ExitProcess(State.ExitCode);
-    for (;;) {
-    }
-}
-
-// The help page or the version line on standard output, and exit code 0;
-// one that cannot be delivered is a failure like a list's.
-[[noreturn]] void PrintHostText(uint8_t kind) {
-    std::string_view text = Platform->HostText(kind);
-    uint16_t outcome = 0;
-    while (!text.empty() && outcome == 0) {
-        size_t end = 0;
-        while (end < text.size() && text[end] != '\n') ++end;
-        outcome = Platform->WriteStandardOutput(reinterpret_cast<const uint8_t*>(text.data()),
-                                                static_cast<uint16_t>(end));
-        text = Tail(text, end + 1);
-    }
-    if (outcome == 0) outcome = Platform->FlushStandardOutput();
-    State.ExitCode = ExitHelpGiven;
-    if (outcome != 0) {
-        State.ExitCode = ExitFatalError;
-        State.FileCall = FileCallStandardOutput;
-        State.ECode = DosCallOutcome(outcome);
-        ExplainFatalFailure(FailureNone);
-    }
     Platform->ExitProcess(State.ExitCode);
     for (;;) {
     }
@@ -116,10 +64,10 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
     return RoundToInt32(number, value) && InRange(field, value);
 }
 
-void Apply(const HostOption& option, std::string_view value, const Argument& from, HostLine& line) {
-    if (option.ChangesNode && line.NodeChange == nullptr) line.NodeChange = &option;
+void Apply(const OptionRow& option, std::string_view value, const Argument& from, HostLine& line) {
+    if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
     switch (option.Kind) {
-    case NumberOption: {
+    case OptionKind::Number: {
         int32_t number = 0;
         if (!from.Whole() || !ReadWholeNumber(value, option.Field, number))
             Refuse(UsageBadNumber, option.Long, value, HighestValue(option.Field));
@@ -127,22 +75,21 @@ void Apply(const HostOption& option, std::string_view value, const Argument& fro
         if (option.Field == NodeField) line.NodeGiven = true;
         break;
     }
-    case TextOption:
+    case OptionKind::Text:
         if (!from.Whole()) RaiseFailure(FailureOutOfTextSpace);
         if (from.Replaced > 0) Platform->NoteReplacedCharacters(option.Long, from.Replaced);
         StoreText(option.Field, value);
         break;
-    case FlagOption: StoreFlag(option.Field); break;
-    case ListOption: line.List = true; break;
-    case JsonOption: line.Json = true; break;
-    case HelpOption: PrintHostText(HostTextHelp);
-    case VersionOption: PrintHostText(HostTextVersion);
+    case OptionKind::Flag: StoreFlag(option.Field); break;
+    case OptionKind::Help: PrintHelpPage();
+    case OptionKind::Version: PrintVersionLine();
+    default: break;
     }
 }
 
 // The value that follows as the next argument, whatever it looks like:
 // "--user -x" names a caller "-x".
-uint16_t ApplyWithNextArgument(const HostOption& option, uint16_t index, Argument& value, HostLine& line) {
+uint16_t ApplyWithNextArgument(const OptionRow& option, uint16_t index, Argument& value, HostLine& line) {
     if (!ReadArgument(static_cast<uint16_t>(index + 1), value)) Refuse(UsageMissingValue, option.Long);
     Apply(option, value.Bytes.View(), value, line);
     return static_cast<uint16_t>(index + 1);
@@ -153,7 +100,7 @@ uint16_t TakeLongOption(uint16_t index, const Argument& argument, HostLine& line
     std::string_view text = argument.Bytes.View();
     uint16_t equals = FindPosition(text, "="sv);
     std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-    for (const HostOption& option : Options) {
+    for (const OptionRow& option : OptionTable()) {
         if (option.Long != name) continue;
         if (equals == 0 && TakesValue(option)) {
             Argument value;
@@ -172,9 +119,9 @@ uint16_t TakeLongOption(uint16_t index, const Argument& argument, HostLine& line
 uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& line) {
     std::string_view text = argument.Bytes.View();
     for (size_t at = 1; at < text.size(); ++at) {
-        const HostOption* found = nullptr;
-        for (const HostOption& option : Options)
-            if (option.Short == text[at]) found = &option;
+        const OptionRow* found = nullptr;
+        for (const OptionRow& option : OptionTable())
+            if (option.Short != 0 && option.Short == text[at]) found = &option;
         if (found == nullptr) {
             Text shown;
             shown.Assign("-"sv);
@@ -203,14 +150,13 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
 }
 
 void Finish(const HostLine& line) {
-    if (line.Json && !line.List) Refuse(UsageJsonWithoutList, "--json"sv);
-    if (line.List) {
+    const NodeRequest& request = State.Request;
+    if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
+    if (request.ListNodes) {
         if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
-        State.Request.ListNodes = true;
-        if (line.Json) State.Request.ListAs = ListFormat::Json;
         return;
     }
-    if (!line.NodeGiven) Refuse(UsageNoNodeOption, "--node"sv);
+    if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);
 }
 
 bool HostCommandLineGiven() {
@@ -228,7 +174,7 @@ void RefuseOptionsAmongSwitches() {
         std::string_view text = argument.Bytes.View();
         uint16_t equals = FindPosition(text, "="sv);
         std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-        for (const HostOption& option : Options)
+        for (const OptionRow& option : OptionTable())
             if (option.Long == name) Refuse(UsageOptionAmongSwitches, option.Long, text);
     }
 }

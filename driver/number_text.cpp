@@ -33,14 +33,10 @@ void PushDigit(ParsedNumber& number, uint8_t digit, bool beforePoint) {
 }
 
 void FromInteger(uint32_t magnitude, bool negative, ParsedNumber& number) {
-    uint8_t reversed[10];
-    uint8_t count = 0;
-    do {
-        reversed[count++] = static_cast<uint8_t>(magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    char digits[10];
+    uint8_t count = DecimalDigits(magnitude, digits);
     number.Negative = negative;
-    while (count > 0) PushDigit(number, reversed[--count], true);
+    for (uint8_t i = 0; i < count; ++i) PushDigit(number, static_cast<uint8_t>(digits[i] - '0'), true);
 }
 
 // &H and &O integers: up to 16 bits they are 16-bit signed values (&HFFFF is

@@ -4,13 +4,7 @@
 
 namespace panelset {
 
-int32_t HighestValue(RequestField field) {
-    switch (field) {
-    case NodeField: return HighestNode;
-    case BaudField: return HighestBaud;
-    default: return HighestCode;
-    }
-}
+int32_t HighestValue(RequestField field) { return RowOf(field).Limit; }
 
 bool InRange(RequestField field, int32_t value) { return value >= 0 && value <= HighestValue(field); }
 
@@ -49,6 +43,8 @@ void StoreText(RequestField field, std::string_view value) {
 void StoreFlag(RequestField field) {
     if (field == DeactivateField) State.Request.Deactivate = true;
     if (field == QuietField) State.Request.Quiet = true;
+    if (field == ListField) State.Request.ListNodes = true;
+    if (field == JsonField) State.Request.ListAs = ListFormat::Json;
 }
 
 }  // namespace panelset

@@ -6,26 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "nodefile/node_layout.h"
-#include "state/program_state.h"
+#include "driver/option_table.h"
 
 namespace panelset {
-
-enum RequestField : uint8_t {
-    NodeField,
-    BaudField,
-    UserField,
-    FromField,
-    OperationField,
-    StatusField,
-    DeactivateField,
-    QuietField,
-    RequestFieldCount,
-};
-
-// The highest operation and status code: each code has its name.
-constexpr int16_t HighestCode = NameCount - 1;
-constexpr int32_t HighestBaud = 65535;
 
 // The highest value a number field takes; the lowest is 0 for each.
 int32_t HighestValue(RequestField field);

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "driver/option_table.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "state/program_state.h"
@@ -36,6 +37,20 @@ void PrintNameList(const Text* table) {
     }
 }
 
+// "/N=  ... " and the row's words; the codes' names in grey after them.
+void PrintSwitchLine(const OptionRow& row) {
+    Text line;
+    line.Assign(row.DosSwitch);
+    while (line.Length < 5) line.AppendByte(' ');
+    line.Append("... "sv);
+    AppendWords(line, row.UsageWords, row);
+    PrintLines({line.View()});
+    if (row.Names == NameList::None) return;
+    SetColours(7, 0);
+    PrintNameList(row.Names == NameList::Operations ? State.OperationNames : State.StatusNames);
+    SetColours(15, 0);
+}
+
 }  // namespace
 
 void ShowUsage() {
@@ -46,25 +61,10 @@ void ShowUsage() {
     SetColours(15, 0);
     LineEnd();
     LineEnd();
+    PrintLines({"  PANELSET /N=1 /B=14400 /U=username /F=from field /O=1 /S=3 /Q"sv, ""sv});
+    for (const OptionRow& row : OptionTable())
+        if (!row.UsageWords.empty()) PrintSwitchLine(row);
     PrintLines({
-        "  PANELSET /N=1 /B=14400 /U=username /F=from field /O=1 /S=3 /Q"sv,
-        ""sv,
-        "/N=  ... node number (0-250)"sv,
-        "/B=  ... valid baud rate.   If 0, then  LOCAL  is displayed."sv,
-        "/U=  ... displayed in User field.  Maximum = 25 characters."sv,
-        "/F=  ... displayed in From field.  Maximum = 30 characters."sv,
-        "/O=  ... (0-6), specified node Operation:"sv,
-    });
-    SetColours(7, 0);
-    PrintNameList(State.OperationNames);
-    SetColours(15, 0);
-    PrintLines({"/S=  ... (0-6), specified user Status field:"sv});
-    SetColours(7, 0);
-    PrintNameList(State.StatusNames);
-    SetColours(15, 0);
-    PrintLines({
-        "/D   ... Deactivate NODE.  It will be removed from display."sv,
-        "/Q   ... Quiet Mode -- NO SCREEN OUTPUT from PANELSET."sv,
         ""sv,
         "  All fields except NODE NUMBER are OPTIONAL, and may be used in combination."sv,
     });

@@ -43,12 +43,7 @@ void Put(std::string_view text) {
 
 void PutNumber(uint32_t value) {
     char digits[10];
-    uint16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) Put(static_cast<uint8_t>(digits[--count]));
+    Put(std::string_view(digits, DecimalDigits(value, digits)));
 }
 
 void PutEscape(char16_t character) {

@@ -45,13 +45,9 @@ void AppendPadded(Text& line, std::string_view text, uint16_t width) {
 
 void AppendRightAligned(Text& line, uint32_t value, uint16_t width) {
     char digits[10];
-    uint16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 && count < sizeof digits);
+    uint8_t count = DecimalDigits(value, digits);
     for (uint16_t i = count; i < width; ++i) line.AppendByte(' ');
-    while (count > 0) line.AppendByte(static_cast<uint8_t>(digits[--count]));
+    line.AppendDecimal(value);
 }
 
 std::string_view ActivityName(const NodeFields& node) {

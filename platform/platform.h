@@ -291,8 +291,8 @@ struct PlatformOps {
     // most `capacity` bytes are copied, and `replaced` the number of its
     // characters that code page 437 lacks, each stored as "?".
     bool (*GetArgument)(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
-    // The host's help page or its version line (HostTextKind): ASCII lines,
-    // each ended by a line feed.
+    // The host's own paragraph of the help page (HostTextKind): ASCII
+    // lines, each ended by a line feed.
     std::string_view (*HostText)(uint8_t kind);
     // One line on standard error, after the screen like the failure line:
     // `count` characters of the text given for `option` are stored as "?".
@@ -315,7 +315,10 @@ struct PlatformOps {
     uint8_t* (*NodeFileArea)(uint32_t size);
 };
 
-enum HostTextKind : uint8_t { HostTextHelp = 1, HostTextVersion };
+enum HostTextKind : uint8_t {
+    HostTextDrives = 1,  // how the DOS names in MAKEWILD.DAT reach the host's files
+    HostTextManual,      // where the manual is
+};
 
 // The table in force, defined by the core.  A backend sets it before
 // calling RunPanelset.

@@ -10,6 +10,23 @@
 
 namespace panelset {
 
+// The fields of a request and the modes of a run, each with its row in the
+// table of options (driver/option_table.cpp).
+enum RequestField : uint8_t {
+    NodeField,
+    BaudField,
+    UserField,
+    FromField,
+    OperationField,
+    StatusField,
+    DeactivateField,
+    QuietField,
+    ListField,
+    JsonField,
+    NoField,  // an option that asks for something other than a field: help, the version
+    RequestFieldCount = NoField,
+};
+
 struct NodeRequest {
     int16_t NodeNumber;
     int32_t BaudRate;   // shown as the revised baud

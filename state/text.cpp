@@ -21,17 +21,28 @@ void Text::AppendByte(uint8_t byte) {
     Bytes[Length++] = byte;
 }
 
+uint8_t DecimalDigits(uint32_t value, char (&digits)[10]) {
+    char reversed[10];
+    uint8_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (uint8_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+    return count;
+}
+
+void Text::AppendDecimal(uint32_t value) {
+    char digits[10];
+    uint8_t count = DecimalDigits(value, digits);
+    for (uint8_t i = 0; i < count; ++i) AppendByte(static_cast<uint8_t>(digits[i]));
+}
+
 void Text::AppendNumber(int32_t value) {
-    char digits[12];
-    int count = 0;
     // Work in unsigned so that the most negative value has a magnitude too.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
     AppendByte(value < 0 ? '-' : ' ');
-    while (count > 0) AppendByte(static_cast<uint8_t>(digits[--count]));
+    AppendDecimal(magnitude);
 }
 
 void MakeZName(std::string_view name, ZName& out) {

@@ -22,10 +22,16 @@ struct Text {
     void AppendByte(uint8_t byte);
     // Decimal, with a leading blank when not negative: " 258", "-1".
     void AppendNumber(int32_t value);
+    // Decimal and nothing else: "258".
+    void AppendDecimal(uint32_t value);
     void Truncate(uint16_t length) {
         if (length < Length) Length = length;
     }
 };
+
+// The decimal digits of `value`, the most significant first; returns their
+// count, 1 to 10.  The one place a number becomes digits.
+uint8_t DecimalDigits(uint32_t value, char (&digits)[10]);
 
 // A file name handed to the DOS services: the name's bytes and one NUL.
 // Every text fits.  A longer name is out of text space like a text that

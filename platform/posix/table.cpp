@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "platform/native/help_text.h"
 #include "platform/native/device_trap.h"
 #include "platform/native/dos_answers.h"
 #include "platform/native/node_file_area.h"
@@ -13,6 +12,7 @@
 #include "platform/posix/error_codes.h"
 #include "platform/posix/failure_report.h"
 #include "platform/posix/files.h"
+#include "platform/posix/help_paragraphs.h"
 #include "platform/posix/find.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/locks.h"
@@ -77,7 +77,7 @@ const PlatformOps PosixPlatform = {
     .ExplainFailure = ExplainFailure,
     .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
-    .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Linux); },
+    .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,

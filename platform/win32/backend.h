@@ -91,6 +91,8 @@ void NoteReplacedCharacters(std::string_view option, uint16_t count);
 // A line of the backend's own (a setting refused), UTF-8, in place of one
 // from ExplainFailure.
 void KeepFailureLine(std::string_view line);
+// The program's own paragraphs of the help page (HostTextKind).
+std::string_view HelpParagraph(uint8_t kind);
 void WriteFailureLine();
 
 // settings.cpp: the settings file that PANELSET_CONFIG names, read once the

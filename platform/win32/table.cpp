@@ -1,6 +1,5 @@
 #include "platform/win32/table.h"
 
-#include "platform/native/help_text.h"
 #include "platform/native/device_trap.h"
 #include "platform/native/dos_answers.h"
 #include "platform/native/node_file_area.h"
@@ -55,7 +54,7 @@ const PlatformOps Win32Platform = {
     .ExplainFailure = ExplainFailure,
     .ExplainErrorLog = ExplainErrorLog,
     .GetArgument = GetArgument,
-    .HostText = [](uint8_t kind) { return native::HostText(kind, native::HelpHome::Windows); },
+    .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,

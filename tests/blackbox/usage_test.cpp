@@ -25,7 +25,7 @@ std::vector<std::string> UsagePage() {
         "/N=  ... node number (0-250)",
         "/B=  ... valid baud rate.   If 0, then  LOCAL  is displayed.",
         "/U=  ... displayed in User field.  Maximum = 25 characters.",
-        "/F=  ... displayed in From field.  Maximum = 30 characters.",
+        "/F=  ... displayed in From field.  Maximum = 22 characters.",
         "/O=  ... (0-6), specified node Operation:",
         ListRow(0, "Node is Down", "Waiting for Calls"),
         ListRow(2, "Logging on", "Online"),

@@ -46,7 +46,7 @@ TEST_F(UsageScreenTest, ListsTheSyntaxTheSwitchesAndBothVocabularies) {
         Padded("/N=  ... node number (0-250)"),
         Padded("/B=  ... valid baud rate.   If 0, then  LOCAL  is displayed."),
         Padded("/U=  ... displayed in User field.  Maximum = 25 characters."),
-        Padded("/F=  ... displayed in From field.  Maximum = 30 characters."),
+        Padded("/F=  ... displayed in From field.  Maximum = 22 characters."),
         Padded("/O=  ... (0-6), specified node Operation:"),
         ListRow(0, "Node is Down", "Waiting for Calls"),
         ListRow(2, "Logging on", "Online"),

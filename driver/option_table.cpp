@@ -1,0 +1,66 @@
+#include "driver/option_table.h"
+
+namespace panelset {
+
+namespace {
+
+// The highest operation and status code: each code has its name.
+constexpr int16_t HighestCode = NameCount - 1;
+constexpr int32_t HighestBaud = 65535;
+
+// A new option is a row here, its field in RequestField and NodeRequest.
+constexpr OptionRow Rows[] = {
+    {NodeField, OptionKind::Number, "/N=", "--node", 'n', HighestNode, UsedInUpdate | LeadsTheLine | ChangesTheNode,
+     NameList::None, "node number (0-#)", "node number, 0 to # (needed for an update)"},
+    {BaudField, OptionKind::Number, "/B=", "--baud", 'b', HighestBaud, UsedInUpdate | ChangesTheNode, NameList::None,
+     "valid baud rate.   If 0, then  LOCAL  is displayed.", "baud rate, 0 to #; 0 shows LOCAL"},
+    {UserField, OptionKind::Text, "/U=", "--user", 'u', UserTextWidth, UsedInUpdate | ChangesTheNode, NameList::None,
+     "displayed in User field.  Maximum = # characters.", "user text; at most # characters are stored"},
+    {FromField, OptionKind::Text, "/F=", "--from", 'f', FromTextWidth, UsedInUpdate | ChangesTheNode, NameList::None,
+     "displayed in From field.  Maximum = # characters.", "from text; at most # characters are stored"},
+    {OperationField, OptionKind::Number, "/O=", "--operation", 'o', HighestCode, UsedInUpdate | ChangesTheNode,
+     NameList::Operations, "(0-#), specified node Operation:", "node operation, 0 to #:"},
+    {StatusField, OptionKind::Number, "/S=", "--status", 's', HighestCode, UsedInUpdate | ChangesTheNode,
+     NameList::Statuses, "(0-#), specified user Status field:", "user status, 0 to # (kept only while Online):"},
+    {DeactivateField, OptionKind::Flag, "/D", "--deactivate", 'd', 0, UsedInUpdate | ChangesTheNode, NameList::None,
+     "Deactivate NODE.  It will be removed from display.", "clear the node's fields and take it off the display"},
+    {QuietField, OptionKind::Flag, "/Q", "--quiet", 'q', 0, UsedInUpdate | UsedInList, NameList::None,
+     "Quiet Mode -- NO SCREEN OUTPUT from PANELSET.", "no screen output unless something goes wrong"},
+    {ListField, OptionKind::Flag, "/L", "--list", 'l', 0, UsedInList | LeadsTheLine, NameList::None, "",
+     "every node on standard output; changes nothing"},
+    {JsonField, OptionKind::Flag, "/J", "--json", 'j', 0, UsedInList, NameList::None, "",
+     "with --list: the list as a JSON document"},
+    {NoField, OptionKind::Help, "", "--help", 'h', 0, UsedAlone, NameList::None, "", "this help"},
+    {NoField, OptionKind::Version, "", "--version", 'V', 0, UsedAlone, NameList::None, "", "the version"},
+};
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() { return Rows; }
+
+const OptionRow& RowOf(RequestField field) {
+    for (const OptionRow& row : Rows)
+        if (row.Field == field) return row;
+    return Rows[0];  // unreached: each field has its row
+}
+
+std::string_view ValueName(OptionKind kind) {
+    switch (kind) {
+    case OptionKind::Number: return "N";
+    case OptionKind::Text: return "TEXT";
+    case OptionKind::Folder: return "DIR";
+    case OptionKind::File: return "FILE";
+    case OptionKind::NodeList: return "LIST";
+    case OptionKind::Seconds: return "SECONDS";
+    default: return {};
+    }
+}
+
+void AppendWords(Text& text, std::string_view words, const OptionRow& row) {
+    for (char c : words) {
+        if (c == '#') text.AppendDecimal(static_cast<uint32_t>(row.Limit));
+        else text.AppendByte(static_cast<uint8_t>(c));
+    }
+}
+
+}  // namespace panelset
