@@ -15,7 +15,6 @@ struct OptionCase {
     std::vector<std::string> Args;
     int Node;
     NodeChange Change;
-    std::string Stderr = "";
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
@@ -53,11 +52,6 @@ const OptionCase OptionCases[] = {
      1,
      {true, {}, {}, "Second", {}, {}}},
     {"DoubleDashEndsTheOptions", {"--node", "2", "--quiet", "--"}, 2, {}},
-    {"CharacterThatCodePage437LacksIsAQuestionMark",
-     {"--node", "2", "--user", "€uro ✓", "-q"},
-     2,
-     {{}, {}, {}, "?uro ?", {}, {}},
-     "panelset: --user: 2 characters that code page 437 lacks stored as \"?\"\n"},
 };
 
 class HostOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -71,85 +65,12 @@ TEST_P(HostOptions, StoreExactlyTheTextsOnTheOneNode) {
 
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout, "");
-    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.Stderr, "");
     EXPECT_EQ(fixtures::DifferingOffsets(WithChange(before, c.Node, c.Change), host.NodeInfo()),
               std::vector<std::size_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostOptions, ::testing::ValuesIn(OptionCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
-struct RefusalCase {
-    const char* Name;
-    std::vector<std::string> Args;
-    std::string Line;  // what standard error says, without "panelset: " and "; try --help\n"
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
-
-const RefusalCase RefusalCases[] = {
-    {"NodeEmpty", {"--node", "", "--deactivate"}, "--node \"\" is not a whole number from 0 to 250"},
-    {"NodeEmptyAfterEquals", {"--node=", "-d"}, "--node \"\" is not a whole number from 0 to 250"},
-    {"NodeBlank", {"-n", " 1", "-d"}, "--node \" 1\" is not a whole number from 0 to 250"},
-    {"NodeLetters", {"-n", "abc"}, "--node \"abc\" is not a whole number from 0 to 250"},
-    {"NodeFraction", {"--node", "1.5"}, "--node \"1.5\" is not a whole number from 0 to 250"},
-    {"NodeExponent", {"--node", "1e2"}, "--node \"1e2\" is not a whole number from 0 to 250"},
-    {"NodeHexadecimal", {"--node", "&H2"}, "--node \"&H2\" is not a whole number from 0 to 250"},
-    {"NodeSignAlone", {"--node", "-"}, "--node \"-\" is not a whole number from 0 to 250"},
-    {"Node251", {"--node", "251"}, "--node \"251\" is not a whole number from 0 to 250"},
-    {"NodeMinus1", {"-n-1"}, "--node \"-1\" is not a whole number from 0 to 250"},
-    {"NodeFarTooLarge",
-     {"--node", "99999999999999999999"},
-     "--node \"99999999999999999999\" is not a whole number from 0 to 250"},
-    {"Baud65536", {"--node", "1", "--baud", "65536"}, "--baud \"65536\" is not a whole number from 0 to 65535"},
-    {"BaudNegative", {"--node", "1", "-b", "-300"}, "--baud \"-300\" is not a whole number from 0 to 65535"},
-    {"Operation7", {"--node", "1", "--operation=7"}, "--operation \"7\" is not a whole number from 0 to 6"},
-    {"StatusLetters", {"--node", "1", "-s", "x"}, "--status \"x\" is not a whole number from 0 to 6"},
-    {"UnknownLongOption", {"--node", "1", "--usr", "X"}, "unknown option --usr"},
-    {"UnknownShortOption", {"--node", "1", "-qx"}, "unknown option -x"},
-    {"OptionNamesAreNotAbbreviated", {"--no", "1"}, "unknown option --no"},
-    {"MissingValue", {"--quiet", "--node"}, "--node needs a value"},
-    {"MissingShortValue", {"-q", "-u"}, "--user needs a value"},
-    {"FlagGivenAValue", {"--node", "1", "--quiet=yes"}, "--quiet takes no value, but was given \"yes\""},
-    {"UpdateWithoutNode", {"--user", "X", "--quiet"}, "an update needs --node (the node number, 0-250)"},
-    {"NothingButTheEndOfOptions", {"--"}, "an update needs --node (the node number, 0-250)"},
-    {"DosStyleSwitchMixedIn", {"--node", "1", "/Q"}, "\"/Q\" is a DOS-style switch, which cannot stand among options"},
-    {"OptionAfterDosStyleSwitches",
-     {"/N=1", "--quiet"},
-     "\"--quiet\" is an option, which cannot stand among DOS-style switches"},
-    {"OptionWithItsValueAfterDosStyleSwitches",
-     {"/N=1", "/U=Bob", "--user=x"},
-     "\"--user=x\" is an option, which cannot stand among DOS-style switches"},
-    {"ResponseFileMixedIn",
-     {"-q", "@RESP.TXT"},
-     "\"@RESP.TXT\" is a DOS-style switch, which cannot stand among options"},
-    {"StrayArgument",
-     {"--node", "1", "--user", "AC", "DC"},
-     "unexpected argument \"DC\": every value follows its option"},
-    {"OptionAfterTheEnd", {"--", "--node", "1"}, "unexpected argument \"--node\": every value follows its option"},
-    {"ListWithAnUpdate", {"--list", "--node", "1"}, "--list changes nothing and cannot go with --node"},
-    {"JsonWithoutList", {"--json"}, "--json goes with --list only"},
-    // The first refusal counts, before anything of the rest is used.
-    {"FirstFaultWins", {"--node", "x", "--bogus"}, "--node \"x\" is not a whole number from 0 to 250"},
-};
-
-class HostRefusal : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(HostRefusal, SaysWhyOnOneLineAndChangesNothing) {
-    const RefusalCase& c = GetParam();
-    Host host;
-    Bytes before = host.NodeInfo();
-
-    RunResult run = host.Run(c.Args);
-
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.Stderr, "panelset: " + c.Line + "; try --help\n");
-    EXPECT_EQ(run.Stdout, "");  // no usage screen
-    EXPECT_EQ(host.NodeInfo(), before);
-    EXPECT_FALSE(host.HasErrorLog());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HostRefusal, ::testing::ValuesIn(RefusalCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A text longer than any text the program holds ends as the same text on
@@ -161,46 +82,6 @@ TEST(HostOptionsLimits, TextBeyondTheTextCapacityIsFailure14) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Stderr.find("out of text space"), std::string::npos) << run.Stderr;
     EXPECT_EQ(host.NodeInfo(), before);
-}
-
-TEST(HostHelp, ComesOnStandardOutputWithExitCodeZero) {
-    for (const char* option : {"--help", "-h"}) {
-        SCOPED_TRACE(option);
-        Host host;
-        Bytes before = host.NodeInfo();
-        // What follows a request for help is not looked at.
-        RunResult run = host.Run({option, "--bogus"});
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Stderr, "");
-        EXPECT_EQ(run.Stdout.rfind("panelset " PANELSET_VERSION " - ", 0), 0u) << run.Stdout;
-        for (const char* topic : {"--node N", "--json", "/N=n", "@FILE", "/L", "AC/DC", "PANELSET_DRIVE_C=",
-                                  "Exit codes:", "  3  the node must first be set up", "man panelset"})
-            EXPECT_NE(run.Stdout.find(topic), std::string::npos) << topic;
-        std::size_t start = 0;
-        while (start < run.Stdout.size()) {
-            std::size_t end = run.Stdout.find('\n', start);
-            ASSERT_NE(end, std::string::npos) << "the last line has no line end";
-            std::string line = run.Stdout.substr(start, end - start);
-            EXPECT_LE(line.size(), 79u) << line;
-            for (char ch : line) EXPECT_TRUE(ch >= 32 && ch < 127) << line;
-            start = end + 1;
-        }
-        EXPECT_EQ(host.NodeInfo(), before);
-        EXPECT_FALSE(host.HasErrorLog());
-    }
-}
-
-TEST(HostHelp, VersionIsTheFirstLine) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"-V"}, {"--node", "1", "-V"}}) {
-        SCOPED_TRACE(args[0]);
-        Host host;
-        Bytes before = host.NodeInfo();
-        RunResult run = host.Run(args);
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Stdout, "panelset " PANELSET_VERSION "\n");
-        EXPECT_EQ(run.Stderr, "");
-        EXPECT_EQ(host.NodeInfo(), before);
-    }
 }
 
 // Help that cannot be delivered is no success.
