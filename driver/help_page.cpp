@@ -218,6 +218,7 @@ void PrintHelpPage() {
     page.End();
     WriteSynopsis(page, "Usage: panelset "sv, UsedInUpdate, false);
     WriteSynopsis(page, "       panelset "sv, UsedInList, false);
+    WriteSynopsis(page, "       panelset "sv, UsedInWhere, false);
     WriteSynopsis(page, "       panelset "sv, UsedInUpdate, true);
     page.Fixed("       panelset @FILE\n"sv);
     WriteSynopsis(page, "       panelset "sv, UsedInList, true);

@@ -21,6 +21,7 @@ using namespace std::string_view_literals;
 namespace {
 
 struct Argument {
+    uint16_t Index;     // among the arguments, from 0
     Text Bytes;         // the first TextCapacity bytes
     uint16_t Length;    // the whole length
     uint16_t Replaced;  // characters code page 437 lacks
@@ -29,6 +30,7 @@ struct Argument {
 
 bool ReadArgument(uint16_t index, Argument& argument) {
     argument = Argument{};
+    argument.Index = index;
     uint16_t length = 0;
     uint16_t replaced = 0;
     if (!Platform->GetArgument(index, argument.Bytes.Bytes, TextCapacity, &length, &replaced)) return false;
@@ -42,7 +44,16 @@ bool ReadArgument(uint16_t index, Argument& argument) {
 struct HostLine {
     bool NodeGiven;
     const OptionRow* NodeChange;  // the first option that changes a node
+    const OptionRow* NotWhere;    // the first option that --where does not go with
+    HostSetup Setup;
 };
+
+// A host's name is read by the host as it spells it: where it begins in
+// the arguments is all the core keeps of it.
+HostNameArgument HostNameAt(std::string_view value, const Argument& from) {
+    const char* start = reinterpret_cast<const char*>(from.Bytes.Bytes);
+    return {true, from.Index, static_cast<uint16_t>(value.data() - start)};
+}
 
 [[noreturn]] void Refuse(uint8_t problem, std::string_view option, std::string_view value = {}, int32_t highest = 0) {
     State.ExitCode = ExitUnusableRequest;
@@ -66,6 +77,7 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
 
 void Apply(const OptionRow& option, std::string_view value, const Argument& from, HostLine& line) {
     if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
+    if ((option.Use & UsedInWhere) == 0 && line.NotWhere == nullptr) line.NotWhere = &option;
     switch (option.Kind) {
     case OptionKind::Number: {
         int32_t number = 0;
@@ -81,6 +93,11 @@ void Apply(const OptionRow& option, std::string_view value, const Argument& from
         StoreText(option.Field, value);
         break;
     case OptionKind::Flag: StoreFlag(option.Field); break;
+    case OptionKind::Folder:
+    case OptionKind::File:
+        if (value.empty()) Refuse(UsageMissingValue, option.Long);
+        (option.Field == BbsField ? line.Setup.Bbs : line.Setup.Log) = HostNameAt(value, from);
+        break;
     case OptionKind::Help: PrintHelpPage();
     case OptionKind::Version: PrintVersionLine();
     default: break;
@@ -151,6 +168,10 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
 
 void Finish(const HostLine& line) {
     const NodeRequest& request = State.Request;
+    if (request.ShowWhere) {
+        if (line.NotWhere != nullptr) Refuse(UsageWhereWithOthers, line.NotWhere->Long);
+        return;
+    }
     if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
     if (request.ListNodes) {
         if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
@@ -179,7 +200,7 @@ void RefuseOptionsAmongSwitches() {
     }
 }
 
-void ParseHostCommandLine() {
+HostSetup ParseHostCommandLine() {
     HostLine line{};
     bool optionsEnded = false;
     Argument argument;
@@ -193,6 +214,8 @@ void ParseHostCommandLine() {
         index = text[1] == '-' ? TakeLongOption(index, argument, line) : TakeShortOptions(index, argument, line);
     }
     Finish(line);
+    line.Setup.Quiet = State.Request.Quiet || State.Request.ShowWhere;
+    return line.Setup;
 }
 
 bool ReadOwnCommandLine() {
@@ -201,12 +224,8 @@ bool ReadOwnCommandLine() {
         return false;
     }
     if (Platform->OwnCommandLineChosen != nullptr) Platform->OwnCommandLineChosen();
-    ParseHostCommandLine();
-    if (Platform->SetUpHost != nullptr) {
-        HostSetup setup{};
-        setup.Quiet = State.Request.Quiet;
-        Platform->SetUpHost(&setup);
-    }
+    const HostSetup setup = ParseHostCommandLine();
+    if (Platform->SetUpHost != nullptr) Platform->SetUpHost(&setup);
     return true;
 }
 

@@ -82,6 +82,35 @@ void FormNodeInfoPath() {
     Terminate();
 }
 
+// One line of --where, or the end of a run that cannot write it.
+void TellWhere(uint8_t item, std::string_view dosName = {}, bool alongPath = false) {
+    const uint16_t outcome = Platform->TellWhere(item, dosName, alongPath);
+    if (outcome == 0) return;
+    State.ExitCode = ExitFatalError;
+    State.FileCall = FileCallStandardOutput;
+    State.ECode = DosCallOutcome(outcome);
+    ExplainFatalFailure(FailureNone);
+    Terminate();
+}
+
+// Where each file of a run is: the host names its own settings, then
+// MAKEWILD.DAT as the search finds it and NODEINFO.DAT as it names it.  A
+// file that cannot be found or used ends the run as it would end an
+// update, after the lines of what was found.
+[[noreturn]] void RunWhereSequence() {
+    TellWhere(WhereSettings);
+    ReadWildcatConfig();
+    TellWhere(WhereMakewild, State.Config.Path.View(), State.Config.FoundAlongPath);
+    RejectOldVersion();
+    FormNodeInfoPath();
+    StartRecordAccess();
+    OpenNodeInfo(FileOpOpenRead);
+    TellWhere(WhereNodeInfo, State.NodeInfoPath.View());
+    CloseNodeInfo();
+    State.ExitCode = ExitWhereTold;
+    Terminate();
+}
+
 }  // namespace
 
 void StartUp() {
@@ -96,6 +125,7 @@ void StartUp() {
 void RunMainSequence() {
     ParseCommandLine();
     if (State.Request.ListNodes) RunListSequence();
+    if (State.Request.ShowWhere) RunWhereSequence();
     bool quiet = State.Request.Quiet;
     if (!quiet) DrawBanner(BannerLines);
     ReadWildcatConfig();
@@ -126,9 +156,10 @@ void Terminate() {
         ReleaseHeldLocks();
         CloseQuietly(State.NodeWork.Handle);
     }
-    // A list that was written leaves the screen as it found it: the
-    // cursor stands after the list's last line.
-    if (State.Request.ListNodes && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
+    // A list or the lines of --where that were written leave the screen
+    // as they found it: the cursor stands after the last line.
+    const bool printedLines = State.Request.ListNodes || State.Request.ShowWhere;
+    if (printedLines && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
     int16_t rows = QueryVideo().Rows;
     ResetTextWindow();
     MoveTo(rows < 2 ? 24 : rows, 79);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace panelset {
 
 // The fatal handler's entry: `failureNumber` 0 for a direct entry.
@@ -13,7 +15,7 @@ void ExplainFatalFailure(int16_t failureNumber);
 // written, else the failure that kept it out.
 void ExplainErrorLog(int16_t failureNumber);
 // The name of the fatal path's log, in the current directory.
-constexpr std::string_view ErrorLogName = "PANELSET.ERR";
+constexpr std::string_view ErrorLogName = ErrorLogDosName;
 
 // The node's record is not in NODEINFO.DAT, which holds `fileSize` bytes.
 void ExplainNotInitialised(int16_t nodeNumber, uint32_t fileSize);

@@ -144,6 +144,7 @@ enum UsageProblem : uint8_t {
     UsageStrayArgument,        // Value is an argument that no option takes
     UsageListWithUpdate,       // --list with Option, which changes a node
     UsageJsonWithoutList,      // --json without --list
+    UsageWhereWithOthers,      // --where with Option, which asks for a run of another kind
 };
 
 struct FailureFacts {
@@ -162,6 +163,9 @@ struct FailureFacts {
     uint16_t Attempts;         // calls made before giving up, the first included
     uint32_t RetryHundredths;  // from the first refusal to the last
 };
+
+// The error log's name, in the current directory.
+constexpr std::string_view ErrorLogDosName = "PANELSET.ERR";
 
 // Where the fatal path's PANELSET.ERR entry went: DosName is the log's name
 // as the program opened it (in the current directory); when it could not be
@@ -308,6 +312,13 @@ struct PlatformOps {
     // exit code 2 and its line on standard error, when one cannot be used.
     // Null where a host has no settings of its own.
     void (*SetUpHost)(const HostSetup* setup);
+    // --where: one line each on standard output for where a file of the
+    // run is and where its name came from.  WhereSettings: the settings
+    // file, the BBS folder, the drive table and the error log;
+    // WhereMakewild and WhereNodeInfo: the file that DosName names
+    // (`alongPath`: MAKEWILD.DAT was found in a folder of PATH).  0, or the
+    // DOS error code of a write that failed.
+    uint16_t (*TellWhere)(uint8_t item, std::string_view dosName, bool alongPath);
 
     // ---- memory ----
     // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where
@@ -315,6 +326,8 @@ struct PlatformOps {
     // all), and the node list then reads it a node at a time.
     uint8_t* (*NodeFileArea)(uint32_t size);
 };
+
+enum WhereItem : uint8_t { WhereSettings = 1, WhereMakewild, WhereNodeInfo };
 
 enum HostTextKind : uint8_t {
     HostTextDrives = 1,  // how the DOS names in MAKEWILD.DAT reach the host's files

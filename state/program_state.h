@@ -23,7 +23,10 @@ enum RequestField : uint8_t {
     QuietField,
     ListField,
     JsonField,
-    NoField,  // an option that asks for something other than a field: help, the version
+    BbsField,    // the host's own line only: the BBS folder (-C DIR)
+    LogField,    // ... the error log's place (--log FILE)
+    WhereField,  // ... where each file is (--where)
+    NoField,     // an option that asks for something other than a field: help, the version
     RequestFieldCount = NoField,
 };
 
@@ -39,6 +42,7 @@ struct NodeRequest {
     bool Deactivate;
     bool Quiet;
     bool ListNodes;     // "/L" without "/N=": the read-only node list
+    bool ShowWhere;     // --where: the files a run would use, and whence their names
     ListFormat ListAs;  // ... in this format
 };
 
@@ -47,6 +51,8 @@ struct WildcatConfig {
     Text VersionText;
     Text HeadingText;
     Text NodeInfoDir;
+    Text Path;            // the name MAKEWILD.DAT was read under
+    bool FoundAlongPath;  // ... in a folder of PATH, not the current one
     int32_t FileAreaLimit;
     int32_t ConferenceLimit;
 };
@@ -59,6 +65,7 @@ enum ExitCode : uint8_t {
     ExitUnusableRequest = 2,  // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,
     ExitListWritten = 0,
+    ExitWhereTold = 0,
 };
 
 constexpr int NameCount = 7;

@@ -102,6 +102,7 @@ const PlatformOps Table = {
     .NoteReplacedCharacters = nullptr,
     .OwnCommandLineChosen = nullptr,
     .SetUpHost = nullptr,
+    .TellWhere = nullptr,
     .NodeFileArea = FakeNodeFileArea,
 };
 

@@ -205,6 +205,7 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
         return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
     case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
     case UsageJsonWithoutList: return "--json goes with --list only";
+    case UsageWhereWithOthers: return "--where changes nothing and cannot go with " + option;
     default: return {};
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/posix/error_codes.h"
 #include "platform/posix/files.h"
 #include "platform/posix/control.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
@@ -21,7 +22,12 @@ namespace {
 std::string Notes;
 std::string Line;
 
-std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
+std::string HostName(std::string_view dosName) {
+    // The error log's entries go to a host file of their own when one is set.
+    const char* log = ErrorLogInstead();
+    if (log != nullptr && dosName == ErrorLogDosName) return log;
+    return HostNameOf(HostDrives(), HostDirectoryView(), dosName);
+}
 
 bool DriveCMapped() {
     const char* value = getenv("PANELSET_DRIVE_C");
@@ -155,6 +161,8 @@ void ExplainFailure(const FailureFacts* facts) {
 
 void ExplainErrorLog(const ErrorLogFacts* facts) {
     if (Line.empty()) return;
+    // A log of the user's own naming went where it was asked to.
+    if (facts->Written && ErrorLogInstead() != nullptr) return;
     Line.insert(Line.size() - 1, native::ErrorLogSentence(*facts, Naming()));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/names.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
@@ -203,15 +204,25 @@ uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
 
 uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_TRUNC, handle); }
 
-uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_EXCL, handle); }
+// These two opens serve the error log only, which may have a host name of
+// its own (--log, the settings file), no DOS name.
+uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) {
+    if (const char* log = ErrorLogInstead()) return OpenHost(log, O_RDWR | O_EXCL | O_CREAT, true, handle);
+    return CreateOrOpen(nameZ, O_RDWR | O_EXCL, handle);
+}
 
 // O_APPEND: the host puts each write at the end as one piece, whoever else
 // writes there meanwhile.  Read access lets the core look at the end (a
 // line cut short); a file the user may write but not read is still
 // appended to, without that look.
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle) {
-    uint16_t error = CreateOrOpen(nameZ, O_RDWR | O_APPEND, handle);
-    if (error == DosAccessDenied) error = CreateOrOpen(nameZ, O_WRONLY | O_APPEND, handle);
+    const char* log = ErrorLogInstead();
+    auto open = [&](int access) {
+        return log ? OpenHost(log, access | O_APPEND | O_CREAT, true, handle)
+                   : CreateOrOpen(nameZ, access | O_APPEND, handle);
+    };
+    uint16_t error = open(O_RDWR);
+    if (error == DosAccessDenied) error = open(O_WRONLY);
     // The end moves under the program's feet: the descriptor's own position is the one to use.
     if (error == DosSuccess) Handles.Slots[*handle].KeepsPosition = false;
     return error;

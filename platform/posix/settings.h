@@ -20,6 +20,10 @@ void OwnCommandLineChosen();
 // code 2 and one line that names the file and the line.
 void SetUpHost(const HostSetup* setup);
 
+// The host file that takes the error log's entries in place of PANELSET.ERR
+// in the run's folder (--log, or the settings file's log), null when none.
+const char* ErrorLogInstead();
+
 // What was read; empty settings until SetUpHost ran.
 const native::HostSettings& Settings();
 

@@ -20,6 +20,7 @@
 #include "platform/posix/control.h"
 #include "platform/posix/directory.h"
 #include "platform/posix/settings.h"
+#include "platform/posix/where.h"
 
 namespace panelset::posix {
 namespace {
@@ -81,6 +82,7 @@ const PlatformOps PosixPlatform = {
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,
+    .TellWhere = TellWhere,
     .NodeFileArea = native::NodeFileArea,
 };
 

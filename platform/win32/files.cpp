@@ -61,8 +61,7 @@ bool IsDirectory(const std::wstring& name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
-    const std::wstring name = Cp437NameToWide(nameZ);
+uint16_t OpenWide(const std::wstring& name, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
     // The open looks the name up; only a refused one asks what the name is.
     const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                                     nullptr);
@@ -71,6 +70,19 @@ uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposit
         return IsDirectory(name) ? uint16_t{DosAccessDenied} : FailedCall(error);
     }
     return StoreHandle(file, (access & GENERIC_WRITE) != 0, handle);
+}
+
+uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
+    return OpenWide(Cp437NameToWide(nameZ), access, sharing, disposition, handle);
+}
+
+// The two opens of the error log, which may have a name of the user's own
+// (--log, the settings file) in place of PANELSET.ERR.
+uint16_t OpenErrorLog(const char* nameZ, DWORD access, DWORD disposition, uint16_t* handle) {
+    const wchar_t* log = ErrorLogInstead();
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    return log ? OpenWide(log, access, sharing, disposition, handle)
+               : OpenHost(nameZ, access, sharing, disposition, handle);
 }
 
 bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
@@ -103,7 +115,7 @@ uint16_t DosCreateFile(const char* nameZ, uint16_t* handle) {
 
 // Windows refuses an existing name with ERROR_FILE_EXISTS, DOS's own 80.
 uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
-    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW, handle);
+    return OpenErrorLog(nameZ, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, handle);
 }
 
 // Append access without write access: Windows puts each write at the end
@@ -111,11 +123,9 @@ uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
 // lets the core look at the end (a line cut short); a file the user may
 // append to but not read is still appended to, without that look.
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {
-    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    const uint16_t error = OpenHost(nameZ, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE, sharing, OPEN_ALWAYS,
-                                    handle);
+    const uint16_t error = OpenErrorLog(nameZ, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, handle);
     if (error != DosAccessDenied) return error;
-    return OpenHost(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, sharing, OPEN_ALWAYS, handle);
+    return OpenErrorLog(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, handle);
 }
 
 // A file is told by its volume's serial number and its index there: the

@@ -78,15 +78,72 @@ void ReadSettingsFile(const wchar_t* name) {
 
 bool ConsoleWatches() { return IsConsoleHandle(STD_OUTPUT_HANDLE) || IsConsoleHandle(STD_ERROR_HANDLE); }
 
-}  // namespace
+// A host name as Windows takes it, and as the settings keep it (UTF-8).
+struct WideName {
+    wchar_t Name[native::HostPathCapacity];
+    bool Given = false;
+};
+WideName Bbs, Log;
 
-void OwnCommandLineChosen() { native::TellFailuresInOneLine(false, ConsoleWatches()); }
+bool ToWide(std::string_view utf8, WideName& wide) {
+    const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.Name,
+                                          static_cast<int>(native::HostPathCapacity - 1));
+    if (count <= 0) return false;
+    wide.Name[count] = L'\0';
+    wide.Given = true;
+    return true;
+}
 
-void SetUpHost(const HostSetup* setup) {
-    native::TellFailuresInOneLine(setup->Quiet, ConsoleWatches());
-    static wchar_t name[native::HostPathCapacity];
-    const DWORD length = GetEnvironmentVariableW(L"PANELSET_CONFIG", name, native::HostPathCapacity);
-    if (length == 0) return;
+void ToUtf8(const wchar_t* wide, native::HostPathText& utf8) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.Bytes, static_cast<int>(native::HostPathCapacity),
+                                          nullptr, nullptr);
+    utf8.Length = bytes > 0 ? static_cast<size_t>(bytes - 1) : 0;
+}
+
+[[noreturn]] void RefuseName(std::string_view option, const native::Setting& setting, std::string_view why) {
+    native::MessageText words;
+    words.Assign(setting.From == native::SettingFrom::Option ? option : "bbs = "sv);
+    words.Append(setting.Value.View());
+    words.Append(": "sv);
+    words.Append(why);
+    if (setting.From == native::SettingFrom::SettingsFile) RefuseFile(words.View(), setting.Line);
+    native::MessageText failure;
+    failure.Assign("panelset: "sv);
+    failure.Append(words.View());
+    KeepFailureLine(failure.View());
+    Win32Platform.ExitProcess(ExitUnusableSetting);
+    for (;;) {
+    }
+}
+
+// A name of the host's own line wins over the settings file's; the log's is
+// made whole from the folder the program was started in, before --bbs
+// moves the run.
+void TakeName(const HostNameArgument& given, native::Setting& setting, WideName& wide, bool whole) {
+    const wchar_t* argument = given.Given ? HostArgument(given.Index) : nullptr;
+    if (argument != nullptr && given.Offset <= wcslen(argument)) {
+        const wchar_t* name = argument + given.Offset;
+        wide.Given = true;
+        if (!whole || GetFullPathNameW(name, native::HostPathCapacity, wide.Name, nullptr) == 0) {
+            lstrcpynW(wide.Name, name, native::HostPathCapacity);
+        }
+        setting = native::Setting{};
+        setting.From = native::SettingFrom::Option;
+        ToUtf8(wide.Name, setting.Value);
+        return;
+    }
+    if (setting.Given()) ToWide(setting.Value.View(), wide);
+}
+
+void EnterBbsFolder() {
+    if (!Bbs.Given) return;
+    const DWORD attributes = GetFileAttributesW(Bbs.Name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) RefuseName("--bbs "sv, Read.Bbs, "there is no such folder"sv);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) RefuseName("--bbs "sv, Read.Bbs, "it is no folder"sv);
+    if (!SetCurrentDirectoryW(Bbs.Name)) RefuseName("--bbs "sv, Read.Bbs, "Windows refused to enter it"sv);
+}
+
+void ReadSettings(wchar_t* name, DWORD length) {
     if (length >= native::HostPathCapacity) {
         Read.File.Value.Assign("PANELSET_CONFIG"sv);
         RefuseFile("the name is too long for the program"sv);
@@ -96,6 +153,24 @@ void SetUpHost(const HostSetup* setup) {
     Read.File.Value.Length = bytes > 0 ? static_cast<size_t>(bytes) : 0;
     Read.File.From = native::SettingFrom::Environment;
     ReadSettingsFile(name);
+}
+
+}  // namespace
+
+const native::HostSettings& Settings() { return Read; }
+
+const wchar_t* ErrorLogInstead() { return Log.Given ? Log.Name : nullptr; }
+
+void OwnCommandLineChosen() { native::TellFailuresInOneLine(false, ConsoleWatches()); }
+
+void SetUpHost(const HostSetup* setup) {
+    native::TellFailuresInOneLine(setup->Quiet, ConsoleWatches());
+    static wchar_t name[native::HostPathCapacity];
+    const DWORD length = GetEnvironmentVariableW(L"PANELSET_CONFIG", name, native::HostPathCapacity);
+    if (length > 0) ReadSettings(name, length);
+    TakeName(setup->Log, Read.Log, Log, true);
+    TakeName(setup->Bbs, Read.Bbs, Bbs, false);
+    EnterBbsFolder();
 }
 
 }  // namespace panelset::win32

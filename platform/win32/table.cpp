@@ -58,6 +58,7 @@ const PlatformOps Win32Platform = {
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,
+    .TellWhere = TellWhere,
     .NodeFileArea = native::NodeFileArea,
 };
 

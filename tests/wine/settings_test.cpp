@@ -50,11 +50,12 @@ TEST(Settings, ALineRefusedNamesTheFileAndTheLine) {
                                   ": cannot be read: the file is not there\r\n");
 }
 
-TEST(Settings, AGoodFileIsTaken) {
+TEST(Settings, ItsBbsFolderIsTakenFromAnywhere) {
     Scene scene;
-    scene.Dir.WriteText("panelset.conf", "# the BBS\r\n\r\nbbs = C:\\WC\r\n");
-    const RunResult run = RunPanelset({"--node", "1", "--user", "TAKEN", "--quiet"}, scene.Dir.Root(),
-                                      {{"PANELSET_CONFIG", WindowsPath(scene.Dir, "panelset.conf", false)}});
+    ScratchDir elsewhere{"elsewhere"};
+    elsewhere.WriteText("panelset.conf", "# the BBS\r\n\r\nbbs = " + WindowsPath(scene.Dir, "", false) + "\r\n");
+    const RunResult run = RunPanelset({"--node", "1", "--user", "TAKEN", "--quiet"}, elsewhere.Root(),
+                                      {{"PANELSET_CONFIG", WindowsPath(elsewhere, "panelset.conf", false)}});
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(fixtures::DecodeNode(scene.Dir.Read("NODEINFO.DAT"), 1).User, "TAKEN");
 }
@@ -74,6 +75,42 @@ TEST(QuietFailure, IsOneLineWithoutAConsole) {
     const RunResult dosStyle = RunPanelset({"/N=1", "/U=X"}, scene.Dir.Root());
     EXPECT_EQ(dosStyle.ExitCode, 1);
     EXPECT_NE(dosStyle.PageText.find("Unable to locate MAKEWILD.DAT"), std::string::npos) << dosStyle.Stderr;
+}
+
+}  // namespace
+}  // namespace panelset::wine
+
+namespace panelset::wine {
+namespace {
+
+// -C, --log and --where of panelset.exe, run from a folder far from the BBS.
+TEST(BbsFolder, RunsAsIfStartedThereAndLogsWhereAsked) {
+    Scene scene;
+    ScratchDir elsewhere{"elsewhere"};
+    const std::string bbs = WindowsPath(scene.Dir, "", false);
+    RunResult run = RunPanelset({"-C", bbs, "--node", "1", "--user", "FAR AWAY", "--quiet"}, elsewhere.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(fixtures::DecodeNode(scene.Dir.Read("NODEINFO.DAT"), 1).User, "FAR AWAY");
+
+    run = RunPanelset({"--where", "--bbs", bbs}, elsewhere.Root());
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_NE(run.Stdout.find("BBS folder: "), std::string::npos) << run.Stdout;
+    EXPECT_NE(run.Stdout.find("(--bbs)\r\n"), std::string::npos) << run.Stdout;
+    EXPECT_NE(run.Stdout.find("drives: Windows' own\r\n"), std::string::npos) << run.Stdout;
+    EXPECT_NE(run.Stdout.find("MAKEWILD.DAT: "), std::string::npos) << run.Stdout;
+    EXPECT_NE(run.Stdout.find("NODEINFO.DAT: " + WindowsPath(scene.Dir, "NODEINFO.DAT", false) +
+                              " (named by MAKEWILD.DAT)\r\n"),
+              std::string::npos)
+        << run.Stdout;
+
+    std::filesystem::remove(scene.Dir.Path("NODEINFO.DAT"));
+    run = RunPanelset({"-C", bbs, "--log", "failures.err", "--node", "1", "--quiet"}, elsewhere.Root());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(elsewhere.Exists("failures.err")) << run.Stderr;
+    EXPECT_FALSE(scene.Dir.Exists("PANELSET.ERR"));
+    run = RunPanelset({"-C", WindowsPath(elsewhere, "missing", false), "--node", "1"}, elsewhere.Root());
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Stderr.find("there is no such folder"), std::string::npos) << run.Stderr;
 }
 
 }  // namespace
