@@ -9,6 +9,8 @@
 #include "driver/option_table.h"
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
+#include "driver/main_sequence.h"
+#include "nodefile/node_watch.h"
 #include "errors/failure_report.h"
 #include "state/failure.h"
 #include "platform/platform.h"
@@ -43,8 +45,9 @@ bool ReadArgument(uint16_t index, Argument& argument) {
 // What the options asked for beyond the request's own fields.
 struct HostLine {
     bool NodeGiven;
-    const OptionRow* NodeChange;  // the first option that changes a node
-    const OptionRow* NotWhere;    // the first option that --where does not go with
+    const OptionRow* NodeChange;   // the first option that changes a node
+    const OptionRow* FieldChange;  // ... beyond naming it: a watch may name one node
+    const OptionRow* NotWhere;     // the first option that --where does not go with
     HostSetup Setup;
 };
 
@@ -63,6 +66,27 @@ HostNameArgument HostNameAt(std::string_view value, const Argument& from) {
     }
 }
 
+// Seconds as decimal digits with an optional fraction ("1", "0.25"), in
+// hundredths from 1 to the row's limit in seconds; false for anything else.
+bool ReadSeconds(std::string_view text, int32_t limit, uint32_t& hundredths) {
+    uint32_t whole = 0, fraction = 0, fractionDigits = 0, digits = 0;
+    bool inFraction = false;
+    for (char c : text) {
+        if (c == '.' && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++digits;
+        if (!inFraction && whole <= static_cast<uint32_t>(limit)) whole = whole * 10 + static_cast<uint32_t>(c - '0');
+        else if (inFraction && ++fractionDigits <= 2) fraction = fraction * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (digits == 0 || whole > static_cast<uint32_t>(limit)) return false;
+    if (fractionDigits == 1) fraction *= 10;
+    hundredths = whole * 100 + fraction;
+    return hundredths >= 1 && hundredths <= static_cast<uint32_t>(limit) * 100;
+}
+
 // A whole decimal number with an optional sign, within the field's range.
 bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) {
     std::string_view digits = text;
@@ -78,6 +102,8 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
 void Apply(const OptionRow& option, std::string_view value, const Argument& from, HostLine& line) {
     if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
     if ((option.Use & UsedInWhere) == 0 && line.NotWhere == nullptr) line.NotWhere = &option;
+    if ((option.Use & ChangesTheNode) != 0 && option.Field != NodeField && line.FieldChange == nullptr)
+        line.FieldChange = &option;
     switch (option.Kind) {
     case OptionKind::Number: {
         int32_t number = 0;
@@ -97,6 +123,10 @@ void Apply(const OptionRow& option, std::string_view value, const Argument& from
     case OptionKind::File:
         if (value.empty()) Refuse(UsageMissingValue, option.Long);
         (option.Field == BbsField ? line.Setup.Bbs : line.Setup.Log) = HostNameAt(value, from);
+        break;
+    case OptionKind::Seconds:
+        if (!from.Whole() || !ReadSeconds(value, option.Limit, State.Request.WatchIntervalHundredths))
+            Refuse(UsageBadInterval, option.Long, value, option.Limit);
         break;
     case OptionKind::Help: PrintHelpPage();
     case OptionKind::Version: PrintVersionLine();
@@ -173,8 +203,16 @@ void Finish(const HostLine& line) {
         return;
     }
     if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
+    if (request.Watch && !request.ListNodes) Refuse(UsageWatchWithoutList, RowOf(WatchField).Long);
+    if (request.WatchIntervalHundredths != 0 && !request.Watch)
+        Refuse(UsageIntervalWithoutWatch, RowOf(IntervalField).Long);
     if (request.ListNodes) {
-        if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
+        // A watch may be limited to the node --node names; a list shows them all.
+        const OptionRow* change = request.Watch ? line.FieldChange : line.NodeChange;
+        if (change != nullptr) Refuse(UsageListWithUpdate, change->Long);
+        if (request.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
+            Refuse(UsageCannotWatch, RowOf(WatchField).Long);
+        State.Request.WatchOneNode = request.Watch && line.NodeGiven;
         return;
     }
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);
@@ -233,6 +271,7 @@ bool ReadOwnCommandLine() {
 
 void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
+    WatchNodeList = [] { WatchNodes(WatchWriterOf(State.Request.ListAs)); };
     RunPanelset();
 }
 

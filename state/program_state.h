@@ -23,6 +23,8 @@ enum RequestField : uint8_t {
     QuietField,
     ListField,
     JsonField,
+    WatchField,
+    IntervalField,
     BbsField,    // the host's own line only: the BBS folder (-C DIR)
     LogField,    // ... the error log's place (--log FILE)
     WhereField,  // ... where each file is (--where)
@@ -41,9 +43,12 @@ struct NodeRequest {
     bool BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
     bool Deactivate;
     bool Quiet;
-    bool ListNodes;     // "/L" without "/N=": the read-only node list
-    bool ShowWhere;     // --where: the files a run would use, and whence their names
-    ListFormat ListAs;  // ... in this format
+    bool ListNodes;                    // "/L" without "/N=": the read-only node list
+    ListFormat ListAs;                 // ... in this format
+    bool Watch;                        // ... and again at each change, until told to end (the hosts' --watch)
+    uint32_t WatchIntervalHundredths;  // a look each interval instead of the host's notice; 0 for the notice
+    bool WatchOneNode;                 // only the node NodeNumber is watched
+    bool ShowWhere;                    // --where: the files a run would use, and whence their names
 };
 
 struct WildcatConfig {

@@ -20,6 +20,7 @@
 #include "platform/posix/control.h"
 #include "platform/posix/directory.h"
 #include "platform/posix/settings.h"
+#include "platform/posix/watch.h"
 #include "platform/posix/where.h"
 
 namespace panelset::posix {
@@ -84,6 +85,10 @@ const PlatformOps PosixPlatform = {
     .SetUpHost = SetUpHost,
     .TellWhere = TellWhere,
     .NodeFileArea = native::NodeFileArea,
+    .WriteStandardOutputPiece = WriteStandardOutputPiece,
+    .GetUniversalTime = GetUniversalTime,
+    .WatchFile = WatchFile,
+    .AwaitChange = AwaitChange,
 };
 
 }  // namespace panelset::posix
