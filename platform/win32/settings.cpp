@@ -125,7 +125,9 @@ void TakeName(const HostNameArgument& given, native::Setting& setting, WideName&
         const wchar_t* name = argument + given.Offset;
         wide.Given = true;
         if (!whole || GetFullPathNameW(name, native::HostPathCapacity, wide.Name, nullptr) == 0) {
-            lstrcpynW(wide.Name, name, native::HostPathCapacity);
+            size_t at = 0;
+            for (; name[at] != L'\0' && at + 1 < native::HostPathCapacity; ++at) wide.Name[at] = name[at];
+            wide.Name[at] = L'\0';
         }
         setting = native::Setting{};
         setting.From = native::SettingFrom::Option;
