@@ -185,7 +185,6 @@ void ReadWildcatConfig() {
     uint8_t block[ConfigBlockSize];
     ReadConfigBlock(configPath, block);
     DecodeConfigBlock(block);
-    State.Config.Path = configPath;
     State.Config.FoundAlongPath = fromPath;
     State.ErrorText.Clear();
 }

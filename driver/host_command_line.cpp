@@ -5,6 +5,7 @@
 // exit code 2, with no usage screen: the script that called sees why.
 #include "driver/command_line.h"
 #include "driver/help_page.h"
+#include "driver/host_sequences.h"
 #include "driver/number_text.h"
 #include "driver/option_table.h"
 #include "driver/request_fields.h"
@@ -272,6 +273,7 @@ bool ReadOwnCommandLine() {
 void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
     WatchNodeList = [] { WatchNodes(WatchWriterOf(State.Request.ListAs)); };
+    RunOwnSequence = RunOwnSequences;
     RunPanelset();
 }
 

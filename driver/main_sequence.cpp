@@ -35,11 +35,15 @@ void ShowHeading() {
     ShowCentred(State.Config.HeadingText.View());
 }
 
+}  // namespace
+
 void RejectOldVersion() {
     if (State.Config.Version >= 4) return;
     State.ErrorText.Assign("PANELSET is compatible with Wildcat! version 4.x ONLY!"sv);
     HandleFatalError();
 }
+
+namespace {
 
 void ReportNotInitialised(int16_t nodeNumber) {
     MoveToRow(12);
@@ -51,6 +55,8 @@ void ReportNotInitialised(int16_t nodeNumber) {
     TimedPause(3);
 }
 
+}  // namespace
+
 void CloseNodeInfo() {
     uint16_t& handle = State.NodeWork.Handle;
     if (handle == 0) return;
@@ -59,6 +65,8 @@ void CloseNodeInfo() {
     handle = 0;
 }
 
+namespace {
+
 void ConfirmUpdate() {
     ClearBand(22, 23);
     MoveToRow(23);
@@ -66,10 +74,14 @@ void ConfirmUpdate() {
     ShowCentred("NODEINFO.DAT is updated."sv);
 }
 
+}  // namespace
+
 void FormNodeInfoPath() {
     State.NodeInfoPath = State.Config.NodeInfoDir;
     State.NodeInfoPath.Append("NODEINFO.DAT"sv);
 }
+
+namespace {
 
 // The list is the output: no banner and no heading row are drawn.
 [[noreturn]] void RunListSequence() {
@@ -80,35 +92,6 @@ void FormNodeInfoPath() {
     else ListNodes(WriterOf(State.Request.ListAs));
     CloseNodeInfo();
     State.ExitCode = ExitListWritten;
-    Terminate();
-}
-
-// One line of --where, or the end of a run that cannot write it.
-void TellWhere(uint8_t item, std::string_view dosName = {}, bool alongPath = false) {
-    const uint16_t outcome = Platform->TellWhere(item, dosName, alongPath);
-    if (outcome == 0) return;
-    State.ExitCode = ExitFatalError;
-    State.FileCall = FileCallStandardOutput;
-    State.ECode = DosCallOutcome(outcome);
-    ExplainFatalFailure(FailureNone);
-    Terminate();
-}
-
-// Where each file of a run is: the host names its own settings, then
-// MAKEWILD.DAT as the search finds it and NODEINFO.DAT as it names it.  A
-// file that cannot be found or used ends the run as it would end an
-// update, after the lines of what was found.
-[[noreturn]] void RunWhereSequence() {
-    TellWhere(WhereSettings);
-    ReadWildcatConfig();
-    TellWhere(WhereMakewild, State.Config.Path.View(), State.Config.FoundAlongPath);
-    RejectOldVersion();
-    FormNodeInfoPath();
-    StartRecordAccess();
-    OpenNodeInfo(FileOpOpenRead);
-    TellWhere(WhereNodeInfo, State.NodeInfoPath.View());
-    CloseNodeInfo();
-    State.ExitCode = ExitWhereTold;
     Terminate();
 }
 
@@ -126,7 +109,7 @@ void StartUp() {
 void RunMainSequence() {
     ParseCommandLine();
     if (State.Request.ListNodes) RunListSequence();
-    if (State.Request.ShowWhere) RunWhereSequence();
+    if (RunOwnSequence != nullptr) RunOwnSequence();
     bool quiet = State.Request.Quiet;
     if (!quiet) DrawBanner(BannerLines);
     ReadWildcatConfig();
@@ -172,6 +155,7 @@ void Terminate() {
 }
 
 void (*WatchNodeList)() = nullptr;
+void (*RunOwnSequence)() = nullptr;
 
 // Set by the backend that starts the run (its main, or a test's fake) before
 // RunPanelset.

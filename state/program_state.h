@@ -57,8 +57,7 @@ struct WildcatConfig {
     Text VersionText;
     Text HeadingText;
     Text NodeInfoDir;
-    Text Path;            // the name MAKEWILD.DAT was read under
-    bool FoundAlongPath;  // ... in a folder of PATH, not the current one
+    bool FoundAlongPath;  // MAKEWILD.DAT is in a folder of PATH, not the current one
     int32_t FileAreaLimit;
     int32_t ConferenceLimit;
 };
