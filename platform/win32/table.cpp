@@ -60,6 +60,10 @@ const PlatformOps Win32Platform = {
     .SetUpHost = SetUpHost,
     .TellWhere = TellWhere,
     .NodeFileArea = native::NodeFileArea,
+    .WriteStandardOutputPiece = WriteStandardOutputPiece,
+    .GetUniversalTime = GetUniversalTime,
+    .WatchFile = WatchFile,
+    .AwaitChange = AwaitChange,
 };
 
 }  // namespace panelset::win32
