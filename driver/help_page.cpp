@@ -106,7 +106,8 @@ void AppendSynopsisPiece(Text& piece, const OptionRow& row, bool dosStyle) {
     if (!required) piece.AppendByte('[');
     if (dosStyle) {
         piece.Append(row.DosSwitch);
-        AppendLower(piece, ValueName(row.Kind));
+        // "/N=" takes one node only.
+        AppendLower(piece, ValueName(row.Kind == OptionKind::NodeList ? OptionKind::Number : row.Kind));
     } else {
         piece.Append(row.Long);
         if (TakesValue(row)) {

@@ -47,7 +47,7 @@ bool ReadArgument(uint16_t index, Argument& argument) {
 struct HostLine {
     bool NodeGiven;
     const OptionRow* NodeChange;   // the first option that changes a node
-    const OptionRow* FieldChange;  // ... beyond naming it: a watch may name one node
+    const OptionRow* FieldChange;  // ... beyond choosing the nodes, which a list may do
     const OptionRow* NotWhere;     // the first option that --where does not go with
     HostSetup Setup;
 };
@@ -103,8 +103,8 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
 void Apply(const OptionRow& option, std::string_view value, const Argument& from, HostLine& line) {
     if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
     if ((option.Use & UsedInWhere) == 0 && line.NotWhere == nullptr) line.NotWhere = &option;
-    if ((option.Use & ChangesTheNode) != 0 && option.Field != NodeField && line.FieldChange == nullptr)
-        line.FieldChange = &option;
+    const bool choosesNodes = option.Field == NodeField || option.Field == AllField;
+    if ((option.Use & ChangesTheNode) != 0 && !choosesNodes && line.FieldChange == nullptr) line.FieldChange = &option;
     switch (option.Kind) {
     case OptionKind::Number: {
         int32_t number = 0;
@@ -119,7 +119,31 @@ void Apply(const OptionRow& option, std::string_view value, const Argument& from
         if (from.Replaced > 0) Platform->NoteReplacedCharacters(option.Long, from.Replaced);
         StoreText(option.Field, value);
         break;
-    case OptionKind::Flag: StoreFlag(option.Field); break;
+    case OptionKind::Flag:
+        if (option.Field == AllField) ChosenNodes.All = ChosenNodes.Given = true;
+        else StoreFlag(option.Field);
+        break;
+    case OptionKind::NodeList: {
+        // One number keeps the rules of a number option; a list or a range
+        // is read as one.  --all before it stays in force, to be refused.
+        const bool all = ChosenNodes.All;
+        const bool list = value.find(',') != std::string_view::npos ||
+                          (value.size() > 1 && value.substr(1).find('-') != std::string_view::npos);
+        int32_t number = 0;
+        if (!list && (!from.Whole() || !ReadWholeNumber(value, NodeField, number)))
+            Refuse(UsageBadNumber, option.Long, value, HighestValue(NodeField));
+        if (list && (!from.Whole() || !ReadNodeList(value, static_cast<int16_t>(option.Limit), ChosenNodes)))
+            Refuse(UsageBadNodeList, option.Long, value, option.Limit);
+        if (!list) {
+            ChosenNodes = NodeSelection{};
+            ChosenNodes.Given = true;
+            Select(ChosenNodes, static_cast<int16_t>(number));
+        }
+        ChosenNodes.All = all;
+        StoreNumber(NodeField, FirstSelected(ChosenNodes));
+        line.NodeGiven = true;
+        break;
+    }
     case OptionKind::Folder:
     case OptionKind::File:
         if (value.empty()) Refuse(UsageMissingValue, option.Long);
@@ -208,12 +232,17 @@ void Finish(const HostLine& line) {
     if (request.WatchIntervalHundredths != 0 && !request.Watch)
         Refuse(UsageIntervalWithoutWatch, RowOf(IntervalField).Long);
     if (request.ListNodes) {
-        // A watch may be limited to the node --node names; a list shows them all.
-        const OptionRow* change = request.Watch ? line.FieldChange : line.NodeChange;
-        if (change != nullptr) Refuse(UsageListWithUpdate, change->Long);
+        // --node and --all choose the nodes listed; nothing else may change one.
+        if (line.FieldChange != nullptr) Refuse(UsageListWithUpdate, line.FieldChange->Long);
         if (request.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
             Refuse(UsageCannotWatch, RowOf(WatchField).Long);
+        if (request.Watch && SeveralSelected(ChosenNodes)) Refuse(UsageWatchOneNode, RowOf(WatchField).Long);
         State.Request.WatchOneNode = request.Watch && line.NodeGiven;
+        return;
+    }
+    if (ChosenNodes.All) {
+        if (line.NodeGiven) Refuse(UsageAllWithNode, RowOf(AllField).Long);
+        if (line.FieldChange == nullptr) Refuse(UsageAllWithoutChange, RowOf(AllField).Long);
         return;
     }
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);

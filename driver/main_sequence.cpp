@@ -108,8 +108,8 @@ void StartUp() {
 
 void RunMainSequence() {
     ParseCommandLine();
-    if (State.Request.ListNodes) RunListSequence();
     if (RunOwnSequence != nullptr) RunOwnSequence();
+    if (State.Request.ListNodes) RunListSequence();
     bool quiet = State.Request.Quiet;
     if (!quiet) DrawBanner(BannerLines);
     ReadWildcatConfig();

@@ -6,8 +6,13 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "state/text.h"
 
 namespace panelset {
+
+// What a run of the host's own adds to the facts of its failure (the nodes
+// of a run for several), set by that run; `scratch` holds its texts.
+extern void (*AddRunFacts)(FailureFacts& facts, Text& scratch);
 
 // The fatal handler's entry: `failureNumber` 0 for a direct entry.
 void ExplainFatalFailure(int16_t failureNumber);

@@ -161,6 +161,10 @@ enum UsageProblem : uint8_t {
     UsageBadInterval,           // --interval's Value is no number of seconds from 0.01 to Number
     UsageCannotWatch,           // --watch on a host that cannot watch a file
     UsageWhereWithOthers,       // --where with Option, which asks for a run of another kind
+    UsageBadNodeList,           // Option's Value is no list of node numbers and ranges from 0 to Number
+    UsageAllWithNode,           // --all beside --node
+    UsageAllWithoutChange,      // --all and nothing to change
+    UsageWatchOneNode,          // --watch with several nodes
 };
 
 struct FailureFacts {
@@ -178,6 +182,12 @@ struct FailureFacts {
     uint16_t MatchCount;
     uint16_t Attempts;         // calls made before giving up, the first included
     uint32_t RetryHundredths;  // from the first refusal to the last
+    // A run for several nodes (the host's --node 1-8,12 or --all): the node
+    // the failure met, and those updated before it as numbers and ranges
+    // ("0-99"), empty when none was.
+    bool ForSeveralNodes;
+    int16_t NodeInHand;
+    std::string_view NodesUpdated;
 };
 
 // The error log's name, in the current directory.

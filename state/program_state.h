@@ -26,7 +26,8 @@ enum RequestField : uint8_t {
     JsonField,
     WatchField,
     IntervalField,
-    BbsField,    // the host's own line only: the BBS folder (-C DIR)
+    AllField,    // the host's own line only: every node (--all)
+    BbsField,    // ... the BBS folder (-C DIR)
     LogField,    // ... the error log's place (--log FILE)
     WhereField,  // ... where each file is (--where)
     NoField,     // an option that asks for something other than a field: help, the version
