@@ -128,7 +128,7 @@ void Apply(const OptionRow& option, std::string_view value, const Argument& from
         // is read as one.  --all before it stays in force, to be refused.
         const bool all = ChosenNodes.All;
         const bool list = value.find(',') != std::string_view::npos ||
-                          (value.size() > 1 && value.substr(1).find('-') != std::string_view::npos);
+                          Tail(value, 1).find('-') != std::string_view::npos;
         int32_t number = 0;
         if (!list && (!from.Whole() || !ReadWholeNumber(value, NodeField, number)))
             Refuse(UsageBadNumber, option.Long, value, HighestValue(NodeField));

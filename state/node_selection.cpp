@@ -35,13 +35,13 @@ bool ReadNodeList(std::string_view text, int16_t highest, NodeSelection& selecti
     for (;;) {
         size_t end = at;
         while (end < text.size() && text[end] != ',') ++end;
-        const std::string_view item = text.substr(at, end - at);
+        const std::string_view item = Head(Tail(text, at), end - at);
         size_t dash = 0;
         while (dash < item.size() && item[dash] != '-') ++dash;
         int32_t first = 0, last = 0;
-        if (!ReadNodeNumber(item.substr(0, dash), first)) return false;
+        if (!ReadNodeNumber(Head(item, dash), first)) return false;
         last = first;
-        if (dash < item.size() && !ReadNodeNumber(item.substr(dash + 1), last)) return false;
+        if (dash < item.size() && !ReadNodeNumber(Tail(item, dash + 1), last)) return false;
         if (last < first || last > highest) return false;
         for (int32_t node = first; node <= last; ++node) Select(selection, static_cast<int16_t>(node));
         if (end == text.size()) break;

@@ -96,13 +96,18 @@ TEST(SeveralNodes, AListThatCannotBeUsedIsRefused) {
         std::vector<std::string> Args;
         std::string Line;  // after "panelset: "
     } cases[] = {
-        {{std::string("--all"), "--quiet"}, "--all needs a change to make: --operation, --status, --user, --from, --baud or --deactivate"},
+        {{std::string("--all"), "--quiet"},
+         "--all needs a change to make: --operation, --status, --user, --from, --baud or --deactivate"},
         {{"--all", "--node", "1", "-o", "1"}, "--all names every node and cannot go with --node"},
-        {{"--node", "1-251", "-o", "1"}, "--node \"1-251\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
-        {{"--node", "3-1", "-o", "1"}, "--node \"3-1\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
-        {{"--node", "1,,2", "-o", "1"}, "--node \"1,,2\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
+        {{"--node", "1-251", "-o", "1"},
+         "--node \"1-251\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
+        {{"--node", "3-1", "-o", "1"},
+         "--node \"3-1\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
+        {{"--node", "1,,2", "-o", "1"},
+         "--node \"1,,2\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
         {{"--node", "1-", "-o", "1"}, "--node \"1-\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
-        {{"--node", "x,1", "-o", "1"}, "--node \"x,1\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
+        {{"--node", "x,1", "-o", "1"},
+         "--node \"x,1\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
         {{"--node", "x", "-o", "1"}, "--node \"x\" is not a whole number from 0 to 250"},
         {{"--list", "--watch", "--node", "1,2"}, "--watch follows one node or all of them, not a list"},
     };
