@@ -10,7 +10,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/drives.h"
 #include "platform/posix/error_codes.h"
-#include "platform/posix/failure_report.h"
+#include "platform/posix/failure_naming.h"
 #include "platform/posix/names.h"
 #include "platform/posix/settings.h"
 

@@ -3,6 +3,7 @@
 // Windows, so the file holds no drive table (bbs and log only).
 #include <windows.h>
 
+#include "platform/native/kept_failure_line.h"
 #include "platform/native/screen.h"
 #include "platform/native/settings_file.h"
 #include "platform/native/text_lines.h"
@@ -32,7 +33,7 @@ bool IsConsoleHandle(DWORD which) {
     native::MessageText failure;
     failure.Assign("panelset: "sv);
     failure.Append(problem.View());
-    KeepFailureLine(failure.View());
+    native::KeepOwnFailureLine(failure.View());
     Win32Platform.ExitProcess(ExitUnusableSetting);
     for (;;) {
     }
@@ -110,7 +111,7 @@ void ToUtf8(const wchar_t* wide, native::HostPathText& utf8) {
     native::MessageText failure;
     failure.Assign("panelset: "sv);
     failure.Append(words.View());
-    KeepFailureLine(failure.View());
+    native::KeepOwnFailureLine(failure.View());
     Win32Platform.ExitProcess(ExitUnusableSetting);
     for (;;) {
     }
