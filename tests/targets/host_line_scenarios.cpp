@@ -9,7 +9,7 @@
 namespace panelset::targets {
 namespace {
 
-const Target& Program() { return TargetUnderTest(); }
+const NativeTarget& Program() { return NativeTargetUnderTest(); }
 
 struct RefusalCase {
     const char* Name;
