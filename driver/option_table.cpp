@@ -10,8 +10,10 @@ constexpr int32_t HighestBaud = 65535;
 
 // A new option is a row here, its field in RequestField and NodeRequest.
 constexpr OptionRow Rows[] = {
-    {NodeField, OptionKind::Number, "/N=", "--node", 'n', HighestNode, UsedInUpdate | LeadsTheLine | ChangesTheNode,
-     NameList::None, "node number (0-#)", "node number, 0 to # (needed for an update)"},
+    {NodeField, OptionKind::NodeList, "/N=", "--node", 'n', HighestNode, UsedInUpdate | LeadsTheLine | ChangesTheNode,
+     NameList::None, "node number (0-#)", "node number 0 to #, or a list such as 1-8,12"},
+    {AllField, OptionKind::Flag, "", "--all", 'a', 0, UsedInUpdate | ChangesTheNode, NameList::None, "",
+     "every node the file holds, in place of --node"},
     {BaudField, OptionKind::Number, "/B=", "--baud", 'b', HighestBaud, UsedInUpdate | ChangesTheNode, NameList::None,
      "valid baud rate.   If 0, then  LOCAL  is displayed.", "baud rate, 0 to #; 0 shows LOCAL"},
     {UserField, OptionKind::Text, "/U=", "--user", 'u', UserTextWidth, UsedInUpdate | ChangesTheNode, NameList::None,
@@ -24,7 +26,7 @@ constexpr OptionRow Rows[] = {
      NameList::Statuses, "(0-#), specified user Status field:", "user status, 0 to # (kept only while Online):"},
     {DeactivateField, OptionKind::Flag, "/D", "--deactivate", 'd', 0, UsedInUpdate | ChangesTheNode, NameList::None,
      "Deactivate NODE.  It will be removed from display.", "clear the node's fields and take it off the display"},
-    {QuietField, OptionKind::Flag, "/Q", "--quiet", 'q', 0, UsedInUpdate | UsedInList, NameList::None,
+    {QuietField, OptionKind::Flag, "/Q", "--quiet", 'q', 0, UsedInUpdate | UsedInList | UsedInWhere, NameList::None,
      "Quiet Mode -- NO SCREEN OUTPUT from PANELSET.", "no screen output unless something goes wrong"},
     {ListField, OptionKind::Flag, "/L", "--list", 'l', 0, UsedInList | LeadsTheLine, NameList::None, "",
      "every node on standard output; changes nothing"},
@@ -35,6 +37,12 @@ constexpr OptionRow Rows[] = {
      "that node alone)"},
     {IntervalField, OptionKind::Seconds, "", "--interval", 0, 3600, UsedInList, NameList::None, "",
      "with --watch: a look every SECONDS (fractions too, at most #) instead of the system's notice of a write"},
+    {BbsField, OptionKind::Folder, "", "--bbs", 'C', 0, UsedInUpdate | UsedInList | UsedInWhere, NameList::None, "",
+     "run as if started in DIR"},
+    {LogField, OptionKind::File, "", "--log", 0, 0, UsedInUpdate | UsedInList | UsedInWhere, NameList::None, "",
+     "failure entries to FILE, not PANELSET.ERR"},
+    {WhereField, OptionKind::Flag, "", "--where", 0, 0, UsedInWhere | LeadsTheLine, NameList::None, "",
+     "where each file is, and whence its name"},
     {NoField, OptionKind::Help, "", "--help", 'h', 0, UsedAlone, NameList::None, "", "this help"},
     {NoField, OptionKind::Version, "", "--version", 'V', 0, UsedAlone, NameList::None, "", "the version"},
 };

@@ -100,7 +100,9 @@ const PlatformOps Table = {
     .GetArgument = nullptr,
     .HostText = nullptr,
     .NoteReplacedCharacters = nullptr,
+    .OwnCommandLineChosen = nullptr,
     .SetUpHost = nullptr,
+    .TellWhere = nullptr,
     .NodeFileArea = FakeNodeFileArea,
 };
 

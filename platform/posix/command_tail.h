@@ -17,5 +17,7 @@ void SetArguments(int argc, char** argv);
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 // One argument as the host's own command line takes it (PlatformOps).
 bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
+// Argument `index` as the shell passed it; null past the last one.
+const char* HostArgument(uint16_t index);
 
 }  // namespace panelset::posix

@@ -45,10 +45,15 @@ struct Arguments {
     std::vector<size_t> Replaced;
 };
 
+wchar_t** Words = nullptr;
+int WordCount = 0;
+
 Arguments SplitCommandLine() {
     Arguments arguments;
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    Words = words;
+    WordCount = count;
     for (int i = 1; words != nullptr && i < count; ++i) {
         size_t replaced = 0;
         arguments.Texts.push_back(WideToCp437(words[i], &replaced));
@@ -57,10 +62,20 @@ Arguments SplitCommandLine() {
     return arguments;  // the words stay for the life of the process
 }
 
+const Arguments& TheArguments() {
+    static const Arguments arguments = SplitCommandLine();
+    return arguments;
+}
+
 }  // namespace
 
+const wchar_t* HostArgument(uint16_t index) {
+    TheArguments();
+    return index + 1 < WordCount ? Words[index + 1] : nullptr;
+}
+
 bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced) {
-    static const Arguments arguments = SplitCommandLine();
+    const Arguments& arguments = TheArguments();
     if (index >= arguments.Texts.size()) return false;
     const std::string& text = arguments.Texts[index];
     *length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
