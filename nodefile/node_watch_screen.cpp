@@ -60,8 +60,8 @@ struct DrawnScreen {
     uint8_t Rows;
     Text Heading;
     ShownLine Lines[MaxScreenRows + 1];  // 1-based, as the screen shows them
-    bool Known[MaxScreenRows + 1];  // what the screen holds is in Lines
-    uint8_t RowOfNode[NodeSlots];   // 0: not on the screen
+    bool Known[MaxScreenRows + 1];       // what the screen holds is in Lines
+    uint8_t RowOfNode[NodeSlots];        // 0: not on the screen
     uint8_t NextRow;
 };
 DrawnScreen Drawn;
@@ -150,7 +150,9 @@ struct KeptTable {
 };
 KeptTable Kept;
 
-void WriteText(std::string_view words) { WriteWatchLine(reinterpret_cast<const uint8_t*>(words.data()), static_cast<uint16_t>(words.size())); }
+void WriteText(std::string_view words) {
+    WriteWatchLine(reinterpret_cast<const uint8_t*>(words.data()), static_cast<uint16_t>(words.size()));
+}
 
 void WriteTable() {
     Text line;
