@@ -127,6 +127,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // other program holds NODEINFO.DAT for it.
     if (facts.Call == FileCallStandardOutput)
         return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
+    if (facts.Call == FileCallHelpOutput)
+        return "cannot write the help to standard output: " + ECodeMeaning(facts.ECode, naming);
+    if (facts.Call == FileCallVersionOutput)
+        return "cannot write the version to standard output: " + ECodeMeaning(facts.ECode, naming);
     if (IsContention(facts.ECode)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
                            ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
@@ -205,6 +209,8 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
         return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
     case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
     case UsageJsonWithoutList: return "--json goes with --list only";
+    case UsageTooManyArguments: return "more than " + std::to_string(facts.Number) + " arguments";
+    case UsageDashAmongLetters: return "unknown option letter \"-\" in " + Quoted(facts.Value, naming);
     default: return {};
     }
 }
@@ -224,6 +230,9 @@ std::string UsageLine(const FailureFacts& facts, const HostNaming& naming) {
     case UsageNodeOutOfRange: return "node number " + std::to_string(facts.Number) + " is outside 0-250";
     case UsageCodeOutOfRange:
         return std::string("/") + facts.Switch + "=" + std::to_string(facts.Number) + " is outside 0-6";
+    case UsageNoDigit:
+        return std::string("/") + facts.Switch + "=" + DosText(facts.Value, naming) +
+               " holds no number (an empty value is 0)";
     default: return "the command line is unusable";
     }
 }

@@ -163,7 +163,8 @@ void NoteReplacedCharacters(std::string_view option, uint16_t count) {
 }
 
 void WriteFailureLine() {
-    Line.insert(0, Notes);
+    // A failed run stored no text: its note would tell of a "?" that is not there.
+    if (Line.empty()) Line = Notes;
     Notes.clear();
     if (!Line.empty()) IgnoreBrokenPipe();
     size_t written = 0;

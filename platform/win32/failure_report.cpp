@@ -73,8 +73,8 @@ void NoteReplacedCharacters(std::string_view option, uint16_t count) {
 }
 
 void WriteFailureLine() {
-    std::string text = Notes;
-    if (!Line.empty()) text += Line + "\n";
+    // A failed run stored no text: its note would tell of a "?" that is not there.
+    std::string text = Line.empty() ? Notes : Line + "\n";
     Notes.clear();
     Line.clear();
     if (text.empty()) return;

@@ -3,6 +3,8 @@
 // help and version, and runs that match the equivalent DOS-style line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/blackbox/host.h"
 
 namespace panelset::blackbox {
@@ -21,6 +23,13 @@ struct OptionCase {
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string KolnBonnCp437 = "K\x94ln/Bonn";
+
+// Longer than any text the program holds: each field keeps its first
+// characters (25 of the user text, 22 of the from text).
+const std::string LongUser = "U" + std::string(298, 'x') + "U";
+const std::string LongFrom = "F" + std::string(69998, 'y') + "F";
+const std::string UserKept = LongUser.substr(0, 25);
+const std::string FromKept = LongFrom.substr(0, 22);
 
 const OptionCase OptionCases[] = {
     {"SlashesAndAnAccentAsGiven",
@@ -58,6 +67,38 @@ const OptionCase OptionCases[] = {
      2,
      {{}, {}, {}, "?uro ?", {}, {}},
      "panelset: --user: 2 characters that code page 437 lacks stored as \"?\"\n"},
+    // The note tells of the texts stored, and of nothing else.
+    {"NoNoteForATextReplacedByALaterOne",
+     {"--node", "2", "--user", "€uro", "--user", "Euro", "-q"},
+     2,
+     {{}, {}, {}, "Euro", {}, {}}},
+    {"NoNoteWhenDeactivated", {"--node", "2", "--from", "€uro", "--deactivate", "-q"}, 2, Cleared},
+    {"NoNoteForACharacterBeyondWhatIsStored",
+     {"-n", "2", "-u", std::string(25, 'a') + "€", "-q"},
+     2,
+     {{}, {}, {}, std::string(25, 'a'), {}, {}}},
+    {"NoteCountsOnlyWhatIsStored",
+     {"-n", "2", "-f", "€" + std::string(21, 'b') + "€€", "-q"},
+     2,
+     {{}, {}, {}, {}, "?" + std::string(21, 'b'), {}},
+     "panelset: --from: 1 character that code page 437 lacks stored as \"?\"\n"},
+    // A text of any length is cut to what its field stores, however spelt.
+    {"LongTextsAsNextArguments",
+     {"--node", "1", "--user", LongUser, "--from", LongFrom, "-q"},
+     1,
+     {true, {}, {}, UserKept, FromKept, {}}},
+    {"LongTextsAfterEquals",
+     {"--node", "1", "--user=" + LongUser, "--from=" + LongFrom, "-q"},
+     1,
+     {true, {}, {}, UserKept, FromKept, {}}},
+    {"LongTextsAttachedToTheLetter",
+     {"-n1", "-u" + LongUser, "-qf" + LongFrom},
+     1,
+     {true, {}, {}, UserKept, FromKept, {}}},
+    {"LongTextsAfterTheLetter",
+     {"-n", "1", "-u", LongUser, "-f", LongFrom, "-q"},
+     1,
+     {true, {}, {}, UserKept, FromKept, {}}},
 };
 
 class HostOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -120,6 +161,19 @@ const RefusalCase RefusalCases[] = {
     {"OptionWithItsValueAfterDosStyleSwitches",
      {"/N=1", "/U=Bob", "--user=x"},
      "\"--user=x\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionAfterDosStyleSwitches",
+     {"/N=1", "-d"},
+     "\"-d\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionWithItsValueAfterDosStyleSwitches",
+     {"/N=1", "-u", "Bob"},
+     "\"-u\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionsAfterDosStyleSwitches",
+     {"/N=1", "-n", "2", "-q"},
+     "\"-n\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionsTogetherAfterDosStyleSwitches",
+     {"/N=1", "/U=Bob", "-dq"},
+     "\"-dq\" is an option, which cannot stand among DOS-style switches"},
+    {"DashAmongShortLetters", {"--node", "1", "-q-"}, "unknown option letter \"-\" in \"-q-\""},
     {"ResponseFileMixedIn",
      {"-q", "@RESP.TXT"},
      "\"@RESP.TXT\" is a DOS-style switch, which cannot stand among options"},
@@ -129,6 +183,8 @@ const RefusalCase RefusalCases[] = {
     {"OptionAfterTheEnd", {"--", "--node", "1"}, "unexpected argument \"--node\": every value follows its option"},
     {"ListWithAnUpdate", {"--list", "--node", "1"}, "--list changes nothing and cannot go with --node"},
     {"JsonWithoutList", {"--json"}, "--json goes with --list only"},
+    // A refusal is the one line: no note of a text that was never stored.
+    {"NoNoteAheadOfARefusal", {"--node", "1", "--user", "€uro", "--bogus"}, "unknown option --bogus"},
     // The first refusal counts, before anything of the rest is used.
     {"FirstFaultWins", {"--node", "x", "--bogus"}, "--node \"x\" is not a whole number from 0 to 250"},
 };
@@ -152,15 +208,45 @@ TEST_P(HostRefusal, SaysWhyOnOneLineAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostRefusal, ::testing::ValuesIn(RefusalCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A text longer than any text the program holds ends as the same text on
-// the DOS-style line does; the value is a text, not an option.
-TEST(HostOptionsLimits, TextBeyondTheTextCapacityIsFailure14) {
+// An argument count no 16-bit counter holds is refused at once, and the
+// most the program reads is read.
+TEST(HostOptionsLimits, MoreArgumentsThanTheProgramTakesAreRefused) {
     Host host;
     Bytes before = host.NodeInfo();
-    RunResult run = host.Run({"--node", "1", "--user", std::string(300, 'x'), "--quiet"});
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Stderr.find("out of text space"), std::string::npos) << run.Stderr;
+    RunResult refused = host.Run(std::vector<std::string>(65536, "-q"));
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_EQ(refused.Stderr, "panelset: more than 65535 arguments; try --help\n");
     EXPECT_EQ(host.NodeInfo(), before);
+
+    std::vector<std::string> most(65535, "-q");
+    most[0] = "-n2";
+    most[65534] = "-uLAST";
+    RunResult taken = host.Run(most);
+    EXPECT_EQ(taken.ExitCode, 0) << taken.Stderr;
+    EXPECT_EQ(fixtures::DecodeNode(host.NodeInfo(), 2).User, "LAST");
+}
+
+// Arguments are read in the locale's character set, as the list and the
+// failure line are written: in a Latin-1 locale the byte F6 is "ö", which
+// code page 437 has (94h), on either command line.
+TEST(HostOptionsCharset, ArgumentsAreReadInTheLocalesCharacterSet) {
+    ScratchDir locales("locale");
+    const std::string locale = "de_DE.ISO-8859-1";
+    const std::string make = "localedef -f ISO-8859-1 -i de_DE " + support::ShellQuoted(locales.Path(locale)) + " 2>&1";
+    if (std::system((make + " >/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no Latin-1 locale can be made here (" << make << " failed)";
+    Host native, dosStyle;
+    for (Host* host : {&native, &dosStyle}) {
+        host->Env["LOCPATH"] = locales.Root();
+        host->Env["LANG"] = locale;
+    }
+    RunResult a = native.Run({"--node", "2", "--from", "K\xF6ln", "-q"});
+    RunResult b = dosStyle.Run({"/N=2", "/F=K\xF6ln", "/Q"});
+    EXPECT_EQ(a.ExitCode, 0) << a.Stderr;
+    EXPECT_EQ(a.Stderr, "");
+    EXPECT_EQ(fixtures::DecodeNode(native.NodeInfo(), 2).From, "K\x94ln");
+    EXPECT_EQ(b.ExitCode, 0) << b.Stderr;
+    EXPECT_EQ(fixtures::DecodeNode(dosStyle.NodeInfo(), 2).From, "K\x94LN");
 }
 
 TEST(HostHelp, ComesOnStandardOutputWithExitCodeZero) {
@@ -203,16 +289,19 @@ TEST(HostHelp, VersionIsTheFirstLine) {
     }
 }
 
-// Help that cannot be delivered is no success.
+// Help that cannot be delivered is no success, and says what it could not write.
 TEST(HostHelp, IntoAFullDiskFails) {
     Host host;
     RunOptions options;
     options.WorkDir = host.Drive.Path(host.WorkDir);
     options.Env = host.Env;
     options.StdoutPath = "/dev/full";
-    RunResult run = RunProgram({"--help"}, options);
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Stderr.find("cannot write"), std::string::npos) << run.Stderr;
+    for (auto [option, words] : {std::pair{"--help", "cannot write the help to standard output: disk full"},
+                                 {"--version", "cannot write the version to standard output: disk full"}}) {
+        RunResult run = RunProgram({option}, options);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Stderr.find(words), std::string::npos) << run.Stderr;
+    }
 }
 
 // After the command line, a run is the run of the equivalent DOS-style
@@ -234,7 +323,10 @@ const SameRunCase SameRunCases[] = {
     {"MakewildNowhere", {"--node", "1"}, {"/N=1"}, "."},
     {"List", {"--list"}, {"/L"}},
     {"ListAsJson", {"-l", "-j"}, {"/L", "/J"}},
-    {"TextBeyondTheCapacity", {"-n", "1", "-u", std::string(300, 'X')}, {"/N=1", "/U=" + std::string(300, 'X')}},
+    {"ListQuiet", {"--list", "--quiet"}, {"/L", "/Q"}},
+    {"ListQuietTogether", {"-lq"}, {"/L", "/Q"}},
+    // A run that fails stored no text: no note of one.
+    {"NodeNotSetUpWithACharacterCodePage437Lacks", {"--node", "9", "--user", "€", "-q"}, {"/N=9", "/U=€", "/Q"}},
 };
 
 class SameRun : public ::testing::TestWithParam<SameRunCase> {};

@@ -36,6 +36,10 @@ TEST(HostLine, EveryRefusalSaysWhyAndChangesNothing) {
         {{"--user", "AC/DC"}, "an update needs --node (the node number, 0-250)"},
         {{"--node", "1", "/Q"}, "\"/Q\" is a DOS-style switch, which cannot stand among options"},
         {{"/N=1", "--quiet"}, "\"--quiet\" is an option, which cannot stand among DOS-style switches"},
+        {{"/N=1", "-d"}, "\"-d\" is an option, which cannot stand among DOS-style switches"},
+        {{"/N=1", "-u", "Bob"}, "\"-u\" is an option, which cannot stand among DOS-style switches"},
+        {{"--node", "1", "-q-"}, "unknown option letter \"-\" in \"-q-\""},
+        {{"--node", "1", "--user", "€", "--bogus"}, "unknown option --bogus"},
         {{"--node", "1", "--user", "AC", "DC"}, "unexpected argument \"DC\": every value follows its option"},
         {{"--list", "-d"}, "--list changes nothing and cannot go with --deactivate"},
         {{"-j"}, "--json goes with --list only"},
@@ -70,6 +74,47 @@ TEST(HostLine, HelpAndVersionOnStandardOutput) {
         EXPECT_EQ(run.ExitCode, 0) << option;
         EXPECT_EQ(run.Stdout, "panelset " PANELSET_VERSION "\r\n");
         EXPECT_EQ(run.Stderr, "");
+    }
+}
+
+// Help that cannot be delivered says what it could not write.
+TEST(HostLine, HelpAndVersionIntoAFullDiskSayWhatWasNotWritten) {
+    Scene scene;
+    for (auto [option, words] : {std::pair{"--help", "cannot write the help to standard output"},
+                                 {"--version", "cannot write the version to standard output"}}) {
+        Launch launch;
+        launch.Args = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" > /dev/full", WineProgram(), PanelsetExe(), option};
+        launch.WorkDir = scene.Dir.Root();
+        const RunResult run = wine::Run(launch);
+        EXPECT_EQ(run.ExitCode, 1) << option;
+        EXPECT_NE(run.Stderr.find(words), std::string::npos) << run.Stderr;
+    }
+}
+
+// A text of any length is cut to what its field stores, however spelt, and
+// the note tells only of characters stored.
+TEST(HostLine, LongTextsAreCutAndOnlyStoredCharactersAreNoted) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string User, From, Stderr;
+    };
+    const std::string longUser = "U" + std::string(298, 'x');
+    const std::string longFrom = "F" + std::string(2998, 'y');
+    const Case cases[] = {
+        {{"--node", "2", "--user", longUser, "--from=" + longFrom, "-q"},
+         longUser.substr(0, 25),
+         longFrom.substr(0, 22)},
+        {{"-n2", "-u" + longUser, "-f", longFrom, "-q"}, longUser.substr(0, 25), longFrom.substr(0, 22)},
+        {{"-n", "2", "-u", std::string(25, 'a') + "€", "-f", "€uro", "-f", "Euro", "-q"}, std::string(25, 'a'), "Euro"},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        const RunResult run = RunPanelset(c.Args, scene.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+        EXPECT_EQ(run.Stderr, c.Stderr);
+        const fixtures::DecodedNode node = fixtures::DecodeNode(scene.Dir.Read("NODEINFO.DAT"), 2);
+        EXPECT_EQ(node.User, c.User);
+        EXPECT_EQ(node.From, c.From);
     }
 }
 
