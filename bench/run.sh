@@ -42,6 +42,11 @@ calls() {  # system calls of one run, start-up included
   awk '$NF == "total" { print $4 }' "$out"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+instructions() {  # instructions of one run in user space, start-up included, as valgrind counts them
+  local out="$work/callgrind.out"
+  valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1 || true
+  awk '$1 == "summary:" { print $2 }' "$out"
+}
 
 echo "== Quiet update, 251-node NODEINFO.DAT, median of $runs interleaved runs"
 cd "$work/big/WC"
@@ -66,6 +71,13 @@ for i in 0 1; do
   fi
   printf '%-6s %10s %12s %14s %10s %10s %8s %8s %8s\n' "$node" "$b" "$l" "$p" "$(ratio "$p" "$b")" "$(ratio "$p" "$l")" "$bc" "$lc" "$pc"
 done
+if command -v valgrind >/dev/null; then
+  li="$(instructions "$locked" MAKEWILD.DAT "$nodeinfo" 250)"
+  pi="$(instructions "$panelset" /N=250 /B=14400 /Q)"
+  echo "instructions, node 250: locked $li, panelset $pi ($(ratio "$pi" "$li")x, $((pi - li)) more)"
+else
+  echo "instructions: valgrind is missing to count them"
+fi
 
 echo
 echo "== List mode (panelset /L)"

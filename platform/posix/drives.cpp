@@ -11,15 +11,21 @@
 namespace panelset::posix {
 namespace {
 
-std::vector<std::string> SplitHostPath(std::string_view path) {
-    std::vector<std::string> parts;
+// Calls `take` with each name of a host path, empty names left out.
+template <class Take>
+void EachHostName(std::string_view path, Take take) {
     size_t at = 0;
     while (at < path.size()) {
         size_t end = path.find('/', at);
         if (end == std::string_view::npos) end = path.size();
-        if (end > at) parts.emplace_back(path.substr(at, end - at));
+        if (end > at) take(path.substr(at, end - at));
         at = end + 1;
     }
+}
+
+std::vector<std::string> SplitHostPath(std::string_view path) {
+    std::vector<std::string> parts;
+    EachHostName(path, [&parts](std::string_view name) { parts.emplace_back(name); });
     return parts;
 }
 
@@ -31,18 +37,22 @@ bool RootHolds(std::string_view root, std::string_view path) {
 }
 
 std::string HostCurrentDirectory() {
-    std::vector<char> buffer(PATH_MAX + 1);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return "/";
+    // Asked once a run: room on the stack, which nothing clears first, for
+    // the usual depth, and room that grows for a deeper one.
+    char usual[PATH_MAX + 1];
+    if (getcwd(usual, sizeof usual) != nullptr) return usual;
+    std::vector<char> buffer(sizeof usual);
+    while (errno == ERANGE) {
         buffer.resize(buffer.size() * 2);
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
     }
-    return buffer.data();
+    return "/";
 }
 
 bool ClimbsUp(std::string_view path) {
-    for (auto& part : SplitHostPath(path))
-        if (part == "..") return true;
-    return false;
+    bool climbs = false;
+    EachHostName(path, [&climbs](std::string_view name) { climbs = climbs || name == ".."; });
+    return climbs;
 }
 
 // A mapped root as the host resolves it, so that it compares with getcwd().
@@ -81,17 +91,19 @@ std::array<const char*, DriveCount> DriveVariables() {
 }  // namespace
 
 std::string NormaliseHostPath(std::string_view absolutePath) {
-    std::vector<std::string> kept;
-    for (auto& part : SplitHostPath(absolutePath)) {
-        if (part == ".") continue;
-        if (part == "..") {
-            if (!kept.empty()) kept.pop_back();
-            continue;
-        }
-        kept.push_back(part);
-    }
+    // Built in place: "out" is "" or "/a/b", and ".." cuts its last name.
     std::string out;
-    for (auto& part : kept) out += "/" + part;
+    out.reserve(absolutePath.size() + 1);
+    EachHostName(absolutePath, [&out](std::string_view name) {
+        if (name == ".") return;
+        if (name == "..") {
+            const size_t slash = out.rfind('/');
+            out.resize(slash == std::string::npos ? 0 : slash);
+            return;
+        }
+        out += '/';
+        out += name;
+    });
     return out.empty() ? "/" : out;
 }
 
@@ -168,9 +180,12 @@ const DriveTable& HostDrives() {
         // settings file's, for its one drive.
         const native::HostSettings& settings = Settings();
         for (int drive = 0; drive < DriveCount; ++drive) {
-            const std::string setting(settings.Drives[drive].Value.View());
-            if (values[drive] && *values[drive]) roots[drive] = CanonicalRoot(values[drive], cwd);
-            else if (settings.Drives[drive].Given()) roots[drive] = CanonicalRoot(setting.c_str(), cwd);
+            if (values[drive] && *values[drive]) {
+                roots[drive] = CanonicalRoot(values[drive], cwd);
+            } else if (settings.Drives[drive].Given()) {
+                const std::string setting(settings.Drives[drive].Value.View());
+                roots[drive] = CanonicalRoot(setting.c_str(), cwd);
+            }
         }
         return MakeDriveTable(std::move(roots), cwd);
     }();

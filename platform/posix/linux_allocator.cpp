@@ -22,6 +22,7 @@
 // Linked into the program alone, not into a sanitized build, whose runtime
 // brings its own allocator.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -90,9 +91,9 @@ size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
 // The smallest class whose chunks hold `need` bytes; ClassCount for none.
 int ClassFor(size_t need) {
-    int sizeClass = 0;
-    while (sizeClass < ClassCount && ChunkLength(sizeClass) < need) ++sizeClass;
-    return sizeClass;
+    if (need <= SmallestChunk) return 0;
+    const int sizeClass = std::bit_width(need - 1) - std::bit_width(SmallestChunk - 1);
+    return std::min(sizeClass, ClassCount);
 }
 
 Header* HeaderOf(void* pointer) { return static_cast<Header*>(pointer) - 1; }

@@ -1,7 +1,6 @@
 #include "platform/posix/locks.h"
 
 #include <cerrno>
-#include <fcntl.h>
 
 #include "platform/platform.h"
 #include "platform/posix/control.h"
@@ -23,21 +22,18 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     // A length of 0 would mean "to the end of the file" to the host; to DOS
     // it is an empty range.
     if (length == 0) return DosSuccess;
-    struct flock range {};
     // A read-only handle can only take a shared lock on this host; it still
     // keeps out every writer's exclusive lock.
-    range.l_type = !lock ? F_UNLCK : writable ? F_WRLCK : F_RDLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = static_cast<off_t>(offset);
-    range.l_len = static_cast<off_t>(length);
-    if (fcntl(descriptor, F_OFD_SETLK, &range) == 0) return DosSuccess;
-    switch (errno) {
+    const RangeLock kind = !lock ? RangeLock::Release : writable ? RangeLock::Exclusive : RangeLock::Shared;
+    const int refusal = SetRangeLock(descriptor, kind, static_cast<off_t>(offset), static_cast<off_t>(length));
+    switch (refusal) {
+    case 0: return DosSuccess;
     case EAGAIN:
     case EACCES: return DosLockViolation;
     case EINVAL:
     case ENOLCK:
     case EOPNOTSUPP: return DosInvalidFunction;  // as DOS without SHARE
-    default: return FailedCall(errno, IoKind::Other);
+    default: return FailedCall(refusal, IoKind::Other);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/blackbox/harness.h"
 
+#include "tests/support/process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -81,89 +83,44 @@ std::string Emulator() {
 std::string MkbbsBinary() { return MKBBS_BINARY; }
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
-    RunResult result;
-    ScratchDir capture;  // output files live outside the drive under test
-    std::string outPath = capture.Path("stdout"), errPath = capture.Path("stderr");
-
-    std::vector<std::string> argvStrings = options.Prefix;
-    if (!Emulator().empty()) argvStrings.push_back(Emulator());
-    argvStrings.push_back(PanelsetBinary());
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argvStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    for (auto& [name, value] : options.Env) envStrings.push_back(name + "=" + value);
+    support::ProcessSpec spec;
+    spec.Argv = options.Prefix;
+    if (!Emulator().empty()) spec.Argv.push_back(Emulator());
+    spec.Argv.push_back(PanelsetBinary());
+    spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
+    spec.WorkDir = options.WorkDir;
+    spec.Env = options.Env;
     // A sanitizer's report in the child must not pass for an expected exit.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = getenv(name)) envStrings.push_back(std::string(name) + "=" + value);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
+        if (const char* value = getenv(name)) (*spec.Env)[name] = value;
+    spec.StdoutPath = options.StdoutPath;
+    spec.StdoutToClosedPipe = options.StdoutToClosedPipe;
+    spec.StdoutDescriptor = options.StdoutDescriptor;
 
-    int closedPipe[2] = {-1, -1};
-    if (options.StdoutToClosedPipe) {
-        if (pipe(closedPipe) != 0) throw std::runtime_error("pipe failed");
-        close(closedPipe[0]);  // before the child exists, so no reader is left at all
-        closedPipe[0] = -1;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        if (closedPipe[0] >= 0) close(closedPipe[0]);
-        int out = options.StdoutDescriptor >= 0 ? options.StdoutDescriptor
-                  : closedPipe[1] >= 0          ? closedPipe[1]
-                  : !options.StdoutPath.empty() ? open(options.StdoutPath.c_str(), O_WRONLY)
-                                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (!options.WorkDir.empty() && chdir(options.WorkDir.c_str()) != 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (child < 0) throw std::runtime_error("fork failed");
-    for (int end : closedPipe)
-        if (end >= 0) close(end);
-    if (options.StdoutDescriptor >= 0) close(options.StdoutDescriptor);
-
-    const auto started = std::chrono::steady_clock::now();
-    auto deadline = started + std::chrono::seconds(options.TimeoutSeconds);
+    support::Process child(spec);
     bool signalled = options.Signal == 0;
     const int lockWatch = options.SignalWhenLockedPath.empty()
                               ? -1
                               : open(options.SignalWhenLockedPath.c_str(), O_RDONLY | O_CLOEXEC);
-    int status = 0;
-    while (true) {
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) break;
+    const support::ProcessResult ran = child.Wait(std::chrono::seconds(options.TimeoutSeconds), [&] {
         if (!signalled &&
-            std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.SignalAfterMs) &&
+            std::chrono::steady_clock::now() - child.Began() >= std::chrono::milliseconds(options.SignalAfterMs) &&
             (lockWatch < 0 || RecordLockedElsewhere(lockWatch, options.SignalWhenLockedAt))) {
-            kill(child, options.Signal);
+            child.Signal(options.Signal);
             signalled = true;
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            result.TimedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    });
     if (lockWatch >= 0) close(lockWatch);
+
+    RunResult result;
+    result.TimedOut = ran.TimedOut;
     result.Signalled = options.Signal != 0 && signalled;
-    if (!result.TimedOut && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-    result.Stdout = capture.ReadText("stdout");
-    result.Stderr = capture.ReadText("stderr");
-    const std::size_t words = result.Stderr.rfind("panelset: ");
-    const bool startsLine = words != std::string::npos && (words == 0 || result.Stderr[words - 1] == '\n');
-    result.FailureLine = startsLine ? result.Stderr.substr(words) : "";
-    const bool pageOnStderr = result.ExitCode > 0 && result.Stdout.empty();
-    result.Screen = Page(pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos)
-                                      : result.Stdout);
+    result.ExitCode = ran.ExitCode;
+    result.Stdout = ran.Stdout;
+    result.Stderr = ran.Stderr;
+    const support::ShownRun shown = support::WhatTheRunShowed(result.Stdout, result.Stderr, result.ExitCode);
+    result.FailureLine = shown.FailureLine;
+    result.Screen = Page(shown.PageText);
     return result;
 }
 
@@ -201,24 +158,11 @@ void ApplySgr(const std::string& parameters, CellLook& look) {
     }
 }
 
-struct CommandResult {
-    int ExitCode = -1;
-    std::string Output;
-};
-
-CommandResult RunCommand(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& word : words) line += ShellQuoted(word) + " ";
-    line += "2>&1 </dev/null";
-    CommandResult result;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, got);
-    int status = pclose(pipe);
-    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-    return result;
+support::ProcessResult RunCommand(const std::vector<std::string>& words) {
+    support::ProcessSpec spec;
+    spec.Argv = words;
+    spec.StderrToStdout = true;
+    return support::RunProcess(spec);
 }
 
 }  // namespace
@@ -286,9 +230,9 @@ TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions
         words.insert(words.begin(), server.begin(), server.end());
         return RunCommand(words);
     };
-    CommandResult started = tmuxCommand({"new-session", "-d", "-x", "80", "-y", std::to_string(rows), line});
+    support::ProcessResult started = tmuxCommand({"new-session", "-d", "-x", "80", "-y", std::to_string(rows), line});
     if (started.ExitCode != 0) {
-        run.Problem = "tmux new-session failed: " + started.Output;
+        run.Problem = "tmux new-session failed: " + started.Stdout;
         return run;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
@@ -299,10 +243,10 @@ TerminalRun RunInTerminal(const std::vector<std::string>& args, const RunOptions
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!code.empty() && code.back() == '\n') run.ExitCode = std::atoi(code.c_str());
-    CommandResult captured = tmuxCommand({"capture-pane", "-p", "-e", "-S", "-", "-E", "-"});
+    support::ProcessResult captured = tmuxCommand({"capture-pane", "-p", "-e", "-S", "-", "-E", "-"});
     tmuxCommand({"kill-server"});
-    if (captured.ExitCode != 0) run.Problem = "tmux capture-pane failed: " + captured.Output;
-    else run.Screen = TerminalPicture(captured.Output);
+    if (captured.ExitCode != 0) run.Problem = "tmux capture-pane failed: " + captured.Stdout;
+    else run.Screen = TerminalPicture(captured.Stdout);
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/process.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -32,6 +33,18 @@ const FoundCase FoundCases[] = {
      [](Host& host, const ScratchDir& elsewhere) {
          ASSERT_EQ(symlink(host.Drive.Root().c_str(), elsewhere.Path("C").c_str()), 0);
          host.Env["PANELSET_DRIVE_C"] = elsewhere.Path("C");
+     }},
+    // ".." after a link climbs from where the link leads, not from the
+    // folder the link is in: C: is REAL, though the folder as written
+    // holds the current directory too.
+    {"DriveMappedUpFromASymbolicLink", "C:\\WC\\", "REAL/WC/NODEINFO.DAT",
+     [](Host& host, const ScratchDir&) {
+         host.Drive.Write("REAL/WC/MAKEWILD.DAT", host.Drive.Read("WC/MAKEWILD.DAT"));
+         host.Drive.Write("REAL/WC/NODEINFO.DAT", host.Drive.Read("WC/NODEINFO.DAT"));
+         host.Drive.MakeDir("REAL/UNDER");
+         ASSERT_EQ(symlink(host.Drive.Path("REAL/UNDER").c_str(), host.Drive.Path("LINK").c_str()), 0);
+         host.Env["PANELSET_DRIVE_C"] = host.Drive.Path("LINK/..");
+         host.WorkDir = "REAL/WC";
      }},
     {"FoundAlongPathWhenNotInCurrentDirectory", "C:\\WC\\", "WC/NODEINFO.DAT",
      [](Host& host, const ScratchDir&) {
@@ -151,8 +164,9 @@ TEST(Locate, UnmappedDriveFailsTheOpen) {
 // The sample that mkbbs writes works as its help text says.
 TEST(Locate, MkbbsSampleAsDocumented) {
     ScratchDir drive;
-    std::string command = MkbbsBinary() + " " + drive.Path("WC");
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    support::ProcessSpec mkbbs;
+    mkbbs.Argv = {MkbbsBinary(), drive.Path("WC")};
+    ASSERT_EQ(support::RunProcess(mkbbs).ExitCode, 0);
     RunOptions options{drive.Path("WC"), {{"PANELSET_DRIVE_C", drive.Root()}, {"PATH", "/usr/bin:/bin"}}, {}, 30};
     Bytes before = drive.Read("WC/NODEINFO.DAT");
     RunResult run = RunProgram({"/N=2", "/B=9600", "/U=Guest", "/O=3", "/S=1"}, options);
@@ -166,7 +180,9 @@ TEST(Locate, MkbbsSampleAsDocumented) {
 TEST(Locate, MkbbsOptions) {
     ScratchDir drive;
     auto mkbbs = [&](const std::string& options) {
-        return std::system((MkbbsBinary() + " " + drive.Root() + " " + options + " 2>/dev/null").c_str());
+        return support::RunShell(support::ShellQuoted(MkbbsBinary()) + " " + support::ShellQuoted(drive.Root()) + " " +
+                                 options)
+            .ExitCode;
     };
     RunOptions options{drive.Root(), {{"PANELSET_DRIVE_C", drive.Root()}, {"PATH", "/usr/bin:/bin"}}, {}, 30};
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/process.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -36,11 +36,7 @@ std::string ManualScript(const std::string& name) {
     return {};
 }
 
-std::string ShellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using support::ShellQuoted;
 
 // Runs the script with the sample host's root where the page has
 // /srv/bbs, and the panelset under test first on PATH; its exit status.
@@ -54,12 +50,12 @@ int RunScript(const Host& host, const std::string& name, const std::vector<std::
     std::string runner = Emulator().empty() ? "" : ShellQuoted(Emulator()) + " ";
     host.Drive.WriteText("bin/panelset", "#!/bin/sh\nexec " + runner + ShellQuoted(PanelsetBinary()) + " \"$@\"\n");
     chmod(host.Drive.Path("bin/panelset").c_str(), 0755);
-    std::string binDir = host.Drive.Path("bin");
-    std::string command = "cd " + ShellQuoted(host.Drive.Root()) +
-                          " && env -i PATH=" + ShellQuoted(binDir + ":/usr/bin:/bin") + " LANG=C.UTF-8 sh " + name;
-    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    int status = std::system((command + " 2>/dev/null").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    support::ProcessSpec spec;
+    spec.Argv = {"/bin/sh", name};
+    spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
+    spec.WorkDir = host.Drive.Root();
+    spec.Env = {{{"PATH", host.Drive.Path("bin") + ":/usr/bin:/bin"}, {"LANG", "C.UTF-8"}}};
+    return support::RunProcess(spec).ExitCode;
 }
 
 TEST(ManualExamples, LogOnKeepsACallerNamedACDCOnTheDisplay) {

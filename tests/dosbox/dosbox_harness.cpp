@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/process.h"
 #include "tests/support/programs.h"
 
 namespace dosbox {
@@ -115,40 +116,22 @@ bool Session::Run(int timeoutSeconds) {
     std::string configPath = Root() + "/dosbox.conf";
     std::ofstream(configPath) << config;
 
-    const std::string dosbox = FindDosbox();
     const std::string logPath = Root() + "/dosbox.log";
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("HOME", Root().c_str(), 1);  // DOSBox writes its own settings file there
-        FILE* log = std::fopen(logPath.c_str(), "w");
-        if (log) {
-            dup2(fileno(log), 1);
-            dup2(fileno(log), 2);
-        }
-        execl(dosbox.c_str(), dosbox.c_str(), "-conf", configPath.c_str(), "-exit", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (child < 0) {
-        failure_ = "fork failed";
+    panelset::support::ProcessSpec spec;
+    spec.Argv = {FindDosbox(), "-conf", configPath, "-exit"};
+    spec.EnvChanges = {{"SDL_VIDEODRIVER", "dummy"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"HOME", Root()}};  // DOSBox writes its own settings file there
+    spec.StdoutPath = logPath;
+    spec.StderrToStdout = true;
+    const panelset::support::ProcessResult ran = panelset::support::RunProcess(spec,
+                                                                               std::chrono::seconds(timeoutSeconds));
+    seconds_ = ran.Seconds();
+    if (ran.TimedOut) {
+        failure_ = "DOSBox did not finish within " + std::to_string(timeoutSeconds) + " s";
         return false;
     }
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(child, &status, WNOHANG);
-        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (done == child) break;
-        if (seconds_ > timeoutSeconds) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            failure_ = "DOSBox did not finish within " + std::to_string(timeoutSeconds) + " s";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (ran.ExitCode != 0) {
         failure_ = "DOSBox failed; see " + logPath;
         return false;
     }

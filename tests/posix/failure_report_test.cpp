@@ -1,39 +1,14 @@
 // The host names and drive advice of the failure line, over a fixed tree.
 #include "platform/posix/failure_report.h"
 
-#include <map>
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include "tests/posix/fake_tree.h"
 
 namespace panelset::posix {
 namespace {
 
-struct FixedTree {
-    std::map<std::string, EntryKind> Entries;
-
-    DirectoryView View() const {
-        DirectoryView view;
-        view.Stat = [this](const std::string& path) -> std::optional<EntryInfo> {
-            auto it = Entries.find(path);
-            if (it == Entries.end()) return std::nullopt;
-            return EntryInfo{it->second, 0, 0, false};
-        };
-        view.List = [this](const std::string& directory) {
-            std::set<std::string> names;
-            const std::string prefix = directory == "/" ? "/" : directory + "/";
-            for (auto& [path, kind] : Entries) {
-                if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
-                const std::string rest = path.substr(prefix.size());
-                if (rest.find('/') == std::string::npos) names.insert(rest);
-            }
-            return std::vector<std::string>(names.begin(), names.end());
-        };
-        return view;
-    }
-};
-
-const FixedTree Tree{{
+const FakeTree Tree{{
     {"/", EntryKind::Directory},
     {"/srv", EntryKind::Directory},
     {"/srv/bbs", EntryKind::Directory},

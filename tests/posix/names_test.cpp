@@ -1,41 +1,14 @@
 #include "platform/posix/names.h"
 
-#include <map>
-#include <set>
-
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "tests/posix/fake_tree.h"
 
 namespace panelset::posix {
 namespace {
 
 constexpr int DriveD = 3;
-
-// A fixed host tree: each path maps to its kind.
-struct FakeTree {
-    std::map<std::string, EntryKind> entries;
-
-    DirectoryView View() const {
-        DirectoryView view;
-        view.Stat = [this](const std::string& path) -> std::optional<EntryInfo> {
-            auto it = entries.find(path);
-            if (it == entries.end()) return std::nullopt;
-            return EntryInfo{it->second, 0, 0, false};
-        };
-        view.List = [this](const std::string& directory) {
-            std::set<std::string> names;
-            const std::string prefix = directory == "/" ? "/" : directory + "/";
-            for (auto& [path, kind] : entries) {
-                if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
-                const std::string rest = path.substr(prefix.size());
-                if (rest.find('/') == std::string::npos) names.insert(rest);
-            }
-            return std::vector<std::string>(names.begin(), names.end());
-        };
-        return view;
-    }
-};
 
 const FakeTree Tree{{
     {"/", EntryKind::Directory},

@@ -1,15 +1,16 @@
 // The real program with its output in a pipe, where the drive table decides
 // which files it finds.
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/posix/screen_reader.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
@@ -20,30 +21,28 @@ struct PageRun {
     int ExitCode = -1;
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// `environment` is more for env(1): "-u NAME" or "NAME=value" words.  The
-// output is standard output and standard error together: a failed run
-// prints its page on standard error.
-PageRun RunIn(const std::string& directory, const std::string& driveC, const std::string& arguments,
-              const std::string& environment = "") {
-    const std::string command = "cd " + Quoted(directory) + " && env -u NO_COLOR " + environment +
-                                " PANELSET_DRIVE_C=" + Quoted(driveC) + " " + PANELSET_BINARY + " " + arguments +
-                                " < /dev/null 2>&1";
-    PageRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Output.append(buffer, got);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-    return run;
+// `environment` changes the run's environment: a value sets a variable,
+// none removes it.  The output is standard output and standard error
+// together: a failed run prints its page on standard error.
+PageRun RunIn(const std::string& directory, const std::string& driveC, const std::vector<std::string>& arguments,
+              std::map<std::string, std::optional<std::string>> environment = {}) {
+    support::ProcessSpec spec;
+    spec.Argv = {PANELSET_BINARY};
+    spec.Argv.insert(spec.Argv.end(), arguments.begin(), arguments.end());
+    spec.WorkDir = directory;
+    spec.EnvChanges = std::move(environment);
+    spec.EnvChanges.emplace("NO_COLOR", std::nullopt);
+    spec.EnvChanges["PANELSET_DRIVE_C"] = driveC;
+    spec.StderrToStdout = true;
+    const support::ProcessResult ran = support::RunProcess(spec);
+    return {ran.Stdout, ran.ExitCode};
 }
 
 void MakeHost(const std::string& directory, const std::string& nodeInfoDir) {
-    const std::string make = std::string(MKBBS_BINARY) + " " + Quoted(directory) + " --nodeinfo-dir " +
-                             Quoted(nodeInfoDir) + " > /dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    support::ProcessSpec make;
+    make.Argv = {MKBBS_BINARY, directory, "--nodeinfo-dir", nodeInfoDir};
+    make.StdoutPath = "/dev/null";
+    ASSERT_EQ(support::RunProcess(make).ExitCode, 0);
 }
 
 std::string Contents(const std::string& path) {
@@ -58,7 +57,7 @@ TEST(PageRun, OutsideEveryDriveTheCurrentDirectoryIsTheRootOfC) {
     MakeHost(tree.Path("c"), "C:\\");
     MakeHost(tree.Path("elsewhere"), "C:\\");  // the host's own directory: not on any drive
     const std::string before = Contents(tree.Path("elsewhere/NODEINFO.DAT"));
-    const PageRun run = RunIn(tree.Path("elsewhere"), tree.Path("c"), "/N=1 /U=ROOTED");
+    const PageRun run = RunIn(tree.Path("elsewhere"), tree.Path("c"), {"/N=1", "/U=ROOTED"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_NE(Contents(tree.Path("c/NODEINFO.DAT")).find("ROOTED"), std::string::npos);
     EXPECT_EQ(Contents(tree.Path("elsewhere/NODEINFO.DAT")), before);
@@ -74,7 +73,7 @@ TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
     MakeHost(tree.Path(deep), "C:\\");
     MakeHost(tree.Root(), "C:\\");
     const std::string rootBefore = Contents(tree.Path("NODEINFO.DAT"));
-    const PageRun run = RunIn(tree.Path(deep), tree.Root(), "/N=1 /U=DEEP");
+    const PageRun run = RunIn(tree.Path(deep), tree.Root(), {"/N=1", "/U=DEEP"});
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
     EXPECT_NE(run.Output.find("Unable to locate MAKEWILD.DAT"), std::string::npos) << run.Output;
     EXPECT_EQ(Contents(tree.Path("NODEINFO.DAT")), rootBefore);
@@ -83,13 +82,14 @@ TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
 TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
     support::ScratchDir tree{"posix"};
     MakeHost(tree.Path("bbs/WC"), "D:\\WC\\");
-    const std::string mapped = "cd " + Quoted(tree.Path("bbs/WC")) +
-                               " && PANELSET_DRIVE_D=" + Quoted(tree.Path("bbs")) + " " + PANELSET_BINARY +
-                               " /N=1 /U=ONDRIVED /Q";
-    EXPECT_EQ(WEXITSTATUS(std::system(mapped.c_str())), 0);
+    support::ProcessSpec mapped;
+    mapped.Argv = {PANELSET_BINARY, "/N=1", "/U=ONDRIVED", "/Q"};
+    mapped.WorkDir = tree.Path("bbs/WC");
+    mapped.EnvChanges["PANELSET_DRIVE_D"] = tree.Path("bbs");
+    EXPECT_EQ(support::RunProcess(mapped).ExitCode, 0);
     EXPECT_NE(Contents(tree.Path("bbs/WC/NODEINFO.DAT")).find("ONDRIVED"), std::string::npos);
     // Unmapped, D:\WC\NODEINFO.DAT cannot be opened.
-    const PageRun run = RunIn(tree.Path("bbs/WC"), "/", "/N=1 /U=NODRIVE");
+    const PageRun run = RunIn(tree.Path("bbs/WC"), "/", {"/N=1", "/U=NODRIVE"});
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
     EXPECT_EQ(Contents(tree.Path("bbs/WC/NODEINFO.DAT")).find("NODRIVE"), std::string::npos);
 }
@@ -97,25 +97,27 @@ TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
 // The page in the locale's character set: Latin-1 has the accented
 // letters but no box characters, ASCII neither; UTF-8 has them all.
 TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
+    using Environment = std::map<std::string, std::optional<std::string>>;
     struct Case {
         const char* Name;
-        const char* Environment;
+        Environment Changes;
         bool Utf8;
         const char* User;
     };
+    const std::nullopt_t unset = std::nullopt;
     const Case cases[] = {
-        {"C", "-u LC_ALL -u LC_CTYPE LANG=C", false, "User: GU?"},
-        {"unset", "-u LC_ALL -u LC_CTYPE -u LANG", false, "User: GU?"},
+        {"C", {{"LC_ALL", unset}, {"LC_CTYPE", unset}, {"LANG", "C"}}, false, "User: GU?"},
+        {"unset", {{"LC_ALL", unset}, {"LC_CTYPE", unset}, {"LANG", unset}}, false, "User: GU?"},
         // LC_ALL outranks LC_CTYPE, which outranks LANG.
-        {"C over UTF-8", "LC_ALL=C LC_CTYPE=C.UTF-8 LANG=C.UTF-8", false, "User: GU?"},
-        {"Latin-1", "-u LC_ALL LC_CTYPE=en_US.ISO-8859-1 LANG=C.UTF-8", false, "User: GU\xE9"},
-        {"UTF-8", "-u LC_ALL -u LC_CTYPE LANG=en_US.utf8", true, "User: GU\xC3\xA9"},
+        {"C over UTF-8", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C.UTF-8"}}, false, "User: GU?"},
+        {"Latin-1", {{"LC_ALL", unset}, {"LC_CTYPE", "en_US.ISO-8859-1"}, {"LANG", "C.UTF-8"}}, false, "User: GU\xE9"},
+        {"UTF-8", {{"LC_ALL", unset}, {"LC_CTYPE", unset}, {"LANG", "en_US.utf8"}}, true, "User: GU\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         support::ScratchDir tree{"posix"};
         MakeHost(tree.Path("WC"), "C:\\WC\\");
-        const PageRun run = RunIn(tree.Path("WC"), tree.Root(), "/N=1 /U=Gu\xC3\xA9", c.Environment);
+        const PageRun run = RunIn(tree.Path("WC"), tree.Root(), {"/N=1", "/U=Gu\xC3\xA9"}, c.Changes);
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         // No escape, and no byte that a terminal of an 8-bit set takes for
         // a control code (0x80-0x9F).

@@ -20,6 +20,7 @@
 
 #include "tests/posix/screen_reader.h"
 #include "tests/support/node_listing.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace panelset::posix {
@@ -30,7 +31,8 @@ using Clock = std::chrono::steady_clock;
 struct TerminalRun {
     std::string Output;
     size_t OutputBeforeAction = 0;  // how much of it came before the key, signal or resize
-    int Status = 0;
+    bool Exited = false;            // by itself, not by a signal
+    int ExitCode = -1;
     double Seconds = 0;
     double CpuSeconds = 0;
     struct termios ModesAfter {};
@@ -53,8 +55,9 @@ struct RunSetup {
 class TerminalRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string make = std::string(MKBBS_BINARY) + " " + tree.Path("WC") + " > /dev/null";
-        ASSERT_EQ(std::system(make.c_str()), 0);
+        support::ProcessSpec make;
+        make.Argv = {MKBBS_BINARY, tree.Path("WC")};
+        ASSERT_EQ(support::RunProcess(make).ExitCode, 0);
     }
 
     TerminalRun Run(const RunSetup& setup) {
@@ -63,49 +66,38 @@ protected:
         size.ws_row = static_cast<unsigned short>(setup.Rows);
         size.ws_col = static_cast<unsigned short>(setup.Columns);
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-        const auto started = Clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            ioctl(slave, TIOCSCTTY, 0);
-            dup2(slave, 0);
-            dup2(slave, 1);
-            dup2(slave, 2);
-            close(master);
-            if (chdir(tree.Path("WC").c_str()) != 0) _exit(120);
-            setenv("PANELSET_DRIVE_C", tree.Root().c_str(), 1);
-            unsetenv("NO_COLOR");
-            // A terminal that takes the screen live, read as UTF-8, unless a
-            // test says otherwise.
-            setenv("TERM", "xterm", 1);
-            unsetenv("LC_ALL");
-            unsetenv("LC_CTYPE");
-            setenv("LANG", "C.UTF-8", 1);
-            // NAME=value sets a variable, a NAME alone unsets it.
-            for (auto& pair : setup.Environment) {
-                if (pair.find('=') == std::string::npos) unsetenv(pair.c_str());
-                else putenv(const_cast<char*>(pair.c_str()));
-            }
-            std::vector<char*> argv{const_cast<char*>(PANELSET_BINARY)};
-            for (auto& argument : setup.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(PANELSET_BINARY, argv.data());
-            _exit(121);
+        support::ProcessSpec spec;
+        spec.Argv = {PANELSET_BINARY};
+        spec.Argv.insert(spec.Argv.end(), setup.Arguments.begin(), setup.Arguments.end());
+        spec.WorkDir = tree.Path("WC");
+        spec.TerminalDescriptor = slave;
+        // A terminal that takes the screen live, read as UTF-8, unless a
+        // test says otherwise.
+        spec.EnvChanges = {{"PANELSET_DRIVE_C", tree.Root()}, {"NO_COLOR", std::nullopt}, {"TERM", "xterm"},
+                           {"LC_ALL", std::nullopt},          {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}};
+        // NAME=value sets a variable, a NAME alone unsets it.
+        for (const std::string& pair : setup.Environment) {
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos) spec.EnvChanges[pair] = std::nullopt;
+            else spec.EnvChanges[pair.substr(0, equals)] = pair.substr(equals + 1);
         }
+        support::Process child(spec);
         TerminalRun run;
         bool acted = setup.Typed.empty() && setup.SignalToSend == 0 && setup.ResizeRows == 0;
         std::optional<Clock::time_point> pauseSeen;
-        struct rusage usage {};
-        for (;;) {
+        auto readTerminal = [&](int waitMs) {
             struct pollfd output {
                 master, POLLIN, 0
             };
-            if (poll(&output, 1, 20) > 0 && (output.revents & POLLIN)) {
-                char buffer[4096];
-                const ssize_t got = read(master, buffer, sizeof buffer);
-                if (got > 0) run.Output.append(buffer, static_cast<size_t>(got));
-            }
-            const auto elapsed = Clock::now() - started;
+            if (poll(&output, 1, waitMs) <= 0 || !(output.revents & POLLIN)) return false;
+            char buffer[4096];
+            const ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            run.Output.append(buffer, static_cast<size_t>(got));
+            return true;
+        };
+        const support::ProcessResult ended = child.Wait(std::chrono::seconds(20), [&] {
+            readTerminal(20);
             if (!pauseSeen && run.Output.find("must be initialized") != std::string::npos) pauseSeen = Clock::now();
             if (!acted && pauseSeen && Clock::now() - *pauseSeen > std::chrono::milliseconds(setup.DelayMs)) {
                 acted = true;
@@ -117,28 +109,17 @@ protected:
                     EXPECT_EQ(ioctl(master, TIOCSWINSZ, &resized), 0);
                 }
                 if (!setup.Typed.empty()) EXPECT_GT(write(master, setup.Typed.data(), setup.Typed.size()), 0);
-                if (setup.SignalToSend) kill(child, setup.SignalToSend);
+                if (setup.SignalToSend) child.Signal(setup.SignalToSend);
             }
-            if (wait4(child, &run.Status, WNOHANG, &usage) == child) break;
-            if (elapsed > std::chrono::seconds(20)) {
-                kill(child, SIGKILL);
-                wait4(child, &run.Status, 0, &usage);
-                ADD_FAILURE() << "the run did not end";
-                break;
-            }
-        }
+        });
+        if (ended.TimedOut) ADD_FAILURE() << "the run did not end";
         // What the program wrote last is still in the terminal's buffer.
-        for (;;) {
-            struct pollfd output {
-                master, POLLIN, 0
-            };
-            if (poll(&output, 1, 50) <= 0) break;
-            char buffer[4096];
-            const ssize_t got = read(master, buffer, sizeof buffer);
-            if (got <= 0) break;
-            run.Output.append(buffer, static_cast<size_t>(got));
+        while (readTerminal(50)) {
         }
-        run.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        run.Exited = ended.Started && !ended.TimedOut && ended.EndSignal == 0;
+        run.ExitCode = ended.ExitCode;
+        run.Seconds = ended.Seconds();
+        const struct rusage& usage = ended.Usage;
         run.CpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         tcgetattr(slave, &run.ModesAfter);
@@ -160,8 +141,8 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 TEST_F(TerminalRunTest, UpdateIsDrawnLiveInColour) {
     const TerminalRun run = Run({{"/N=1", "/B=9600", "/U=Guest"}});
-    ASSERT_TRUE(WIFEXITED(run.Status));
-    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.ExitCode, 0);
     // The box in UTF-8, light cyan on blue; the bottom rule on the
     // terminal's last row.
     EXPECT_NE(run.Output.find("\x1b[1;1H\x1b[0;96;44m"), std::string::npos);
@@ -176,8 +157,8 @@ TEST_F(TerminalRunTest, UpdateIsDrawnLiveInColour) {
 // not moved, and the shell's prompt follows the last line.
 TEST_F(TerminalRunTest, ListIsPlainLinesWithoutDrawing) {
     const TerminalRun run = Run({{"/L"}});
-    ASSERT_TRUE(WIFEXITED(run.Status));
-    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.rfind(support::NodeListingHead("PANELSET Sample BBS", "\r\n"), 0), 0u) << run.Output;
     EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\n" + support::ListLegend + "\r\n")) << run.Output;
@@ -188,7 +169,7 @@ TEST_F(TerminalRunTest, ListIsPlainLinesWithoutDrawing) {
 // the screen, never inside it.
 TEST_F(TerminalRunTest, FailureLineFollowsTheRestoredTerminal) {
     const TerminalRun run = Run({{"/N=300"}});
-    EXPECT_EQ(WEXITSTATUS(run.Status), 2);
+    EXPECT_EQ(run.ExitCode, 2);
     EXPECT_NE(run.Output.find("PANELSET Calling Syntax:"), std::string::npos);
     const std::string tail = std::string(ResetSequence) + "panelset: node number 300 is outside 0-250\r\n";
     EXPECT_TRUE(EndsWith(run.Output, tail))
@@ -197,7 +178,7 @@ TEST_F(TerminalRunTest, FailureLineFollowsTheRestoredTerminal) {
 
 TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
     const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {"NO_COLOR=1"}});
-    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos);
     // Only bold, reverse and blink: no colour numbers (30-49, 90-97).
     int attributes = 0;
@@ -221,7 +202,7 @@ TEST_F(TerminalRunTest, PauseRunsItsLengthIdly) {
     // Node 200 is past the end of the sample file: the message and a
     // 3-second pause.
     const TerminalRun run = Run({{"/N=200", "/Q"}});
-    EXPECT_EQ(WEXITSTATUS(run.Status), 3);
+    EXPECT_EQ(run.ExitCode, 3);
     EXPECT_NE(run.Output.find("must be initialized"), std::string::npos);
     EXPECT_GT(run.Seconds, 2.8);
     EXPECT_LT(run.Seconds, 4.5);
@@ -239,8 +220,8 @@ TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
         RunSetup setup{{"/N=200", "/Q"}};
         setup.Typed = key.Typed;
         const TerminalRun run = Run(setup);
-        ASSERT_TRUE(WIFEXITED(run.Status)) << "key " << key.Echo;
-        EXPECT_EQ(WEXITSTATUS(run.Status), 3);
+        ASSERT_TRUE(run.Exited) << "key " << key.Echo;
+        EXPECT_EQ(run.ExitCode, 3);
         EXPECT_LT(run.Seconds, 1.2) << "key " << key.Echo;
         // The program's own line on standard error follows the screen on
         // the same terminal; an echo would come before it.
@@ -263,8 +244,8 @@ TEST_F(TerminalRunTest, SignalsAtAPauseEndItAsAKeyWould) {
         RunSetup setup{{"/N=200"}};
         setup.SignalToSend = signal;
         const TerminalRun run = Run(setup);
-        ASSERT_TRUE(WIFEXITED(run.Status)) << signal;
-        EXPECT_EQ(WEXITSTATUS(run.Status), 3) << signal;
+        ASSERT_TRUE(run.Exited) << signal;
+        EXPECT_EQ(run.ExitCode, 3) << signal;
         EXPECT_LT(run.Seconds, 1.2) << signal;
         EXPECT_TRUE(Cooked(run.ModesAfter)) << signal;
         const size_t line = run.Output.rfind("panelset: node 200 is not set up");
@@ -300,7 +281,7 @@ TEST_F(TerminalRunTest, TerminalThatCannotHoldTheScreenGetsThePage) {
         setup.Rows = c.Rows;
         setup.Columns = c.Columns;
         const TerminalRun run = Run(setup);
-        EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+        EXPECT_EQ(run.ExitCode, 0);
         EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
         ExpectWholeScreen(support::Page(run.Output, "\r\n").CellRows(), 24, Utf8Box, UpdateTexts);
     }
@@ -314,7 +295,7 @@ TEST_F(TerminalRunTest, AsciiLocaleGetsTheLiveScreenInAscii) {
         SCOPED_TRACE(locale.back());
         RunSetup setup{{"/N=1", "/U=Guest \xC3\xA9"}, locale};
         const TerminalRun run = Run(setup);
-        EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+        EXPECT_EQ(run.ExitCode, 0);
         EXPECT_TRUE(AllAscii(run.Output));
         const TerminalView view = ReadTerminal(run.Output, setup.Rows, setup.Columns);
         EXPECT_EQ(view.Strays, std::vector<std::string>{});
@@ -345,7 +326,7 @@ TEST_F(TerminalRunTest, ResizeDuringAPauseKeepsTheScreenItStartedWith) {
         setup.ResizeRows = c.ResizeRows;
         setup.ResizeColumns = c.ResizeColumns;
         const TerminalRun run = Run(setup);
-        EXPECT_EQ(WEXITSTATUS(run.Status), 3);
+        EXPECT_EQ(run.ExitCode, 3);
         EXPECT_GT(run.Seconds, 2.8);
         ASSERT_GT(run.OutputBeforeAction, 0u);
         const std::string afterResize = run.Output.substr(run.OutputBeforeAction);

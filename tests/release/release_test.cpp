@@ -19,6 +19,7 @@
 #include "tests/ci_mode.h"
 #include "tests/release/zip_reader.h"
 #include "tests/support/node_listing.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -46,15 +47,8 @@ struct CommandResult {
 
 // Runs a shell command line and collects its standard output and error.
 CommandResult Shell(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, count);
-    const int status = pclose(pipe);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    const panelset::support::ProcessResult ran = panelset::support::RunShell(command);
+    return {ran.ExitCode, ran.Stdout};
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }

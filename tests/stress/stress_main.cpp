@@ -30,7 +30,6 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -38,6 +37,7 @@
 #include <vector>
 
 #include "tests/stress/stand_in_host.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
@@ -128,26 +128,13 @@ std::vector<std::string> Arguments(int node, const Request& request) {
 
 // Runs panelset once in the host's directory; its exit code, or -1.
 int RunPanelset(const Options& options, const std::string& driveRoot, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::string drive = "PANELSET_DRIVE_C=" + driveRoot, path = "PATH=/usr/bin:/bin";
-    char* envp[] = {drive.data(), path.data(), nullptr};
-    std::string workDir = driveRoot + "/WC";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, options.Binary.c_str(), &actions, nullptr, argv.data(), envp);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    panelset::support::ProcessSpec spec;
+    spec.Argv = args;
+    spec.Argv.front() = options.Binary;
+    spec.WorkDir = driveRoot + "/WC";
+    spec.Env = {{{"PANELSET_DRIVE_C", driveRoot}, {"PATH", "/usr/bin:/bin"}}};
+    spec.StdoutPath = spec.StderrPath = "/dev/null";
+    return panelset::support::RunProcess(spec, std::chrono::minutes(5)).ExitCode;
 }
 
 struct NodeHistory {

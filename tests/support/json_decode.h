@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "tests/support/process.h"
+#include "tests/support/programs.h"
 #include "tools/bbs_fixtures.h"
 
 namespace panelset::jsontest {
@@ -39,55 +39,25 @@ struct Decoded {
     std::string Output;  // standard output, with standard error after it
 };
 
-inline std::string ToolOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-inline std::string PythonProgram() { return ToolOnPath("python3"); }
-inline std::string JqProgram() { return ToolOnPath("jq"); }
+inline std::string PythonProgram() { return support::FindTool("python3"); }
+inline std::string JqProgram() { return support::FindTool("jq"); }
 
 // Runs a program and takes what it writes; `env` replaces the environment
 // when not empty, `directory` is where it runs ("" for here).
 inline Decoded RunDecoder(std::vector<std::string> args, const std::map<std::string, std::string>& env = {},
                           const std::string& directory = "", bool withErrors = true) {
+    support::ProcessSpec spec;
+    spec.Argv = std::move(args);
+    if (!env.empty()) spec.Env = env;
+    spec.EnvChanges["PYTHONIOENCODING"] = "utf-8";
+    spec.WorkDir = directory;
+    spec.StdinPath = "/dev/null";
+    spec.StderrToStdout = withErrors;
+    const support::ProcessResult ran = support::RunProcess(spec);
     Decoded result;
-    if (args.front().empty()) return result;
-    int out[2];
-    if (pipe(out) != 0) return result;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], 1);
-        if (withErrors) dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (!env.empty()) clearenv();
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        setenv("PYTHONIOENCODING", "utf-8", 1);
-        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-        result.Output.append(buffer, static_cast<std::size_t>(got));
-    close(out[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return result;
-    result.Ran = true;
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Ran = ran.Started;
+    result.ExitCode = ran.ExitCode;
+    result.Output = ran.Stdout;
     return result;
 }
 

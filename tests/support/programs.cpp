@@ -1,9 +1,9 @@
 #include "tests/support/programs.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/process.h"
 
 namespace panelset::support {
 
@@ -26,21 +26,28 @@ std::string ShellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
+ShownRun WhatTheRunShowed(const std::string& standardOutput, const std::string& standardError, int exitCode) {
+    ShownRun shown;
+    const std::size_t words = standardError.rfind("panelset: ");
+    const bool startsLine = words != std::string::npos && (words == 0 || standardError[words - 1] == '\n');
+    shown.FailureLine = startsLine ? standardError.substr(words) : "";
+    const bool pageOnStderr = exitCode > 0 && standardOutput.empty();
+    shown.PageText = pageOnStderr ? standardError.substr(0, startsLine ? words : std::string::npos) : standardOutput;
+    return shown;
+}
+
 ToolTrial TryTool(const std::vector<std::string>& command, int expectedExitCode) {
-    std::string line;
-    for (const std::string& word : command) line += ShellQuoted(word) + " ";
+    ProcessSpec spec;
+    spec.Argv = command;
+    spec.StderrToStdout = true;
+    const ProcessResult ran = RunProcess(spec);
     ToolTrial trial;
-    FILE* pipe = popen((line + "</dev/null 2>&1").c_str(), "r");
-    if (!pipe) {
-        trial.Words = "the trial could not be started";
-        return trial;
-    }
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        trial.Words.append(buffer, count);
-    const int status = pclose(pipe);
-    trial.Works = WIFEXITED(status) && WEXITSTATUS(status) == expectedExitCode;
-    if (!trial.Works && trial.Words.empty()) trial.Words = "the trial ended with status " + std::to_string(status);
+    trial.Words = ran.Stdout;
+    trial.Works = ran.ExitCode == expectedExitCode;
+    if (!ran.Started) trial.Words = "the trial could not be started";
+    else if (!trial.Works && trial.Words.empty())
+        trial.Words = ran.EndSignal ? "the trial ended by signal " + std::to_string(ran.EndSignal)
+                                    : "the trial ended with exit code " + std::to_string(ran.ExitCode);
     return trial;
 }
 

@@ -1,5 +1,5 @@
-// Other programs that tests run: found along PATH, and named on a shell
-// command line.
+// Other programs that tests run: found along PATH, named on a shell command
+// line, and what panelset showed when it ran.
 #pragma once
 
 #include <string>
@@ -13,6 +13,16 @@ std::string FindTool(const std::string& name);
 
 // `word` as one shell word, whatever it holds.
 std::string ShellQuoted(const std::string& word);
+
+// What a run of panelset showed, from what it wrote: the page is on standard
+// output, or on standard error ahead of the failure line when a run without
+// a terminal or console fails; the failure line is standard error from the
+// program's words ("panelset: ") on, "" when there are none.
+struct ShownRun {
+    std::string PageText;
+    std::string FailureLine;
+};
+ShownRun WhatTheRunShowed(const std::string& standardOutput, const std::string& standardError, int exitCode);
 
 // Whether a tool does its work on this machine, found by running it on a
 // trial command of its own before a test relies on it.  A tool can be

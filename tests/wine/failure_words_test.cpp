@@ -203,7 +203,7 @@ TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(scene.Dir.Exists("LOCKED.FLG")) << "the lock holder did not start";
     const RunResult run = RunPanelset({"/N=1", "/U=REFUSED", "/Q"}, scene.Dir.Root());
-    kill(-holder.Pid, SIGKILL);
+    holder.Signal(SIGKILL);
     Wait(holder, 5);
     EXPECT_EQ(run.ExitCode, 1);
     const std::string line = "panelset: another program holds the records of " + scene.Win("NODEINFO.DAT") +

@@ -11,21 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/process.h"
 #include "tests/support/programs.h"
 
-extern char** environ;
-
 namespace panelset::wine {
-namespace {
-
-std::vector<char*> CStrings(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (auto& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-}  // namespace
 
 std::string WindowsPath(const ScratchDir& dir, const std::string& relative, bool closing) {
     return support::DosName('Z', relative.empty() ? dir.Root() : dir.Path(relative), closing);
@@ -51,89 +40,28 @@ std::string ControlProbeExe() { return CONTROL_PROBE_EXE_PATH; }
 std::string LinuxPanelset() { return LINUX_PANELSET_PATH; }
 
 Running Start(const Launch& launch) {
-    std::map<std::string, std::string> env = WineEnvironment();
-    for (auto& [name, value] : launch.ExtraEnv) env[name] = value;
-    std::vector<std::string> envStrings;
-    for (auto& [name, value] : env) envStrings.push_back(name + "=" + value);
-    std::vector<std::string> args = launch.Args;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    Running running;
-    char errorName[] = "/tmp/panelset-wine-stderr-XXXXXX";
-    running.ErrorFd = mkostemp(errorName, O_CLOEXEC);
-    if (running.ErrorFd < 0) throw std::runtime_error("mkstemp failed");
-    unlink(errorName);
-    running.Started = std::chrono::steady_clock::now();
-    running.Pid = fork();
-    if (running.Pid == 0) {
-        auto argv = CStrings(args);
-        auto envp = CStrings(envStrings);
-        int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, 0);
-        dup2(pipeFds[1], 1);
-        dup2(running.ErrorFd, 2);
-        // Its own process group, so that a timeout ends wine and its children.
-        setpgid(0, 0);
-        if (chdir(launch.WorkDir.c_str()) != 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    running.OutputFd = pipeFds[0];
-    return running;
-}
-
-// Reads what is there now; false at end of output.
-bool Drain(int fd, std::string& into) {
-    char buffer[4096];
-    for (;;) {
-        struct pollfd output {
-            fd, POLLIN, 0
-        };
-        if (poll(&output, 1, 0) <= 0) return true;
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into.append(buffer, static_cast<size_t>(got));
-    }
+    support::ProcessSpec spec;
+    spec.Argv = launch.Args;
+    spec.WorkDir = launch.WorkDir;
+    spec.Env = WineEnvironment();
+    for (auto& [name, value] : launch.ExtraEnv) (*spec.Env)[name] = value;
+    spec.StdoutThroughPipe = true;
+    // Its own process group, so that a timeout ends wine and its children.
+    spec.OwnProcessGroup = true;
+    return Running(spec);
 }
 
 RunResult Wait(Running& running, int timeoutSeconds) {
+    const support::ProcessResult ran = running.Wait(std::chrono::seconds(timeoutSeconds));
     RunResult result;
-    result.Started = running.Started;
-    const auto deadline = running.Started + std::chrono::seconds(timeoutSeconds);
-    // The end of the program, not of its output, ends the wait: a wine
-    // server that it started may hold the pipe open for a while.
-    int status = 0;
-    bool open = true;
-    for (;;) {
-        const pid_t done = waitpid(running.Pid, &status, WNOHANG);
-        if (open) open = Drain(running.OutputFd, result.Stdout);
-        if (done == running.Pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-running.Pid, SIGKILL);
-            waitpid(running.Pid, &status, 0);
-            status = -1;
-            break;
-        }
-        struct pollfd output {
-            running.OutputFd, POLLIN, 0
-        };
-        poll(&output, open ? 1 : 0, 20);
-    }
-    if (open) Drain(running.OutputFd, result.Stdout);
-    close(running.OutputFd);
-    char buffer[4096];
-    lseek(running.ErrorFd, 0, SEEK_SET);
-    for (ssize_t got; (got = read(running.ErrorFd, buffer, sizeof buffer)) > 0;) result.Stderr.append(buffer, got);
-    close(running.ErrorFd);
-    result.Ended = std::chrono::steady_clock::now();
-    if (status != -1 && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-    const std::size_t words = result.Stderr.rfind("panelset: ");
-    const bool startsLine = words != std::string::npos && (words == 0 || result.Stderr[words - 1] == '\n');
-    result.FailureLine = startsLine ? result.Stderr.substr(words) : "";
-    const bool pageOnStderr = result.ExitCode > 0 && result.Stdout.empty();
-    result.PageText = pageOnStderr ? result.Stderr.substr(0, startsLine ? words : std::string::npos) : result.Stdout;
+    result.Started = ran.Began;
+    result.Ended = ran.Ended;
+    result.ExitCode = ran.ExitCode;
+    result.Stdout = ran.Stdout;
+    result.Stderr = ran.Stderr;
+    const support::ShownRun shown = support::WhatTheRunShowed(result.Stdout, result.Stderr, result.ExitCode);
+    result.FailureLine = shown.FailureLine;
+    result.PageText = shown.PageText;
     return result;
 }
 

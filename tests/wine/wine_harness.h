@@ -12,6 +12,7 @@
 
 #include "tests/ci_mode.h"
 #include "tests/support/page.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
@@ -46,13 +47,9 @@ struct Launch {
     int TimeoutSeconds = 60;
 };
 
-// Starts a program; Wait collects its output and exit code.
-struct Running {
-    pid_t Pid = -1;
-    int OutputFd = -1;
-    int ErrorFd = -1;  // an unlinked file
-    std::chrono::steady_clock::time_point Started;
-};
+// Starts a program; Wait collects its output and exit code.  A program
+// left running when its Running goes is killed.
+using Running = support::Process;
 Running Start(const Launch& launch);
 RunResult Wait(Running& running, int timeoutSeconds = 60);
 RunResult Run(const Launch& launch);

@@ -419,7 +419,7 @@ TEST(Contention, GivesUpOnALockThatStays) {
     Holder holder = HoldRecordZero(host, 15000);
     ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
     const RunResult run = RunPanelset({"/N=1", "/U=REFUSED", "/Q"}, host.Dir.Root());
-    kill(-holder.Process.Pid, SIGKILL);
+    holder.Process.Signal(SIGKILL);
     Wait(holder.Process, 5);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  289\r\n"), std::string::npos) << LogText(host);
@@ -638,7 +638,7 @@ TEST(List, GivesUpOnALockThatStaysAndKeepsThePageOutOfTheList) {
     Holder holder = HoldRecord(host, 15000, fixtures::NodeRecordOffset(1));
     ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
     const RunResult run = RunPanelset({"/L"}, host.Dir.Root());
-    kill(-holder.Process.Pid, SIGKILL);
+    holder.Process.Signal(SIGKILL);
     Wait(holder.Process, 5);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_EQ(run.Stdout, "") << "the list is one snapshot: nothing of a file not read whole";
@@ -658,7 +658,7 @@ TEST(List, SharedLockOfAnotherReaderDoesNotHoldItUp) {
     EXPECT_EQ(run.ExitCode, 0) << LogText(host) << run.Stderr;
     EXPECT_LT(run.Ended - locked, 4000ms) << "the list waited for a reader";
     EXPECT_EQ(run.Stdout, ListedText);
-    kill(-holder.Process.Pid, SIGKILL);
+    holder.Process.Signal(SIGKILL);
     Wait(holder.Process, 5);
 }
 
@@ -808,7 +808,7 @@ TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
     // Had the end waited, the run would have given up on the lock (after
     // about two seconds) and logged it.
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
-    kill(-holder.Process.Pid, SIGKILL);
+    holder.Process.Signal(SIGKILL);
     Wait(holder.Process, 5);
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
     EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
