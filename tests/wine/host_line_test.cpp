@@ -103,9 +103,13 @@ TEST(HostLine, LongTextsAreCutAndOnlyStoredCharactersAreNoted) {
     const Case cases[] = {
         {{"--node", "2", "--user", longUser, "--from=" + longFrom, "-q"},
          longUser.substr(0, 25),
-         longFrom.substr(0, 22)},
-        {{"-n2", "-u" + longUser, "-f", longFrom, "-q"}, longUser.substr(0, 25), longFrom.substr(0, 22)},
-        {{"-n", "2", "-u", std::string(25, 'a') + "€", "-f", "€uro", "-f", "Euro", "-q"}, std::string(25, 'a'), "Euro"},
+         longFrom.substr(0, 22),
+         ""},
+        {{"-n2", "-u" + longUser, "-f", longFrom, "-q"}, longUser.substr(0, 25), longFrom.substr(0, 22), ""},
+        {{"-n", "2", "-u", std::string(25, 'a') + "€", "-f", "€uro", "-f", "Euro", "-q"},
+         std::string(25, 'a'),
+         "Euro",
+         ""},
     };
     for (const Case& c : cases) {
         Scene scene;
