@@ -7,6 +7,11 @@
 #   tools/fresh-root.sh create --plain DIR
 #                                       the same root as a plain chroot or build
 #                                       root is: not a mount point of its own
+#   tools/fresh-root.sh create --arch ARCH DIR
+#                                       a root of another Debian architecture
+#                                       (arm64, armhf), which runs here through
+#                                       qemu-user-static registered with
+#                                       binfmt_misc (tools/arm-root-check.sh)
 #   tools/fresh-root.sh run DIR CMD...  run CMD with bash inside the root, in the
 #                                       bare environment of a new login
 #   tools/fresh-root.sh remove DIR      end its processes, unmount, delete
@@ -20,7 +25,7 @@ set -euo pipefail
 marker=.panelset-fresh-root
 
 usage() {
-  echo "usage: $0 create [--plain] DIR | run DIR CMD... | remove DIR" >&2
+  echo "usage: $0 create [--plain] [--arch ARCH] DIR | run DIR CMD... | remove DIR" >&2
   exit 2
 }
 
@@ -93,11 +98,15 @@ end_processes() {
 }
 
 create() {
-  local root sources plain=0
-  if [[ "$1" == "--plain" ]]; then
-    plain=1
-    shift
-  fi
+  local root sources plain=0 architecture=()
+  while (( $# > 1 )); do
+    case "$1" in
+      --plain) plain=1; shift ;;
+      --arch) [[ $# -gt 2 && "$2" =~ ^[a-z0-9]+$ ]] || usage; architecture=(--architectures="$2"); shift 2 ;;
+      *) usage ;;
+    esac
+  done
+  (( $# == 1 )) || usage
   root="$(resolve_root "$1")"
   if [[ -e "$root" ]] && [[ -n "$(ls -A "$root" 2>/dev/null)" ]]; then
     die "$root exists and is not empty"
@@ -108,7 +117,7 @@ create() {
   # A folder from mktemp -d is private; apt's own user must reach into it.
   mkdir -p "$root"
   chmod 0755 "$root"
-  if ! mmdebstrap --variant=apt --mode=root bookworm "$root" "$sources"; then
+  if ! mmdebstrap --variant=apt --mode=root "${architecture[@]}" bookworm "$root" "$sources"; then
     # The folder was empty or new, so all of it is what mmdebstrap left.
     delete_root "$root" || true
     die "mmdebstrap failed"
@@ -181,7 +190,7 @@ delete_root() {
 command="$1"
 shift
 case "$command" in
-  create) (( $# == 1 )) || [[ $# == 2 && "$1" == "--plain" ]] || usage; create "$@" ;;
+  create) create "$@" ;;
   run) run "$@" ;;
   remove) (( $# == 1 )) || usage; remove "$1" ;;
   *) usage ;;

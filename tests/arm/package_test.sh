@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package of one ARM build as a user on that machine gets it, checked
-# here where it cannot be installed (no ARM root runs on this machine):
-# cpack makes it from the ARM build folder; dpkg-deb shows its control
+# without installing it (tools/arm-root-check.sh installs it in a root of
+# its own architecture): cpack makes it from the ARM build folder; dpkg-deb shows its control
 # fields and files: its architecture and version, the same files as the
 # package for this machine, Debian's permissions, static stripped programs
 # and so no Depends, and the MIT licence in its copyright file.  Then the
