@@ -138,7 +138,7 @@ uint16_t CreateForAppending(const ZName& zname, uint16_t* handle) {
     if (dosError != DosFileExists) return dosError;
     Platform->RemoveDeviceTrap();
     Platform->InstallDeviceTrap();
-    return Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), handle);
+    return Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessReadWrite), handle);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
     if (dosError == DosInvalidFunction) {
         Platform->RemoveDeviceTrap();
         Platform->InstallDeviceTrap();
-        dosError = Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessWrite), &handle);
+        dosError = Platform->OpenFile(zname.Bytes, static_cast<uint8_t>(State.ShareMode + AccessReadWrite), &handle);
     }
     if (dosError == DosFileNotFound) dosError = CreateForAppending(zname, &handle);
     if (!EndTrappedCall(dosError)) return;
@@ -224,6 +224,33 @@ CallOutcome WriteUnderLock(uint16_t handle, const uint8_t* bytes, uint16_t lengt
 }
 
 }  // namespace
+
+namespace {
+
+bool TailIsLineEnd(TextFile& file) {
+    uint32_t end = 0, at = 0;
+    if (!Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, 0, &end); }).Ok() || end == 0) return true;
+    const uint16_t tail = end < 2 ? 1 : 2;
+    uint8_t last[2] = {};
+    uint16_t done = 0;
+    if (!Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, -tail, &at); }).Ok()) return true;
+    // What cannot be read is taken to end well, as a file without a tail to
+    // look at would: the entry is written as it always was.
+    if (!Trapped([&] { return Platform->ReadFile(file.Handle, last, tail, &done); }).Ok() || done != tail) return true;
+    return tail == 2 && last[0] == '\r' && last[1] == '\n';
+}
+
+}  // namespace
+
+// Another run's entry may be on its way in: its end can be seen before the
+// rest of it has landed.  A cut line is only taken for one once it is still
+// there a moment later.
+bool TextEndsWithLineEnd(TextFileSlot slot) {
+    TextFile& file = Files[slot];
+    if (!file.Open || TailIsLineEnd(file)) return true;
+    WaitForAppender();
+    return TailIsLineEnd(file);
+}
 
 void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
     TextFile& file = Files[slot];

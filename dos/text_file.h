@@ -20,8 +20,13 @@ bool TextAtEnd(TextFileSlot slot);
 // is read on by further calls.
 bool ReadLinePiece(TextFileSlot slot, Text& piece);
 
-// Opens for appending, creating the file when it does not exist.
+// Opens for appending (and for reading its end back), creating the file
+// when it does not exist.
 void OpenTextForAppending(TextFileSlot slot, std::string_view name);
+// Whether the file open for appending is empty or ends in CR LF; false for
+// a file whose last line was cut short.  A file that cannot be read back
+// counts as ending well.
+bool TextEndsWithLineEnd(TextFileSlot slot);
 // Writes a whole entry of lines (each ended by CR LF) at the end of the
 // file in one piece, so that entries that other programs append at the
 // same moment never split or interleave with it.

@@ -81,6 +81,9 @@ void WriteLogEntry() {
     static LogEntry entry;
     entry.Length = 0;
     Text line;
+    // A run killed in the middle of its entry leaves a line without its
+    // end: this entry begins on a line of its own instead of continuing it.
+    if (!TextEndsWithLineEnd(ErrorLogSlot)) entry.Line({});
     entry.Line({});
     entry.Line(LogRule);
     FormatTimeLine(line);

@@ -205,7 +205,8 @@ struct PlatformOps {
     uint16_t (*CreateNewFile)(const char* nameZ, uint16_t* handle);
     // Opens a file for writing at its end, creating it when it does not
     // exist, so that each write lands whole at the end even while other
-    // programs append to it (the error log).  DOS has no such open and
+    // programs append to it (the error log); for reading too where it may
+    // be read, so that the core can look at how it ends.  DOS has no such open and
     // returns DosInvalidFunction: the core appends under a lock instead.
     uint16_t (*OpenForAppending)(const char* nameZ, uint16_t* handle);
     uint16_t (*CloseFile)(uint16_t handle);                                                      // 3Eh

@@ -206,9 +206,12 @@ uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(n
 uint16_t CreateNewFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_EXCL, handle); }
 
 // O_APPEND: the host puts each write at the end as one piece, whoever else
-// writes there meanwhile.
+// writes there meanwhile.  Read access lets the core look at the end (a
+// line cut short); a file the user may write but not read is still
+// appended to, without that look.
 uint16_t OpenForAppending(const char* nameZ, uint16_t* handle) {
-    const uint16_t error = CreateOrOpen(nameZ, O_WRONLY | O_APPEND, handle);
+    uint16_t error = CreateOrOpen(nameZ, O_RDWR | O_APPEND, handle);
+    if (error == DosAccessDenied) error = CreateOrOpen(nameZ, O_WRONLY | O_APPEND, handle);
     // The end moves under the program's feet: the descriptor's own position is the one to use.
     if (error == DosSuccess) Handles.Slots[*handle].KeepsPosition = false;
     return error;

@@ -107,9 +107,15 @@ uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
 }
 
 // Append access without write access: Windows puts each write at the end
-// of the file as one piece, whoever else appends meanwhile.
+// of the file as one piece, whoever else appends meanwhile.  Read access
+// lets the core look at the end (a line cut short); a file the user may
+// append to but not read is still appended to, without that look.
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {
-    return OpenHost(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, handle);
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const uint16_t error = OpenHost(nameZ, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE, sharing, OPEN_ALWAYS,
+                                    handle);
+    if (error != DosAccessDenied) return error;
+    return OpenHost(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, sharing, OPEN_ALWAYS, handle);
 }
 
 // A file is told by its volume's serial number and its index there: the

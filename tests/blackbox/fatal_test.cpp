@@ -250,6 +250,35 @@ TEST(FatalErrorLog, AppendsAfterExistingContent) {
     EXPECT_EQ(log[8], " ++ ECode:  258");
 }
 
+// An entry cut short by a kill leaves a line without its end: the next
+// entry begins on a line of its own, its blank line and rule intact.
+TEST(FatalErrorLog, AnEntryAfterALineCutShortBeginsOnANewLine) {
+    struct Case {
+        const char* Name;
+        std::string Before;
+        const char* Between;
+    };
+    const Case cases[] = {
+        {"cut", "\r\n-----------------------\r\nError occurred a", "\r\n"},
+        {"whole", "earlier entry\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host host;
+        std::remove(host.Drive.Path("WC/NODEINFO.DAT").c_str());
+        host.Drive.WriteText("WC/PANELSET.ERR", c.Before);
+        ASSERT_EQ(host.Run({"/N=1", "/Q"}).ExitCode, 1);
+        const std::string text = host.ErrorLog();
+        const std::string head = c.Before + c.Between;
+        ASSERT_EQ(text.substr(0, head.size()), head);
+        const std::vector<std::string> entry = LogLines(text.substr(head.size()));
+        ASSERT_EQ(entry.size(), 5u) << text;
+        EXPECT_EQ(entry[0], "");
+        EXPECT_EQ(entry[1], "-----------------------");
+        EXPECT_EQ(entry[3], " ++ ECode:  258");
+    }
+}
+
 // A wildcard that names exactly one file is taken for the response file,
 // and opening the pattern itself then fails as a trapped failure.
 TEST(FatalErrorPage, ResponsePatternMatchingOneFile) {

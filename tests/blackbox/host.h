@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/blackbox/harness.h"
+#include "tests/support/node_change.h"
 
 namespace panelset::blackbox {
 
@@ -34,16 +35,7 @@ public:
     bool HasErrorLog() const { return Drive.Exists(WorkDir + "/PANELSET.ERR"); }
 };
 
-// The changes a run should make to one node; unset fields stay as they were.
-struct NodeChange {
-    std::optional<bool> Active;
-    std::optional<int> Operation, Status;
-    std::optional<std::string> User, From;  // as stored, already cut
-    std::optional<uint16_t> Baud;
-};
-
-// `before` with the change applied by the layout's encoding rules: a text
-// writes its length byte and its bytes, and the rest of its slot stays.
-Bytes WithChange(const Bytes& before, int node, const NodeChange& change);
+using support::NodeChange;
+using support::WithChange;
 
 }  // namespace panelset::blackbox

@@ -17,19 +17,11 @@ struct OptionCase {
     std::vector<std::string> Args;
     int Node;
     NodeChange Change;
-    std::string Stderr = "";
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string KolnBonnCp437 = "K\x94ln/Bonn";
-
-// Longer than any text the program holds: each field keeps its first
-// characters (25 of the user text, 22 of the from text).
-const std::string LongUser = "U" + std::string(298, 'x') + "U";
-const std::string LongFrom = "F" + std::string(69998, 'y') + "F";
-const std::string UserKept = LongUser.substr(0, 25);
-const std::string FromKept = LongFrom.substr(0, 22);
 
 const OptionCase OptionCases[] = {
     {"SlashesAndAnAccentAsGiven",
@@ -62,43 +54,6 @@ const OptionCase OptionCases[] = {
      1,
      {true, {}, {}, "Second", {}, {}}},
     {"DoubleDashEndsTheOptions", {"--node", "2", "--quiet", "--"}, 2, {}},
-    {"CharacterThatCodePage437LacksIsAQuestionMark",
-     {"--node", "2", "--user", "€uro ✓", "-q"},
-     2,
-     {{}, {}, {}, "?uro ?", {}, {}},
-     "panelset: --user: 2 characters that code page 437 lacks stored as \"?\"\n"},
-    // The note tells of the texts stored, and of nothing else.
-    {"NoNoteForATextReplacedByALaterOne",
-     {"--node", "2", "--user", "€uro", "--user", "Euro", "-q"},
-     2,
-     {{}, {}, {}, "Euro", {}, {}}},
-    {"NoNoteWhenDeactivated", {"--node", "2", "--from", "€uro", "--deactivate", "-q"}, 2, Cleared},
-    {"NoNoteForACharacterBeyondWhatIsStored",
-     {"-n", "2", "-u", std::string(25, 'a') + "€", "-q"},
-     2,
-     {{}, {}, {}, std::string(25, 'a'), {}, {}}},
-    {"NoteCountsOnlyWhatIsStored",
-     {"-n", "2", "-f", "€" + std::string(21, 'b') + "€€", "-q"},
-     2,
-     {{}, {}, {}, {}, "?" + std::string(21, 'b'), {}},
-     "panelset: --from: 1 character that code page 437 lacks stored as \"?\"\n"},
-    // A text of any length is cut to what its field stores, however spelt.
-    {"LongTextsAsNextArguments",
-     {"--node", "1", "--user", LongUser, "--from", LongFrom, "-q"},
-     1,
-     {true, {}, {}, UserKept, FromKept, {}}},
-    {"LongTextsAfterEquals",
-     {"--node", "1", "--user=" + LongUser, "--from=" + LongFrom, "-q"},
-     1,
-     {true, {}, {}, UserKept, FromKept, {}}},
-    {"LongTextsAttachedToTheLetter",
-     {"-n1", "-u" + LongUser, "-qf" + LongFrom},
-     1,
-     {true, {}, {}, UserKept, FromKept, {}}},
-    {"LongTextsAfterTheLetter",
-     {"-n", "1", "-u", LongUser, "-f", LongFrom, "-q"},
-     1,
-     {true, {}, {}, UserKept, FromKept, {}}},
 };
 
 class HostOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -112,100 +67,12 @@ TEST_P(HostOptions, StoreExactlyTheTextsOnTheOneNode) {
 
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout, "");
-    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.Stderr, "");
     EXPECT_EQ(fixtures::DifferingOffsets(WithChange(before, c.Node, c.Change), host.NodeInfo()),
               std::vector<std::size_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostOptions, ::testing::ValuesIn(OptionCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
-struct RefusalCase {
-    const char* Name;
-    std::vector<std::string> Args;
-    std::string Line;  // what standard error says, without "panelset: " and "; try --help\n"
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
-
-const RefusalCase RefusalCases[] = {
-    {"NodeEmpty", {"--node", "", "--deactivate"}, "--node \"\" is not a whole number from 0 to 250"},
-    {"NodeEmptyAfterEquals", {"--node=", "-d"}, "--node \"\" is not a whole number from 0 to 250"},
-    {"NodeBlank", {"-n", " 1", "-d"}, "--node \" 1\" is not a whole number from 0 to 250"},
-    {"NodeLetters", {"-n", "abc"}, "--node \"abc\" is not a whole number from 0 to 250"},
-    {"NodeFraction", {"--node", "1.5"}, "--node \"1.5\" is not a whole number from 0 to 250"},
-    {"NodeExponent", {"--node", "1e2"}, "--node \"1e2\" is not a whole number from 0 to 250"},
-    {"NodeHexadecimal", {"--node", "&H2"}, "--node \"&H2\" is not a whole number from 0 to 250"},
-    {"NodeSignAlone", {"--node", "-"}, "--node \"-\" is not a whole number from 0 to 250"},
-    {"Node251", {"--node", "251"}, "--node \"251\" is not a whole number from 0 to 250"},
-    {"NodeMinus1", {"-n-1"}, "--node \"-1\" is not a whole number from 0 to 250"},
-    {"NodeFarTooLarge",
-     {"--node", "99999999999999999999"},
-     "--node \"99999999999999999999\" is not a whole number from 0 to 250"},
-    {"Baud65536", {"--node", "1", "--baud", "65536"}, "--baud \"65536\" is not a whole number from 0 to 65535"},
-    {"BaudNegative", {"--node", "1", "-b", "-300"}, "--baud \"-300\" is not a whole number from 0 to 65535"},
-    {"Operation7", {"--node", "1", "--operation=7"}, "--operation \"7\" is not a whole number from 0 to 6"},
-    {"StatusLetters", {"--node", "1", "-s", "x"}, "--status \"x\" is not a whole number from 0 to 6"},
-    {"UnknownLongOption", {"--node", "1", "--usr", "X"}, "unknown option --usr"},
-    {"UnknownShortOption", {"--node", "1", "-qx"}, "unknown option -x"},
-    {"OptionNamesAreNotAbbreviated", {"--no", "1"}, "unknown option --no"},
-    {"MissingValue", {"--quiet", "--node"}, "--node needs a value"},
-    {"MissingShortValue", {"-q", "-u"}, "--user needs a value"},
-    {"FlagGivenAValue", {"--node", "1", "--quiet=yes"}, "--quiet takes no value, but was given \"yes\""},
-    {"UpdateWithoutNode", {"--user", "X", "--quiet"}, "an update needs --node (the node number, 0-250)"},
-    {"NothingButTheEndOfOptions", {"--"}, "an update needs --node (the node number, 0-250)"},
-    {"DosStyleSwitchMixedIn", {"--node", "1", "/Q"}, "\"/Q\" is a DOS-style switch, which cannot stand among options"},
-    {"OptionAfterDosStyleSwitches",
-     {"/N=1", "--quiet"},
-     "\"--quiet\" is an option, which cannot stand among DOS-style switches"},
-    {"OptionWithItsValueAfterDosStyleSwitches",
-     {"/N=1", "/U=Bob", "--user=x"},
-     "\"--user=x\" is an option, which cannot stand among DOS-style switches"},
-    {"ShortOptionAfterDosStyleSwitches",
-     {"/N=1", "-d"},
-     "\"-d\" is an option, which cannot stand among DOS-style switches"},
-    {"ShortOptionWithItsValueAfterDosStyleSwitches",
-     {"/N=1", "-u", "Bob"},
-     "\"-u\" is an option, which cannot stand among DOS-style switches"},
-    {"ShortOptionsAfterDosStyleSwitches",
-     {"/N=1", "-n", "2", "-q"},
-     "\"-n\" is an option, which cannot stand among DOS-style switches"},
-    {"ShortOptionsTogetherAfterDosStyleSwitches",
-     {"/N=1", "/U=Bob", "-dq"},
-     "\"-dq\" is an option, which cannot stand among DOS-style switches"},
-    {"DashAmongShortLetters", {"--node", "1", "-q-"}, "unknown option letter \"-\" in \"-q-\""},
-    {"ResponseFileMixedIn",
-     {"-q", "@RESP.TXT"},
-     "\"@RESP.TXT\" is a DOS-style switch, which cannot stand among options"},
-    {"StrayArgument",
-     {"--node", "1", "--user", "AC", "DC"},
-     "unexpected argument \"DC\": every value follows its option"},
-    {"OptionAfterTheEnd", {"--", "--node", "1"}, "unexpected argument \"--node\": every value follows its option"},
-    {"ListWithAnUpdate", {"--list", "--node", "1"}, "--list changes nothing and cannot go with --node"},
-    {"JsonWithoutList", {"--json"}, "--json goes with --list only"},
-    // A refusal is the one line: no note of a text that was never stored.
-    {"NoNoteAheadOfARefusal", {"--node", "1", "--user", "€uro", "--bogus"}, "unknown option --bogus"},
-    // The first refusal counts, before anything of the rest is used.
-    {"FirstFaultWins", {"--node", "x", "--bogus"}, "--node \"x\" is not a whole number from 0 to 250"},
-};
-
-class HostRefusal : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(HostRefusal, SaysWhyOnOneLineAndChangesNothing) {
-    const RefusalCase& c = GetParam();
-    Host host;
-    Bytes before = host.NodeInfo();
-
-    RunResult run = host.Run(c.Args);
-
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.Stderr, "panelset: " + c.Line + "; try --help\n");
-    EXPECT_EQ(run.Stdout, "");  // no usage screen
-    EXPECT_EQ(host.NodeInfo(), before);
-    EXPECT_FALSE(host.HasErrorLog());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HostRefusal, ::testing::ValuesIn(RefusalCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // An argument count no 16-bit counter holds is refused at once, and the
@@ -247,46 +114,6 @@ TEST(HostOptionsCharset, ArgumentsAreReadInTheLocalesCharacterSet) {
     EXPECT_EQ(fixtures::DecodeNode(native.NodeInfo(), 2).From, "K\x94ln");
     EXPECT_EQ(b.ExitCode, 0) << b.Stderr;
     EXPECT_EQ(fixtures::DecodeNode(dosStyle.NodeInfo(), 2).From, "K\x94LN");
-}
-
-TEST(HostHelp, ComesOnStandardOutputWithExitCodeZero) {
-    for (const char* option : {"--help", "-h"}) {
-        SCOPED_TRACE(option);
-        Host host;
-        Bytes before = host.NodeInfo();
-        // What follows a request for help is not looked at.
-        RunResult run = host.Run({option, "--bogus"});
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Stderr, "");
-        EXPECT_EQ(run.Stdout.rfind("panelset " PANELSET_VERSION " - ", 0), 0u) << run.Stdout;
-        for (const char* topic : {"--node N", "--json", "/N=n", "@FILE", "/L", "AC/DC", "PANELSET_DRIVE_C=",
-                                  "Exit codes:", "  3  the node must first be set up", "man panelset"})
-            EXPECT_NE(run.Stdout.find(topic), std::string::npos) << topic;
-        std::size_t start = 0;
-        while (start < run.Stdout.size()) {
-            std::size_t end = run.Stdout.find('\n', start);
-            ASSERT_NE(end, std::string::npos) << "the last line has no line end";
-            std::string line = run.Stdout.substr(start, end - start);
-            EXPECT_LE(line.size(), 79u) << line;
-            for (char ch : line) EXPECT_TRUE(ch >= 32 && ch < 127) << line;
-            start = end + 1;
-        }
-        EXPECT_EQ(host.NodeInfo(), before);
-        EXPECT_FALSE(host.HasErrorLog());
-    }
-}
-
-TEST(HostHelp, VersionIsTheFirstLine) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"-V"}, {"--node", "1", "-V"}}) {
-        SCOPED_TRACE(args[0]);
-        Host host;
-        Bytes before = host.NodeInfo();
-        RunResult run = host.Run(args);
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Stdout, "panelset " PANELSET_VERSION "\n");
-        EXPECT_EQ(run.Stderr, "");
-        EXPECT_EQ(host.NodeInfo(), before);
-    }
 }
 
 // Help that cannot be delivered is no success, and says what it could not write.

@@ -586,6 +586,27 @@ TEST_F(DosboxTest, MissingNodeFileEndsWithTheDosErrorAndItsLogEntry) {
     EXPECT_EQ(log.back(), '\n');
 }
 
+// An entry cut short (a reset in the middle of its write) leaves a line
+// without its end: the next entry begins on a line of its own.
+TEST_F(DosboxTest, AnEntryAfterALineCutShortBeginsOnANewLine) {
+    SampleHost();
+    std::filesystem::remove(session.HostPath("WC\\NODEINFO.DAT"));
+    session.PutText("WC\\PANELSET.ERR", "\r\n-----------------------\r\nError occ");
+    session.Before("CD \\WC");
+    session.PressKeyFirst();
+    session.Command("C:\\PANELSET.COM /N=1 /Q");
+    Run(120);
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    const fx::Bytes log = session.Get("WC\\PANELSET.ERR");
+    const std::vector<std::string> lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 8u) << std::string(log.begin(), log.end());
+    EXPECT_EQ(lines[2], "Error occ");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "-----------------------");
+    ExpectTimeLine(lines[5]);
+}
+
 // The 3-second pause after the message: a waiting key ends it at its first
 // tick; without one it runs its length, timed by the DOS clock.
 class NotInitialisedTest : public DosboxTest, public ::testing::WithParamInterface<bool> {};
@@ -698,8 +719,8 @@ TEST_P(LogCreateTest, ANewLogIsCreatedOnlyWhereThereIsNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LogCreateTest,
-                         ::testing::Values(LogCreateCase{"dos5", "", {"65 PANELSET.ERR", "create-new PANELSET.ERR"}},
-                                           LogCreateCase{"dos2", "2 11", {"1 PANELSET.ERR", "create PANELSET.ERR"}}),
+                         ::testing::Values(LogCreateCase{"dos5", "", {"66 PANELSET.ERR", "create-new PANELSET.ERR"}},
+                                           LogCreateCase{"dos2", "2 11", {"2 PANELSET.ERR", "create PANELSET.ERR"}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A drive that is not ready while NODEINFO.DAT is opened: DOS raises the

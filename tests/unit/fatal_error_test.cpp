@@ -158,6 +158,42 @@ TEST_F(FatalErrorTest, TheEntryIsAppendedToAnExistingLogInTheCurrentDirectory) {
     EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// A run killed in the middle of its one write of an entry leaves a line
+// without its end; the next entry begins on a line of its own, and a log
+// that ends well gets nothing more.  A log that cannot be read back is
+// appended to as it always was.
+TEST_F(FatalErrorTest, AnEntryAfterALineCutShortBeginsOnANewLine) {
+    struct Case {
+        const char* Name;
+        std::string Before;
+        const char* Between;
+        bool ReadRefused = false;
+    };
+    const Case cases[] = {
+        {"cut inside a line", "\r\n-----\r\nError occ", "\r\n"},
+        {"cut between CR and LF", "earlier\r", "\r\n"},
+        {"a single byte", "x", "\r\n"},
+        {"a line feed alone", "earlier\n", "\r\n"},
+        {"a whole entry", "earlier\r\n", ""},
+        {"a bare CR LF", "\r\n", ""},
+        {"empty", "", ""},
+        {"cut, but the end cannot be read", "earlier", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        PutFile("C:\\PANELSET.ERR", c.Before);
+        faulty::InstallOver(FakeOps());
+        if (c.ReadRefused)
+            faulty::FailNextCalls(faulty::Op::Read, 1, faulty::DosError(DosAccessDenied), "PANELSET.ERR");
+        State.ECode = 258;
+        EXPECT_EQ(EnterDirectly(), ExitFatalError);
+        EXPECT_EQ(Log(), c.Before + c.Between + Entry({" ++ ECode:  258"}));
+        EXPECT_EQ(faulty::Calls(faulty::Op::Write), 1u) << "one write for the whole entry";
+        EXPECT_EQ(OpenFileCount(), 0);
+    }
+}
+
 // Another PANELSET may be appending to the same log at the same moment.
 // DOS has no append of its own: where SHARE is loaded the entry's bytes past
 // the end are locked, and the end asked again under the lock, before the

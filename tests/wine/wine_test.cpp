@@ -369,6 +369,23 @@ TEST(Fatal, NodeInfoMissingGivesECode258) {
     EXPECT_FALSE(host.Dir.Exists("NODEINFO.DAT"));
 }
 
+// A log whose last entry was cut short gets the next entry on a line of its
+// own; one that ends well is appended to as it is.
+TEST(Fatal, AnEntryAfterALineCutShortBeginsOnANewLine) {
+    for (const auto& [before, between] : {std::pair<std::string, std::string>{"earlier entr", "\r\n"},
+                                          std::pair<std::string, std::string>{"earlier entry\r\n", ""}}) {
+        SCOPED_TRACE(before);
+        Host host;
+        host.WriteMakewild("", "");
+        host.Dir.WriteText("PANELSET.ERR", before);
+        const RunResult run = RunPanelset({"/N=1", "/Q"}, host.Dir.Root());
+        EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+        const std::string log = LogText(host);
+        const std::string head = before + between + "\r\n-----------------------\r\nError occurred at: ";
+        EXPECT_EQ(log.substr(0, head.size()), head) << log;
+    }
+}
+
 // ---- another node holding the records ---------------------------------------
 
 struct Holder {
@@ -586,6 +603,21 @@ TEST(List, IntoAFullDiskEndsThroughTheFatalPath) {
     const RunResult run = wine::Run(launch);
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(LogText(host).find(" ++ ECode:  295\r\n"), std::string::npos) << LogText(host) << run.Stderr;
+}
+
+// Help or the version that cannot be delivered says what it could not write.
+TEST(HostLine, HelpAndVersionIntoAFullDiskSayWhatWasNotWritten) {
+    Host host;
+    host.WriteBoth();
+    for (auto [option, words] : {std::pair{"--help", "cannot write the help to standard output"},
+                                 {"--version", "cannot write the version to standard output"}}) {
+        Launch launch;
+        launch.Args = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" > /dev/full", WineProgram(), PanelsetExe(), option};
+        launch.WorkDir = host.Dir.Root();
+        const RunResult run = wine::Run(launch);
+        EXPECT_EQ(run.ExitCode, 1) << option;
+        EXPECT_NE(run.Stderr.find(words), std::string::npos) << run.Stderr;
+    }
 }
 
 // A pipe whose reader has gone before the list is written: the line says
