@@ -78,6 +78,15 @@ if command -v valgrind >/dev/null; then
 else
   echo "instructions: valgrind is missing to count them"
 fi
+faults() {  # page faults of one run, the mean of 20
+  perf stat -x, -e page-faults -r 20 "$@" 2>&1 >/dev/null | awk -F, '$3 == "page-faults" { print $1 }'
+}
+lf="$(faults "$locked" MAKEWILD.DAT "$nodeinfo" 250 2>/dev/null || true)"
+if [ -n "$lf" ]; then
+  echo "page faults, node 250: locked $lf, panelset $(faults "$panelset" /N=250 /B=14400 /Q)"
+else
+  echo "page faults: perf is missing or may not count them here"
+fi
 
 echo
 echo "== List mode (panelset /L)"

@@ -179,10 +179,14 @@ const DriveTable& HostDrives() {
         // A variable of the environment is the caller's word over the
         // settings file's, for its one drive.
         const native::HostSettings& settings = Settings();
+        // Drive settings come from a settings file or the DOSBox
+        // configuration it names; without either none is looked at, since
+        // each drive's setting lies on a page of its own.
+        const bool anySettings = settings.File.Given() || settings.Dosbox.Given();
         for (int drive = 0; drive < DriveCount; ++drive) {
             if (values[drive] && *values[drive]) {
                 roots[drive] = CanonicalRoot(values[drive], cwd);
-            } else if (settings.Drives[drive].Given()) {
+            } else if (anySettings && settings.Drives[drive].Given()) {
                 const std::string setting(settings.Drives[drive].Value.View());
                 roots[drive] = CanonicalRoot(setting.c_str(), cwd);
             }

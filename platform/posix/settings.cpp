@@ -17,7 +17,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
-native::HostSettings Read;
+// Value-initialised, so that it is all zero bytes in .bss: a default
+// initialisation would be made at start-up, touching a page per setting.
+native::HostSettings Read{};
 
 // The exit code of a command line or a setting that cannot be used.
 constexpr uint8_t ExitUnusableSetting = 2;
