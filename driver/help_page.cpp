@@ -148,7 +148,7 @@ void WriteNames(PageWriter& page, NameList names) {
 // "  -n, --node N        node number, 0 to 250 (needed for an update)"
 void WriteOptionLine(PageWriter& page, const OptionRow& row) {
     Text head;
-    head.Assign(row.Short != 0 ? "  -"sv : "    "sv);
+    head.Assign(row.Short != 0 ? "  -"sv : "     "sv);  // a long option alone stands under the others
     if (row.Short != 0) {
         head.AppendByte(static_cast<uint8_t>(row.Short));
         head.AppendByte(',');

@@ -9,6 +9,8 @@
 #include "driver/option_table.h"
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
+#include "driver/main_sequence.h"
+#include "nodefile/node_watch.h"
 #include "errors/failure_report.h"
 #include "state/failure.h"
 #include "platform/platform.h"
@@ -44,6 +46,7 @@ bool ReadArgument(uint32_t index, Argument& argument) {
 struct HostLine {
     bool NodeGiven;
     const OptionRow* NodeChange;           // the first option that changes a node
+    const OptionRow* FieldChange;          // ... beyond naming it: a watch may name one node
     uint16_t Replaced[RequestFieldCount];  // of the text each field keeps, the characters code page 437 lacks
 };
 
@@ -53,6 +56,27 @@ struct HostLine {
     Platform->ExitProcess(State.ExitCode);
     for (;;) {
     }
+}
+
+// Seconds as decimal digits with an optional fraction ("1", "0.25"), in
+// hundredths from 1 to the row's limit in seconds; false for anything else.
+bool ReadSeconds(std::string_view text, int32_t limit, uint32_t& hundredths) {
+    uint32_t whole = 0, fraction = 0, fractionDigits = 0, digits = 0;
+    bool inFraction = false;
+    for (char c : text) {
+        if (c == '.' && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++digits;
+        if (!inFraction && whole <= static_cast<uint32_t>(limit)) whole = whole * 10 + static_cast<uint32_t>(c - '0');
+        else if (inFraction && ++fractionDigits <= 2) fraction = fraction * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (digits == 0 || whole > static_cast<uint32_t>(limit)) return false;
+    if (fractionDigits == 1) fraction *= 10;
+    hundredths = whole * 100 + fraction;
+    return hundredths >= 1 && hundredths <= static_cast<uint32_t>(limit) * 100;
 }
 
 // A whole decimal number with an optional sign, within the field's range.
@@ -83,6 +107,8 @@ void ApplyText(const OptionRow& option, const Argument& from, uint16_t start, Ho
 // `value` is the argument's from character `start` on, as far as it holds.
 void Apply(const OptionRow& option, const Argument& from, uint16_t start, HostLine& line) {
     if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
+    if ((option.Use & ChangesTheNode) != 0 && option.Field != NodeField && line.FieldChange == nullptr)
+        line.FieldChange = &option;
     std::string_view value = Tail(from.Bytes.View(), start);
     switch (option.Kind) {
     case OptionKind::Number: {
@@ -95,6 +121,10 @@ void Apply(const OptionRow& option, const Argument& from, uint16_t start, HostLi
     }
     case OptionKind::Text: ApplyText(option, from, start, line); break;
     case OptionKind::Flag: StoreFlag(option.Field); break;
+    case OptionKind::Seconds:
+        if (!from.Whole() || !ReadSeconds(value, option.Limit, State.Request.WatchIntervalHundredths))
+            Refuse(UsageBadInterval, option.Long, value, option.Limit);
+        break;
     case OptionKind::Help: PrintHelpPage();
     case OptionKind::Version: PrintVersionLine();
     default: break;
@@ -168,8 +198,16 @@ uint32_t TakeShortOptions(const Argument& argument, HostLine& line) {
 void Finish(const HostLine& line) {
     const NodeRequest& request = State.Request;
     if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
+    if (request.Watch && !request.ListNodes) Refuse(UsageWatchWithoutList, RowOf(WatchField).Long);
+    if (request.WatchIntervalHundredths != 0 && !request.Watch)
+        Refuse(UsageIntervalWithoutWatch, RowOf(IntervalField).Long);
     if (request.ListNodes) {
-        if (line.NodeChange != nullptr) Refuse(UsageListWithUpdate, line.NodeChange->Long);
+        // A watch may be limited to the node --node names; a list shows them all.
+        const OptionRow* change = request.Watch ? line.FieldChange : line.NodeChange;
+        if (change != nullptr) Refuse(UsageListWithUpdate, change->Long);
+        if (request.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
+            Refuse(UsageCannotWatch, RowOf(WatchField).Long);
+        State.Request.WatchOneNode = request.Watch && line.NodeGiven;
         return;
     }
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);
@@ -250,6 +288,7 @@ bool ReadOwnCommandLine() {
 
 void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
+    WatchNodeList = [] { WatchNodes(WatchWriterOf(State.Request.ListAs)); };
     RunPanelset();
 }
 

@@ -77,7 +77,8 @@ void FormNodeInfoPath() {
     ReadWildcatConfig();
     RejectOldVersion();
     FormNodeInfoPath();
-    ListNodes(WriterOf(State.Request.ListAs));
+    if (State.Request.Watch && WatchNodeList != nullptr) WatchNodeList();
+    else ListNodes(WriterOf(State.Request.ListAs));
     CloseNodeInfo();
     State.ExitCode = ExitListWritten;
     Terminate();
@@ -139,6 +140,8 @@ void Terminate() {
     for (;;) {
     }
 }
+
+void (*WatchNodeList)() = nullptr;
 
 // Set by the backend that starts the run (its main, or a test's fake) before
 // RunPanelset.

@@ -45,6 +45,7 @@ void StoreFlag(RequestField field) {
     if (field == QuietField) State.Request.Quiet = true;
     if (field == ListField) State.Request.ListNodes = true;
     if (field == JsonField) State.Request.ListAs = ListFormat::Json;
+    if (field == WatchField) State.Request.Watch = true;
 }
 
 }  // namespace panelset

@@ -1,6 +1,7 @@
 #include "nodefile/node_list.h"
 
 #include "dos/handle_service.h"
+#include "nodefile/name_tables.h"
 #include "nodefile/node_layout.h"
 #include "nodefile/record_access.h"
 #include "platform/platform.h"
@@ -22,12 +23,7 @@ void DeliverLines() {
     if (State.ECode != 0) HandleFatalError();
 }
 
-// Record 0 and the last node's record: all the list can show.
-constexpr uint32_t ListedFileSize = uint32_t{RecordSize} * (HighestNode + 2);
-
-bool OnDisplay(const uint8_t* header, int16_t node) {
-    return (header[ActiveNodeMapOffset + MapByteIndex(node)] & MapMask(node)) != 0;
-}
+static_assert(ListedFileSize == uint32_t{RecordSize} * (HighestNode + 2));
 
 // One node from its display bit and its record, as the file held them
 // together.
@@ -48,14 +44,9 @@ void EndList(const ListWriter& writer) {
 // locks.  A file without a whole record 0 has no node records either: the
 // list is its frame alone.
 void ListFromSnapshot(const ListWriter& writer, uint8_t* file) {
-    LockBytes(0, ListedFileSize);
-    uint16_t count = TransferBytes(FileOpRead, 0, file, static_cast<uint16_t>(ListedFileSize), true);
-    ReleaseHeldLocks();
+    const int16_t nodes = WholeNodeRecords(ReadListedRecords(file, true));
     writer.Begin(State.Config.HeadingText.View());
-    for (int16_t node = 0; count >= RecordSize && node <= HighestNode; ++node) {
-        if (RecordOffset(node) + RecordSize > count) break;
-        HandOver(writer, node, file, file + RecordOffset(node));
-    }
+    for (int16_t node = 0; node < nodes; ++node) HandOver(writer, node, file, file + RecordOffset(node));
     EndList(writer);
 }
 
@@ -86,6 +77,38 @@ void ListNodeByNode(const ListWriter& writer) {
 }
 
 }  // namespace
+
+void AppendShown(Text& line, std::string_view text) {
+    for (char c : text) {
+        uint8_t byte = static_cast<uint8_t>(c);
+        line.AppendByte(byte < 32 || byte == 127 ? '?' : byte);
+    }
+}
+
+std::string_view ActivityName(const NodeFields& node) {
+    if (node.Operation == OnlineOperation && node.Status >= 1 && node.Status < NameCount)
+        return StatusName(node.Status);
+    return OperationName(node.Operation);
+}
+
+bool OnDisplay(const uint8_t* header, int16_t node) {
+    return (header[ActiveNodeMapOffset + MapByteIndex(node)] & MapMask(node)) != 0;
+}
+
+uint16_t ReadListedRecords(uint8_t* file, bool justOpened) {
+    LockBytes(0, ListedFileSize);
+    uint16_t count = TransferBytes(FileOpRead, 0, file, static_cast<uint16_t>(ListedFileSize), justOpened);
+    ReleaseHeldLocks();
+    return count;
+}
+
+// A file without a whole record 0 has no node records either.
+int16_t WholeNodeRecords(uint16_t count) {
+    if (count < RecordSize) return 0;
+    int16_t nodes = 0;
+    while (nodes <= HighestNode && RecordOffset(nodes) + RecordSize <= count) ++nodes;
+    return nodes;
+}
 
 void ListNodes(const ListWriter& writer) {
     StartRecordAccess();

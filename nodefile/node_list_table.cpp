@@ -29,14 +29,6 @@ void WriteText(std::string_view text) {
     WriteLine(line);
 }
 
-// A control byte would break the fixed columns, or act on the terminal.
-void AppendShown(Text& line, std::string_view text) {
-    for (char c : text) {
-        uint8_t byte = static_cast<uint8_t>(c);
-        line.AppendByte(byte < 32 || byte == 127 ? '?' : byte);
-    }
-}
-
 void AppendPadded(Text& line, std::string_view text, uint16_t width) {
     text = Head(text, width);
     AppendShown(line, text);
@@ -48,12 +40,6 @@ void AppendRightAligned(Text& line, uint32_t value, uint16_t width) {
     uint8_t count = DecimalDigits(value, digits);
     for (uint16_t i = count; i < width; ++i) line.AppendByte(' ');
     line.AppendDecimal(value);
-}
-
-std::string_view ActivityName(const NodeFields& node) {
-    if (node.Operation == OnlineOperation && node.Status >= 1 && node.Status < NameCount)
-        return StatusName(node.Status);
-    return OperationName(node.Operation);
 }
 
 void WriteHeading(std::string_view heading) {

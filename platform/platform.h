@@ -137,18 +137,22 @@ enum UsageProblem : uint8_t {
     UsageNoDigit,           // "/" Switch "=" is followed by Value, which is not blank and holds no digit
     // The host's own command line (GetArgument); Option is the option as
     // the table spells it, or the argument itself where it is no option.
-    UsageBadNumber,            // Option's Value is no whole number from 0 to Number
-    UsageUnknownOption,        // Option is in no table
-    UsageMissingValue,         // Option is the last argument and needs a value
-    UsageValueNotTaken,        // Option takes no value but was given Value
-    UsageNoNodeOption,         // an update without --node
-    UsageMixedSwitches,        // Value is a DOS-style switch among options
-    UsageOptionAmongSwitches,  // Option, given as Value, among DOS-style switches
-    UsageStrayArgument,        // Value is an argument that no option takes
-    UsageListWithUpdate,       // --list with Option, which changes a node
-    UsageJsonWithoutList,      // --json without --list
-    UsageTooManyArguments,     // more than Number arguments
-    UsageDashAmongLetters,     // Value holds a "-" among its short option letters
+    UsageBadNumber,             // Option's Value is no whole number from 0 to Number
+    UsageUnknownOption,         // Option is in no table
+    UsageMissingValue,          // Option is the last argument and needs a value
+    UsageValueNotTaken,         // Option takes no value but was given Value
+    UsageNoNodeOption,          // an update without --node
+    UsageMixedSwitches,         // Value is a DOS-style switch among options
+    UsageOptionAmongSwitches,   // Option, given as Value, among DOS-style switches
+    UsageStrayArgument,         // Value is an argument that no option takes
+    UsageListWithUpdate,        // --list with Option, which changes a node
+    UsageJsonWithoutList,       // --json without --list
+    UsageWatchWithoutList,      // --watch without --list
+    UsageIntervalWithoutWatch,  // --interval without --watch
+    UsageBadInterval,           // --interval's Value is no number of seconds from 0.01 to Number
+    UsageCannotWatch,           // --watch on a host that cannot watch a file
+    UsageTooManyArguments,      // more than Number arguments
+    UsageDashAmongLetters,      // Value holds a "-" among its short option letters
 };
 
 struct FailureFacts {
@@ -316,7 +320,29 @@ struct PlatformOps {
     // the host has the memory; null where it has not (DOS, or no entry at
     // all), and the node list then reads it a node at a time.
     uint8_t* (*NodeFileArea)(uint32_t size);
+
+    // ---- watching NODEINFO.DAT (the hosts' --watch; null under DOS) ----
+    // Part of a line of code page 437 text to standard output: the line
+    // goes on with the next piece and ends with the next WriteStandardOutput.
+    // For a line longer than one call can take.  0 or a DOS error code.
+    uint16_t (*WriteStandardOutputPiece)(const uint8_t* piece, uint16_t length);
+    // The date and time in Coordinated Universal Time.
+    void (*GetUniversalTime)(CalendarDate* date, ClockTime* time);
+    // Watches the file `nameZ`, just opened, from now on (again after it
+    // was opened anew): every `intervalHundredths` when it is not 0, else
+    // by the host's notice of a change where it has one that sees every
+    // writer, and a look each second where it has none.  From the first
+    // call on, the ending signals (Ctrl-C) are held until AwaitChange, so
+    // that a line in hand is finished first.  The words of the method in
+    // use, for the user.
+    std::string_view (*WatchFile)(const char* nameZ, uint32_t intervalHundredths);
+    // Waits, using no processor, until the watched file may have changed or
+    // the interval is up (WatchLook), or the run is asked to end: an ending
+    // signal, or on a terminal the key q, Ctrl-C or Ctrl-D (WatchStop).
+    uint8_t (*AwaitChange)();
 };
+
+enum WatchEvent : uint8_t { WatchLook = 1, WatchStop };
 
 enum HostTextKind : uint8_t {
     HostTextDrives = 1,  // how the DOS names in MAKEWILD.DAT reach the host's files

@@ -23,6 +23,8 @@ enum RequestField : uint8_t {
     QuietField,
     ListField,
     JsonField,
+    WatchField,
+    IntervalField,
     NoField,  // an option that asks for something other than a field: help, the version
     RequestFieldCount = NoField,
 };
@@ -38,8 +40,11 @@ struct NodeRequest {
     bool BaudGiven, UserGiven, FromGiven, OperationGiven, StatusGiven;
     bool Deactivate;
     bool Quiet;
-    bool ListNodes;     // "/L" without "/N=": the read-only node list
-    ListFormat ListAs;  // ... in this format
+    bool ListNodes;                    // "/L" without "/N=": the read-only node list
+    ListFormat ListAs;                 // ... in this format
+    bool Watch;                        // ... and again at each change, until told to end (the hosts' --watch)
+    uint32_t WatchIntervalHundredths;  // a look each interval instead of the host's notice; 0 for the notice
+    bool WatchOneNode;                 // only the node NodeNumber is watched
 };
 
 struct WildcatConfig {

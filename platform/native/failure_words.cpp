@@ -209,6 +209,12 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
         return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
     case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
     case UsageJsonWithoutList: return "--json goes with --list only";
+    case UsageWatchWithoutList: return "--watch goes with --list only";
+    case UsageIntervalWithoutWatch: return "--interval goes with --watch only";
+    case UsageBadInterval:
+        return option + " " + Quoted(facts.Value, naming) + " is not a number of seconds from 0.01 to " +
+               std::to_string(facts.Number);
+    case UsageCannotWatch: return "--watch is not available here";
     case UsageTooManyArguments: return "more than " + std::to_string(facts.Number) + " arguments";
     case UsageDashAmongLetters: return "unknown option letter \"-\" in " + Quoted(facts.Value, naming);
     default: return {};

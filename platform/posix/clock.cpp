@@ -39,6 +39,20 @@ void GetDate(CalendarDate* date) {
     date->Day = static_cast<uint8_t>(now.Calendar.tm_mday);
 }
 
+void GetUniversalTime(CalendarDate* date, ClockTime* time) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    date->Year = static_cast<uint16_t>(utc.tm_year + 1900);
+    date->Month = static_cast<uint8_t>(utc.tm_mon + 1);
+    date->Day = static_cast<uint8_t>(utc.tm_mday);
+    time->Hour = static_cast<uint8_t>(utc.tm_hour);
+    time->Minute = static_cast<uint8_t>(utc.tm_min);
+    time->Second = static_cast<uint8_t>(utc.tm_sec > 59 ? 59 : utc.tm_sec);
+    time->Hundredths = static_cast<uint8_t>(now.tv_nsec / 10000000);
+}
+
 void Idle() {
     native::FlushScreen();
     struct timespec rest {

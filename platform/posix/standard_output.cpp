@@ -61,15 +61,23 @@ native::LineBuffer Held{WriteAll, {}, 0};
 
 }  // namespace
 
-uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
+namespace {
+
+// In the reader's set, as the screen writes it: outside UTF-8 no byte from
+// 128 to 159 reaches a terminal that might obey it.
+uint16_t Hold(const uint8_t* bytes, uint16_t length, bool endsLine) {
     Start();
-    // In the reader's set, as the screen writes it: outside UTF-8 no byte
-    // from 128 to 159 reaches a terminal that might obey it.
     std::string text;
-    for (uint16_t i = 0; i < length; ++i) native::AppendCp437In(text, line[i], ReaderCharset);
-    text += '\n';
+    for (uint16_t i = 0; i < length; ++i) native::AppendCp437In(text, bytes[i], ReaderCharset);
+    if (endsLine) text += '\n';
     return native::HoldLine(Held, text);
 }
+
+}  // namespace
+
+uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) { return Hold(line, length, true); }
+
+uint16_t WriteStandardOutputPiece(const uint8_t* piece, uint16_t length) { return Hold(piece, length, false); }
 
 uint16_t FlushStandardOutput() { return native::DeliverHeld(Held); }
 

@@ -11,5 +11,7 @@ namespace panelset::posix {
 // that made it.  From the first line on, the page goes to standard error.
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);
 uint16_t FlushStandardOutput();
+// Part of a line: held like a line, without its line end.
+uint16_t WriteStandardOutputPiece(const uint8_t* piece, uint16_t length);
 
 }  // namespace panelset::posix

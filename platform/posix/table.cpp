@@ -20,6 +20,7 @@
 #include "platform/posix/control.h"
 #include "platform/posix/directory.h"
 #include "platform/posix/settings.h"
+#include "platform/posix/watch.h"
 
 namespace panelset::posix {
 namespace {
@@ -81,6 +82,10 @@ const PlatformOps PosixPlatform = {
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .SetUpHost = SetUpHost,
     .NodeFileArea = native::NodeFileArea,
+    .WriteStandardOutputPiece = WriteStandardOutputPiece,
+    .GetUniversalTime = GetUniversalTime,
+    .WatchFile = WatchFile,
+    .AwaitChange = AwaitChange,
 };
 
 }  // namespace panelset::posix

@@ -1,0 +1,14 @@
+// Waiting for NODEINFO.DAT to change, for the node list's watch: the
+// kernel's notice of a write where it sees every writer (inotify, Linux),
+// else a look each interval.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace panelset::posix {
+
+std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths);
+uint8_t AwaitChange();
+
+}  // namespace panelset::posix
