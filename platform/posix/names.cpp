@@ -54,9 +54,17 @@ bool Qualifies(const DirectoryView& view, const std::string& path, bool director
     return Qualifying(view, path, directoriesOnly).has_value();
 }
 
+// Built in one string, joined as JoinHostPath joins: each walk asks for it.
 std::string HostPathOf(const DriveTable& drives, int drive, const std::vector<std::string>& names) {
-    std::string path = drives.Roots[drive];
-    for (auto& name : names) path = JoinHostPath(path, name);
+    std::string path;
+    size_t length = drives.Roots[drive].size();
+    for (const std::string& name : names) length += 1 + name.size();
+    path.reserve(length);
+    path = drives.Roots[drive];
+    for (const std::string& name : names) {
+        if (path.empty() || path.back() != '/') path += '/';
+        path += name;
+    }
     return path;
 }
 
