@@ -117,6 +117,14 @@ read -r wall cpu < <(PANELSET_DRIVE_C="$work/old" "$timer" --pty "$panelset" /N=
 echo "wall ${wall} s, processor ${cpu} s, CPU share $(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.2f%%", 100 * c / w }')"
 
 echo
+echo "== A long watch (--list --json --watch): 100000 changes, each waited for"
+if command -v python3 >/dev/null; then
+  python3 "$repo/bench/watch_memory.py" "$panelset" "$build/mkbbs" 100000
+else
+  echo "watch: python3 is missing to drive it"
+fi
+
+echo
 echo "== PANELSET.COM"
 if [ "$have_com" = no ]; then
   echo "PANELSET.COM: not built (the real-mode compiler or binutils is missing)"

@@ -1,6 +1,7 @@
-// The line on standard error: whenever a run ends without an update, one
-// line of plain words that names what failed in this host's terms; nothing
-// at all when the run succeeds or the usage screen was asked for.
+// The line on standard error where the Linux program has words of its own:
+// the drive table and its advice, FIFOs and devices, case-blind names, the
+// log away from the working folder, read-only mounts and signals.  The
+// words that every native program has are scenarios of tests/targets.
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -60,12 +61,6 @@ std::regex Pattern(const std::string& line, const std::string& root) {
 const std::string DriveCAdvice = "drive C: is / unless mapped: export PANELSET_DRIVE_C=";
 
 const WordsCase WordsCases[] = {
-    {"FileNotFound",
-     {"/N=1", "/Q"},
-     1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): file not found (tried 101 times)",
-     {},
-     [](Host& h) { Remove(h, "WC/NODEINFO.DAT"); }},
     // Names are found case-blind: the host's own spelling is shown.
     {"PathNotFoundPastAnExistingDirectory",
      {"/N=1", "/Q"},
@@ -75,15 +70,6 @@ const WordsCase WordsCases[] = {
      [](Host& h) {
          std::filesystem::rename(h.Drive.Path("WC"), h.Drive.Path("wc"));
          h.WorkDir = "wc";
-     }},
-    {"AccessDenied",
-     {"/N=1", "/Q"},
-     1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): access denied (tried 101 times)",
-     {},
-     [](Host& h) {
-         Remove(h, "WC/NODEINFO.DAT");
-         h.Drive.MakeDir("WC/NODEINFO.DAT");
      }},
     {"DriveNotMapped",
      {"/N=1", "/Q"},
@@ -114,31 +100,6 @@ const WordsCase WordsCases[] = {
          h.WorkDir = "DOOR";
      }},
     // The current directory, then each PATH entry that lies on a drive.
-    {"MakewildNowhere",
-     {"/N=1", "/Q"},
-     1,
-     "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/DOS, <root>/bin",
-     {},
-     [](Host& h) {
-         h.Drive.MakeDir("WORK");
-         h.Drive.MakeDir("DOS");
-         h.WorkDir = "WORK";
-         h.Env["PATH"] = h.Drive.Path("DOS") + ":/usr/bin:" + h.Drive.Path("bin");
-     }},
-    {"UnsupportedVersion",
-     {"/N=1", "/Q"},
-     1,
-     "panelset: C:\\WC\\MAKEWILD.DAT (<root>/WC/MAKEWILD.DAT on this host): Unsupported MAKEWILD version: 3",
-     [] {
-         MakewildPlan p;
-         p.VersionText = "3";
-         return p;
-     }()},
-    {"NodeNotSetUp",
-     {"/N=12", "/Q"},
-     3,
-     "panelset: node 12 is not set up by the host: C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host) "
-     "holds 4 node records (nodes 0 to 3); let Wildcat! initialise the node first"},
     {"EmptyNodeFile",
      {"/N=0", "/Q"},
      3,
@@ -146,17 +107,10 @@ const WordsCase WordsCases[] = {
      "holds no node records; let Wildcat! initialise the node first",
      {},
      [](Host& h) { h.Drive.Write("WC/NODEINFO.DAT", {}); }},
-    {"NumberTooLarge", {"/N=40000"}, 1, "panelset: a number on the command line is too large for its field"},
     {"OutOfTextSpace",
      {"/N=1", "/U=" + std::string(300, 'X')},
      1,
      "panelset: out of text space: a text would grow past 255 characters"},
-    {"ResponseFileUnreadable",
-     {"@RESP.DIR"},
-     1,
-     "panelset: cannot read the response file RESP.DIR (<root>/WC/RESP.DIR on this host): access refused",
-     {},
-     [](Host& h) { h.Drive.MakeDir("WC/RESP.DIR"); }},
     // A FIFO or a device in place of a file the program reads: refused at
     // once, never waited on, in words that say what it is.
     {"NodeInfoIsAFifoForTheList",
@@ -211,18 +165,6 @@ const WordsCase WordsCases[] = {
          h.WorkDir = ".";
      }},
     // A log that cannot be written is told, whatever the screen shows.
-    {"LogCannotBeWritten",
-     {"/N=1", "/Q"},
-     1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): file not found (tried 101 times); "
-     "the error log PANELSET.ERR (<root>/WC/PANELSET.ERR on this host) could not be written: access denied",
-     {},
-     [](Host& h) {
-         Remove(h, "WC/NODEINFO.DAT");
-         h.Drive.MakeDir("WC/PANELSET.ERR");
-     }},
-    {"NoNodeSwitch", {"/B=2400", "/U=SOMEONE"}, 2, "panelset: the command line has no /N= (the node number, 0-250)"},
-    {"NodeOutOfRange", {"/N=251"}, 2, "panelset: node number 251 is outside 0-250"},
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
     {"OperationOutOfRange", {"/N=1", "/O=7"}, 2, "panelset: /O=7 is outside 0-6"},
     {"StatusOutOfRange", {"/N=1", "/S=9"}, 2, "panelset: /S=9 is outside 0-6"},
@@ -254,9 +196,9 @@ const WordsCase WordsCases[] = {
      [](Host& h) { h.Drive.WriteText("WC/RESP.TXT", "/U=NOBODY\r\n/B=2400\r\n"); }},
 };
 
-class FailureWords : public ::testing::TestWithParam<WordsCase> {};
+class LinuxFailureWords : public ::testing::TestWithParam<WordsCase> {};
 
-TEST_P(FailureWords, OneLineNamesWhatFailed) {
+TEST_P(LinuxFailureWords, OneLineNamesWhatFailed) {
     const WordsCase& c = GetParam();
     Host host(c.Config);
     c.Setup(host);
@@ -272,7 +214,7 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailureWords, ::testing::ValuesIn(WordsCases),
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxFailureWords, ::testing::ValuesIn(WordsCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A read-only mount (a mount namespace of the test's own, so that no root
@@ -327,23 +269,6 @@ TEST(FailureWordsStream, ScreenAndLogUnchanged) {
     EXPECT_EQ(run.Stdout.find("panelset:"), std::string::npos);
     EXPECT_EQ(host.ErrorLog().find("panelset:"), std::string::npos);
     EXPECT_EQ(LogLines(host.ErrorLog()).size(), 5u);
-}
-
-TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
-    Host host;
-    struct Quiet {
-        const char* Name;
-        std::vector<std::string> Args;
-    };
-    for (const Quiet& q : {Quiet{"update", {"/N=1", "/U=SHOWN"}}, Quiet{"quiet update", {"/N=2", "/U=QUIET", "/Q"}},
-                           Quiet{"empty command line", {}}}) {
-        const RunResult run = host.Run(q.Args);
-        EXPECT_EQ(run.ExitCode, 0) << q.Name;
-        EXPECT_EQ(run.Stderr, "") << q.Name;
-        if (std::string(q.Name) == "quiet update") {
-            EXPECT_EQ(run.Stdout, "") << q.Name;
-        }
-    }
 }
 
 // A directory name from MAKEWILD.DAT with an escape and a line end in it
@@ -432,30 +357,6 @@ TEST(FailureWordsStream, FolderTooDeepForADosName) {
         EXPECT_EQ(mapped.ExitCode, 0) << mapped.Stderr;
         EXPECT_EQ(fixtures::DecodeNode(host.Drive.Read(host.WorkDir + "/NODEINFO.DAT"), 1).User, "DEEP");
     }
-}
-
-// Another program holds the node's record for the whole run.
-TEST(FailureWordsStream, LockThatOutlastsTheRetries) {
-    Host host;
-    const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    const LockAttempt lock = TryRecordLock(fd, path, fixtures::NodeRecordOffset(2), F_WRLCK);
-    if (!lock.Held) {
-        if (fd >= 0) close(fd);
-        return LockUnavailable(lock);
-    }
-    const RunResult run = host.Run({"/N=2", "/U=BLOCKED", "/Q"});
-    close(fd);
-    EXPECT_EQ(run.ExitCode, 1);
-    const std::regex line("panelset: another program holds the records of C:\\\\WC\\\\NODEINFO\\.DAT \\(" +
-                          Escaped(Root(host)) +
-                          "/WC/NODEINFO\\.DAT on this host\\) \\(lock violation\\); "
-                          "gave up after 101 attempts over ([0-9]+)\\.([0-9][0-9]) seconds\n");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(run.FailureLine, m, line)) << run.Stderr;
-    const double seconds = std::stoi(m[1]) + std::stoi(m[2]) / 100.0;
-    EXPECT_GT(seconds, 1.0) << "the retries wait about two seconds in all";
-    EXPECT_LT(seconds, 15.0);
 }
 
 // An interrupt, a hang-up or a kill while an update waits for a record

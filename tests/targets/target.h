@@ -5,7 +5,9 @@
 // the target of its own program (`TargetUnderTest`).
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,14 @@ struct Outcome {
     std::string PageText, FailureLine;
 };
 
+class RecordHold {
+public:
+    virtual ~RecordHold() = default;
+    bool Held = false;
+    bool Unsupported = false;  // the machine takes no record locks (not a fault of the test)
+    std::string Problem;       // why it is not held
+};
+
 class Target {
 public:
     virtual ~Target() = default;
@@ -54,6 +64,21 @@ public:
     // have (another system's).
     virtual std::vector<std::string> HelpTopics() const = 0;
     virtual std::vector<std::string> NotInHelp() const = 0;
+
+    // How the failure line names things of the drive: a path of the drive
+    // in the host's own terms; a file given by its name relative to the
+    // drive (the DOS name and the host's, or the one Windows name); and a
+    // file found in the current directory.
+    virtual std::string HostName(const Scene& scene, const std::string& relative) const = 0;
+    virtual std::string FileInWords(const Scene& scene, const std::string& relative) const = 0;
+    virtual std::string FoundHereInWords(const Scene& scene, const std::string& relative) const = 0;
+    // Puts a folder of the drive first on the program's search path; what
+    // the line lists of the search after it.
+    virtual void SearchAlso(Scene& scene, const std::string& relative) const = 0;
+    virtual std::string RestOfSearch(const Scene& scene) const = 0;
+    // Another node holding one 241-byte record of NODEINFO.DAT, the way a
+    // node of this system locks it, until the hold goes.
+    virtual std::unique_ptr<RecordHold> HoldRecord(const Scene& scene, std::size_t offset) const = 0;
 
     // Writes the scene's host files: MAKEWILD.DAT, naming NodeInfoFolder,
     // and NODEINFO.DAT in WC.
