@@ -92,14 +92,14 @@ void LocateConfig(Text& configPath) {
     Text configDir;
     FillBlanks(configDir, DirectoryTextSize);
     CurrentDirOutcome current = GetCurrentDir(0, configDir);
-    State.ECode = current.ECode;
+    State.CallFailure = current.Failure;
     uint16_t currentDrive = current.DefaultDrive;
     bool fromPath = ProbeName(ConfigName) == 0;
     if (fromPath) {
         FillBlanks(configDir, DirectoryTextSize);
         ZName zname;
         MakeZName(ConfigName, zname);
-        State.ECode = SearchDosPath(zname.View(), 0, configDir);
+        State.CallFailure = SearchDosPath(zname.View(), 0, configDir);
     }
     if (OnlyBlanks(configDir)) HandleFatalError();
     Text completed;
@@ -121,12 +121,12 @@ void ReadConfigBlock(const Text& configPath, uint8_t* block) {
     ZName zname;
     MakeZName(configPath.View(), zname);
     uint16_t handle = 0;
-    State.ECode = OpenHandle(zname.View(), static_cast<uint8_t>(State.ShareMode + AccessRead), handle);
-    if (State.ECode > 0) HandleFatalError();
-    State.ECode = TransferBlock(handle, FileOpRead, 0, block, ConfigBlockSize).ECode;
-    if (State.ECode > 0) GiveUpOn(handle);
-    State.ECode = CloseFileHandle(handle);
-    if (State.ECode > 0) GiveUpOn(handle);
+    State.CallFailure = OpenHandle(zname.View(), static_cast<uint8_t>(State.ShareMode + AccessRead), handle);
+    if (Failed(State.CallFailure)) HandleFatalError();
+    State.CallFailure = TransferBlock(handle, FileOpRead, 0, block, ConfigBlockSize).Failure;
+    if (Failed(State.CallFailure)) GiveUpOn(handle);
+    State.CallFailure = CloseFileHandle(handle);
+    if (Failed(State.CallFailure)) GiveUpOn(handle);
 }
 
 int32_t WithinCeiling(int32_t limit, int32_t ceiling) { return limit > ceiling ? 0 : limit; }

@@ -15,7 +15,7 @@ void NoteOpen(std::string_view nameZ) {
     State.FileInHand.Assign(Head(nameZ, nameZ.size() - 1));
 }
 
-int16_t Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
+FileFailure Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position) {
     return DosCallOutcome(Platform->SeekFile(handle, method, offset, position));
 }
 
@@ -24,31 +24,28 @@ int16_t Seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position
 void InstallDeviceErrorTrap() { Platform->InstallDeviceTrap(); }
 void RemoveDeviceErrorTrap() { Platform->RemoveDeviceTrap(); }
 
-int16_t DosCallOutcome(uint16_t dosError) {
-    if (dosError != DosSuccess) return RefusalECode(dosError);
-    // A write-protect error (number 0) cannot be told from none here; DOS
-    // reports it as a refusal as well, which the line above catches.
-    return static_cast<int16_t>(Platform->PendingDeviceError());
-}
+// A write-protect error (number 0) after a "yes" cannot be told from none;
+// DOS reports it as a refusal as well.
+FileFailure DosCallOutcome(uint16_t dosError) { return {dosError, Platform->PendingDeviceError()}; }
 
-int16_t OpenHandle(std::string_view nameZ, uint8_t openMode, uint16_t& handle) {
+FileFailure OpenHandle(std::string_view nameZ, uint8_t openMode, uint16_t& handle) {
     InstallDeviceErrorTrap();
     NoteOpen(nameZ);
     uint16_t opened = 0;
     uint16_t dosError = Platform->OpenFile(nameZ.data(), openMode, &opened);
-    int16_t eCode = DosCallOutcome(dosError);
-    if (eCode == 0) handle = opened;
+    FileFailure failure = DosCallOutcome(dosError);
+    if (!Failed(failure)) handle = opened;
     else if (dosError == DosSuccess) Platform->CloseFile(opened);  // opened, but under a device error: do not leak it
     RemoveDeviceErrorTrap();
-    return eCode;
+    return failure;
 }
 
-int16_t CloseFileHandle(uint16_t handle) {
+FileFailure CloseFileHandle(uint16_t handle) {
     InstallDeviceErrorTrap();
     NoteCall(FileCallClose);
-    int16_t eCode = DosCallOutcome(Platform->CloseFile(handle));
+    FileFailure failure = DosCallOutcome(Platform->CloseFile(handle));
     RemoveDeviceErrorTrap();
-    return eCode;
+    return failure;
 }
 
 void CloseQuietly(uint16_t handle) { Platform->CloseFile(handle); }
@@ -58,17 +55,17 @@ TransferOutcome TransferBlock(uint16_t handle, TransferDirection direction, uint
     InstallDeviceErrorTrap();
     uint32_t position = 0;
     NoteCall(FileCallSeek);
-    TransferOutcome outcome{
-        offset != 0 ? Seek(handle, SeekFromStart, static_cast<int32_t>(offset), &position) : int16_t{0}, 0};
-    if (outcome.ECode == 0) {
+    TransferOutcome outcome{};
+    if (offset != 0) outcome.Failure = Seek(handle, SeekFromStart, static_cast<int32_t>(offset), &position);
+    if (!Failed(outcome.Failure)) {
         bool write = direction == FileOpWrite;
         NoteCall(write ? FileCallWrite : FileCallRead);
         uint16_t done = 0;
         uint16_t dosError = write ? Platform->WriteFile(handle, buffer, count, &done)
                                   : Platform->ReadFile(handle, buffer, count, &done);
-        outcome.ECode = DosCallOutcome(dosError);
-        if (outcome.ECode == 0 && write && done < count) outcome.ECode = ECodeShortWrite;
-        if (outcome.ECode == 0) outcome.Count = done;
+        outcome.Failure = DosCallOutcome(dosError);
+        if (!Failed(outcome.Failure) && write && done < count) outcome.Failure = ShortWrite;
+        if (!Failed(outcome.Failure)) outcome.Count = done;
     }
     RemoveDeviceErrorTrap();
     return outcome;
@@ -79,11 +76,11 @@ SizeOutcome FileSizeAndRewind(uint16_t handle) {
     NoteCall(FileCallSeek);
     SizeOutcome outcome{};
     uint32_t end = 0;
-    outcome.ECode = Seek(handle, SeekFromEnd, 0, &end);
-    if (outcome.ECode == 0) {
+    outcome.Failure = Seek(handle, SeekFromEnd, 0, &end);
+    if (!Failed(outcome.Failure)) {
         outcome.Size = end;
         uint32_t start = 0;
-        outcome.ECode = Seek(handle, SeekFromStart, 0, &start);
+        outcome.Failure = Seek(handle, SeekFromStart, 0, &start);
     }
     RemoveDeviceErrorTrap();
     return outcome;
@@ -95,12 +92,12 @@ DosVersion GetDosVersion() {
     return version;
 }
 
-int16_t LockRange(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
+FileFailure LockRange(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
     InstallDeviceErrorTrap();
     NoteCall(FileCallLock);
-    int16_t eCode = DosCallOutcome(Platform->LockRegion(handle, offset, length, lock));
+    FileFailure failure = DosCallOutcome(Platform->LockRegion(handle, offset, length, lock));
     RemoveDeviceErrorTrap();
-    return eCode;
+    return failure;
 }
 
 }  // namespace panelset

@@ -1,8 +1,8 @@
 // Handle file service: DOS file handles with explicit access and sharing
 // modes.  Each call takes the handle, offset, length and buffer it works
-// on and reports its outcome as an ECode (state/failure.h) instead of
-// failing; the caller decides whether to retry, give up to the fatal path
-// or ignore it.
+// on and reports what DOS said of it as a FileFailure instead of failing;
+// the caller decides whether to retry, give up to the fatal path or ignore
+// it.
 #pragma once
 
 #include <cstdint>
@@ -18,31 +18,32 @@ enum TransferDirection : uint8_t { FileOpRead, FileOpWrite };
 // DOS has no error code for a write that ran out of room; a short write is
 // reported under the extended error "disk full" (39), so it is never mistaken
 // for success.
-constexpr int16_t ECodeShortWrite = RefusalECode(DosDiskFull);
+constexpr FileFailure ShortWrite = Refused(DosDiskFull);
 
 void InstallDeviceErrorTrap();
 void RemoveDeviceErrorTrap();
-// Outcome of one DOS call under the trap: 0 to go on, else the ECode to report.
-int16_t DosCallOutcome(uint16_t dosError);
+// What DOS said of one call under the trap: its refusal and the device
+// error recorded meanwhile.
+FileFailure DosCallOutcome(uint16_t dosError);
 
 // Opens `nameZ` (a name with its NUL) in `openMode` (access and sharing);
-// `handle` is set only when the ECode is 0.
-int16_t OpenHandle(std::string_view nameZ, uint8_t openMode, uint16_t& handle);
-int16_t CloseFileHandle(uint16_t handle);
+// `handle` is set only when nothing failed.
+FileFailure OpenHandle(std::string_view nameZ, uint8_t openMode, uint16_t& handle);
+FileFailure CloseFileHandle(uint16_t handle);
 // A close whose outcome changes nothing: the end of a run, a file given up.
 void CloseQuietly(uint16_t handle);
 
 struct TransferOutcome {
-    int16_t ECode;
-    uint16_t Count;  // bytes transferred, when ECode is 0
+    FileFailure Failure;
+    uint16_t Count;  // bytes transferred, when nothing failed
 };
 // Offset 0 means "where the file stands now"; any other offset is absolute.
 TransferOutcome TransferBlock(uint16_t handle, TransferDirection direction, uint32_t offset, uint8_t* buffer,
                               uint16_t count);
 
 struct SizeOutcome {
-    int16_t ECode;
-    uint32_t Size;  // when ECode is 0; the file then stands at its start
+    FileFailure Failure;
+    uint32_t Size;  // when nothing failed; the file then stands at its start
 };
 SizeOutcome FileSizeAndRewind(uint16_t handle);
 
@@ -50,7 +51,7 @@ struct DosVersion {
     uint8_t Major, Minor;
 };
 DosVersion GetDosVersion();
-// Lock (lock true) or unlock a byte range; ECode as above.
-int16_t LockRange(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+// Lock (lock true) or unlock a byte range.
+FileFailure LockRange(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
 
 }  // namespace panelset

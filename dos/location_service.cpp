@@ -9,8 +9,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int16_t ECodeNotFound = RefusalECode(DosFileNotFound);
-
 FindArea ProbeArea;
 FindArea SearchArea;
 
@@ -50,7 +48,7 @@ bool TryPathEntry(std::string_view entry, std::string_view name, uint16_t attrib
     if (needsSeparator) work[at++] = '\\';
     for (char c : name) work[at++] = c;  // `name` carries its NUL
     InstallDeviceErrorTrap();            // a drive error on an earlier entry must not count against this one
-    if (DosCallOutcome(Platform->FindFirst(work, attributes)) != 0) return false;
+    if (Failed(DosCallOutcome(Platform->FindFirst(work, attributes)))) return false;
     return WriteDirectoryResult(entry, directory);
 }
 
@@ -58,17 +56,17 @@ bool TryPathEntry(std::string_view entry, std::string_view name, uint16_t attrib
 
 CurrentDirOutcome GetCurrentDir(uint16_t drive, Text& directory) {
     InstallDeviceErrorTrap();
-    int16_t eCode = 0;
+    FileFailure failure = NoFailure;
     if (directory.Length > 0) {
         char found[64] = {};
-        eCode = DosCallOutcome(Platform->GetCurrentDirectory(static_cast<uint8_t>(drive), found));
-        if (eCode == 0) {
+        failure = DosCallOutcome(Platform->GetCurrentDirectory(static_cast<uint8_t>(drive), found));
+        if (!Failed(failure)) {
             uint16_t length = 0;
             while (length < sizeof found - 1 && found[length] != 0) ++length;
             WriteDirectoryResult(std::string_view(found, length), directory);
         }
     }
-    CurrentDirOutcome outcome{eCode, static_cast<uint16_t>(Platform->GetCurrentDrive() + 1)};
+    CurrentDirOutcome outcome{failure, static_cast<uint16_t>(Platform->GetCurrentDrive() + 1)};
     RemoveDeviceErrorTrap();
     return outcome;
 }
@@ -79,22 +77,22 @@ uint16_t ProbeFile(std::string_view name) {
     InstallDeviceErrorTrap();
     Platform->SetTransferArea(&ProbeArea);
     uint16_t count = 0;
-    if (DosCallOutcome(Platform->FindFirst(name.data(), ProbeAttributes)) == 0) {
+    if (!Failed(DosCallOutcome(Platform->FindFirst(name.data(), ProbeAttributes)))) {
         count = 1;
-        while (DosCallOutcome(Platform->FindNext()) == 0) ++count;
+        while (!Failed(DosCallOutcome(Platform->FindNext()))) ++count;
     }
     RemoveDeviceErrorTrap();
     return count;
 }
 
-int16_t SearchDosPath(std::string_view name, uint16_t attributes, Text& directory) {
+FileFailure SearchDosPath(std::string_view name, uint16_t attributes, Text& directory) {
     InstallDeviceErrorTrap();
-    int16_t eCode = ECodeNotFound;
+    FileFailure failure = Refused(DosFileNotFound);
     if (!name.empty() && name.size() <= SearchNameLimit) {
         Platform->SetTransferArea(&SearchArea);
-        if (DosCallOutcome(Platform->FindFirst(name.data(), attributes)) == 0) {
+        if (!Failed(DosCallOutcome(Platform->FindFirst(name.data(), attributes)))) {
             WriteDirectoryResult({}, directory);
-            eCode = 0;
+            failure = NoFailure;
         } else if (int32_t value = FindPathValue(); value >= 0) {
             // Entries are tried in order; an empty one (two separators in a
             // row, or the end of the value) ends the walk.
@@ -112,7 +110,7 @@ int16_t SearchDosPath(std::string_view name, uint16_t attributes, Text& director
                 }
                 if (length == 0) break;
                 if (!tooLong && TryPathEntry(std::string_view(entry, length), name, attributes, directory)) {
-                    eCode = 0;
+                    failure = NoFailure;
                     break;
                 }
                 if (c == 0) break;
@@ -121,7 +119,7 @@ int16_t SearchDosPath(std::string_view name, uint16_t attributes, Text& director
         }
     }
     RemoveDeviceErrorTrap();
-    return eCode;
+    return failure;
 }
 
 }  // namespace panelset

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "state/text.h"
 
 namespace panelset {
@@ -14,7 +15,7 @@ constexpr uint16_t SearchNameLimit = 15;   // a plain name with its NUL
 constexpr uint16_t SearchWorkAreaSize = 94;
 
 struct CurrentDirOutcome {
-    int16_t ECode;
+    FileFailure Failure;
     uint16_t DefaultDrive;  // 1 = A
 };
 // Writes the directory of `drive` (0 = default) into `directory` from its
@@ -24,7 +25,7 @@ CurrentDirOutcome GetCurrentDir(uint16_t drive, Text& directory);
 uint16_t ProbeFile(std::string_view nameZ);
 // Looks in the current directory, then along PATH.  On success the PATH entry
 // as written (empty for the current directory) and a NUL go to the start of
-// `directory`; ECode 0 found, 258 not found (text untouched).
-int16_t SearchDosPath(std::string_view nameZ, uint16_t attributes, Text& directory);
+// `directory`; refused with "file not found" otherwise (text untouched).
+FileFailure SearchDosPath(std::string_view nameZ, uint16_t attributes, Text& directory);
 
 }  // namespace panelset

@@ -41,8 +41,7 @@ bool EndTrappedCall(uint16_t dosError) {
     uint8_t device = Platform->PendingDeviceError();
     Platform->RemoveDeviceTrap();
     if (dosError == DosSuccess && device == 0) return true;
-    State.TextFileDosError = dosError;
-    State.TextFileDeviceError = device;
+    State.TextFileFailure = {dosError, device};
     RaiseFailure(FailureForDosError(dosError, device));
     return false;
 }
@@ -176,20 +175,14 @@ void WaitForAppender() {
     while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < AppendWaitHundredths) Platform->Idle();
 }
 
-// One DOS call under the critical-error trap, its outcome kept rather than
+// One DOS call under the critical-error trap, what it met kept rather than
 // raised: a failure met while the end is locked is raised once the lock is
 // let go.
-struct CallOutcome {
-    uint16_t DosError;
-    uint8_t DeviceError;
-    bool Ok() const { return DosError == DosSuccess && DeviceError == 0; }
-};
-
 template <typename Call>
-CallOutcome Trapped(Call call) {
+FileFailure Trapped(Call call) {
     Platform->InstallDeviceTrap();
     uint16_t dosError = call();
-    CallOutcome outcome{dosError, Platform->PendingDeviceError()};
+    FileFailure outcome{dosError, Platform->PendingDeviceError()};
     Platform->RemoveDeviceTrap();
     return outcome;
 }
@@ -199,25 +192,25 @@ CallOutcome Trapped(Call call) {
 // again under the lock, so that two entries never share a place.  An end
 // that stays locked for all the attempts gets the entry anyway, unlocked,
 // rather than losing it; without SHARE there is nothing to lock.
-CallOutcome WriteUnderLock(uint16_t handle, const uint8_t* bytes, uint16_t length, uint16_t& done) {
+FileFailure WriteUnderLock(uint16_t handle, const uint8_t* bytes, uint16_t length, uint16_t& done) {
     auto write = [&] { return Platform->WriteFile(handle, bytes, length, &done); };
     for (uint16_t attempt = 0; attempt < AppendAttempts; ++attempt) {
         uint32_t end = 0, endNow = 0;
-        CallOutcome seek = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &end); });
-        if (!seek.Ok()) return seek;
+        FileFailure seek = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &end); });
+        if (Failed(seek)) return seek;
         auto unlock = [&] { return Platform->LockRegion(handle, end, length, false); };
-        CallOutcome lock = Trapped([&] { return Platform->LockRegion(handle, end, length, true); });
+        FileFailure lock = Trapped([&] { return Platform->LockRegion(handle, end, length, true); });
         if (lock.DosError == DosInvalidFunction) break;
-        if (!lock.Ok()) {
+        if (Failed(lock)) {
             if (lock.DosError == DosSuccess) Trapped(unlock);  // granted, but a device error came with it
             WaitForAppender();
             continue;
         }
-        CallOutcome again = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &endNow); });
-        bool sameEnd = again.Ok() && endNow == end;
-        CallOutcome written = sameEnd ? Trapped(write) : CallOutcome{};
+        FileFailure again = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &endNow); });
+        bool sameEnd = !Failed(again) && endNow == end;
+        FileFailure written = sameEnd ? Trapped(write) : FileFailure{};
         Trapped(unlock);
-        if (!again.Ok()) return again;
+        if (Failed(again)) return again;
         if (sameEnd) return written;
     }
     return Trapped(write);
@@ -229,14 +222,15 @@ namespace {
 
 bool TailIsLineEnd(TextFile& file) {
     uint32_t end = 0, at = 0;
-    if (!Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, 0, &end); }).Ok() || end == 0) return true;
+    if (Failed(Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, 0, &end); })) || end == 0) return true;
     const uint16_t tail = end < 2 ? 1 : 2;
     uint8_t last[2] = {};
     uint16_t done = 0;
-    if (!Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, -tail, &at); }).Ok()) return true;
+    if (Failed(Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, -tail, &at); }))) return true;
     // What cannot be read is taken to end well, as a file without a tail to
     // look at would: the entry is written as it always was.
-    if (!Trapped([&] { return Platform->ReadFile(file.Handle, last, tail, &done); }).Ok() || done != tail) return true;
+    if (Failed(Trapped([&] { return Platform->ReadFile(file.Handle, last, tail, &done); })) || done != tail)
+        return true;
     return tail == 2 && last[0] == '\r' && last[1] == '\n';
 }
 
@@ -257,10 +251,9 @@ void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
     if (!file.Open) return;
     uint16_t done = 0;
     if (file.AppendsUnderLock) {
-        CallOutcome outcome = WriteUnderLock(file.Handle, bytes, length, done);
-        if (!outcome.Ok()) {
-            State.TextFileDosError = outcome.DosError;
-            State.TextFileDeviceError = outcome.DeviceError;
+        FileFailure outcome = WriteUnderLock(file.Handle, bytes, length, done);
+        if (Failed(outcome)) {
+            State.TextFileFailure = outcome;
             RaiseFailure(FailureForDosError(outcome.DosError, outcome.DeviceError));
             return;
         }
@@ -269,7 +262,7 @@ void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
         if (!EndTrappedCall(Platform->WriteFile(file.Handle, bytes, length, &done))) return;
     }
     if (done < length) {
-        State.TextFileDosError = DosSuccess;  // a short write: nothing refused
+        State.TextFileFailure = NoFailure;  // a short write: nothing refused
         RaiseFailure(FailureDiskFull);
     }
 }

@@ -200,7 +200,7 @@ void WriteDosStyleRules(PageWriter& page) {
     if (page.Outcome != 0) {
         State.ExitCode = ExitFatalError;
         State.FileCall = what;
-        State.ECode = DosCallOutcome(page.Outcome);
+        State.CallFailure = DosCallOutcome(page.Outcome);
         ExplainFatalFailure(FailureNone);
     }
     Platform->ExitProcess(State.ExitCode);

@@ -55,8 +55,8 @@ void ReportNotInitialised(int16_t nodeNumber) {
 void CloseNodeInfo() {
     uint16_t& handle = State.NodeWork.Handle;
     if (handle == 0) return;
-    State.ECode = CloseFileHandle(handle);
-    if (State.ECode > 0) HandleFatalError();
+    State.CallFailure = CloseFileHandle(handle);
+    if (Failed(State.CallFailure)) HandleFatalError();
     handle = 0;
 }
 

@@ -31,7 +31,7 @@ constexpr int16_t FirstFileFailure = FailureFileNotFound;
 uint8_t FatalKind(int16_t failureNumber) {
     if (failureNumber > 0) return FailureKindTrapped;
     if (State.LocatingConfig) return FailureKindConfigNotFound;
-    if (State.ECode != 0) return FailureKindFileCall;
+    if (Failed(State.CallFailure)) return FailureKindFileCall;
     return FailureKindMessage;
 }
 
@@ -39,7 +39,7 @@ uint8_t FatalKind(int16_t failureNumber) {
 
 void ExplainFatalFailure(int16_t failureNumber) {
     if (!Begin(FatalKind(failureNumber))) return;
-    Facts.ECode = State.ECode;
+    Facts.Failure = State.CallFailure;
     Facts.FailureNumber = failureNumber;
     Facts.Text = State.ErrorText.View();
     Facts.DosName = State.FileInHand.View();
@@ -62,8 +62,7 @@ void ExplainErrorLog(int16_t failureNumber) {
     facts.DosName = ErrorLogName;
     if (!facts.Written) {
         facts.FailureNumber = failureNumber;
-        facts.DosError = State.TextFileDosError;
-        facts.DeviceError = State.TextFileDeviceError;
+        facts.Failure = State.TextFileFailure;
     }
     Platform->ExplainErrorLog(&facts);
 }

@@ -93,9 +93,9 @@ void WriteLogEntry() {
         line.AppendNumber(State.FailureNumber);
         entry.Line(line.View());
     }
-    if (State.ECode > 0) {
+    if (Failed(State.CallFailure)) {
         line.Assign(" ++ ECode: "sv);
-        line.AppendNumber(State.ECode);
+        line.AppendNumber(ECodeOf(State.CallFailure));
         entry.Line(line.View());
     }
     if (!State.ErrorText.Empty()) entry.Line(State.ErrorText.View());
@@ -134,7 +134,7 @@ std::string_view DeviceText(int16_t failure) {
     // The line keeps the element its readers know, which is always 0 here.
     Text line;
     line.Assign("ECode error:"sv);
-    line.AppendNumber(State.ECode);
+    line.AppendNumber(ECodeOf(State.CallFailure));
     line.Append(", Element:"sv);
     line.AppendNumber(0);
     ShowCentred(line.View());
@@ -185,7 +185,7 @@ void DeliverListedLines() {
         State.TrappedFailurePending = false;
     }
     WriteLogEntry();
-    if (State.ECode != 0) EndWithECodeLine();
+    if (Failed(State.CallFailure)) EndWithECodeLine();
     EndWithClosingPause();
 }
 

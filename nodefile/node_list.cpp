@@ -18,9 +18,9 @@ NodeFileWork& Work() { return State.NodeWork; }
 // they have gone out, and a failure then is as fatal as one of a line's.
 void DeliverLines() {
     InstallDeviceErrorTrap();
-    State.ECode = DosCallOutcome(Platform->FlushStandardOutput());
+    State.CallFailure = DosCallOutcome(Platform->FlushStandardOutput());
     RemoveDeviceErrorTrap();
-    if (State.ECode != 0) HandleFatalError();
+    if (Failed(State.CallFailure)) HandleFatalError();
 }
 
 static_assert(ListedFileSize == uint32_t{RecordSize} * (HighestNode + 2));
@@ -123,8 +123,8 @@ void ListNodes(const ListWriter& writer) {
 void WriteListLine(const uint8_t* bytes, uint16_t length) {
     InstallDeviceErrorTrap();
     State.FileCall = FileCallStandardOutput;
-    State.ECode = DosCallOutcome(Platform->WriteStandardOutput(bytes, length));
+    State.CallFailure = DosCallOutcome(Platform->WriteStandardOutput(bytes, length));
     RemoveDeviceErrorTrap();
-    if (State.ECode != 0) HandleFatalError();
+    if (Failed(State.CallFailure)) HandleFatalError();
 }
 }  // namespace panelset

@@ -225,7 +225,7 @@ bool WriteBack(NodeRequest& request) {
 // the run with the reason why, saying that the file was replaced.
 bool OpenReplacement(int16_t nodeNumber) {
     if (++Work().Replacements > RetryLimit) {
-        State.ECode = 0;
+        State.CallFailure = NoFailure;
         State.ErrorText.Assign(ReplacedText);
         HandleFatalError();
     }

@@ -39,7 +39,7 @@ void Deliver(uint16_t outcome) {
     if (outcome == DosBrokenPipe) ReaderGone = true;
     if (outcome == 0 || ReaderGone) return;
     State.FileCall = FileCallStandardOutput;
-    State.ECode = DosCallOutcome(outcome);
+    State.CallFailure = DosCallOutcome(outcome);
     HandleFatalError();
 }
 

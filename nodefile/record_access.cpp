@@ -10,8 +10,6 @@ namespace panelset {
 
 namespace {
 
-constexpr int16_t ECodeNoLocking = RefusalECode(DosInvalidFunction);
-
 RecordAccessState& Access() { return State.RecordAccess; }
 uint16_t& NodeInfoHandle() { return State.NodeWork.Handle; }
 
@@ -37,7 +35,7 @@ void CountRefusal() {
         Access().RetryHundredths = (HundredthsNow() + HundredthsPerDay - Access().FirstRefusal) % HundredthsPerDay;
         HandleFatalError();
     }
-    if (IsContention(State.ECode)) WaitBeforeRetry(Access().RetryCount);
+    if (IsContention(State.CallFailure)) WaitBeforeRetry(Access().RetryCount);
 }
 
 // Makes `call`, which returns its ECode, until it succeeds or the refusals
@@ -45,8 +43,8 @@ void CountRefusal() {
 template <typename Call>
 void WithRetries(Call call) {
     for (;;) {
-        State.ECode = call();
-        if (State.ECode == 0) {
+        State.CallFailure = call();
+        if (!Failed(State.CallFailure)) {
             Access().RetryCount = 0;
             return;
         }
@@ -85,12 +83,12 @@ uint16_t TransferBytes(TransferDirection direction, uint32_t offset, uint8_t* by
         bool inPlace = fileStandsThere && firstAttempt;
         firstAttempt = false;
         if (offset == 0 && !inPlace) {
-            int16_t rewound = FileSizeAndRewind(NodeInfoHandle()).ECode;
-            if (rewound != 0) return rewound;
+            FileFailure rewound = FileSizeAndRewind(NodeInfoHandle()).Failure;
+            if (Failed(rewound)) return rewound;
         }
         TransferOutcome outcome = TransferBlock(NodeInfoHandle(), direction, inPlace ? 0 : offset, bytes, count);
         done = outcome.Count;
-        return outcome.ECode;
+        return outcome.Failure;
     });
     return done;
 }
@@ -100,7 +98,7 @@ uint32_t MeasureNodeInfo() {
     WithRetries([&] {
         SizeOutcome outcome = FileSizeAndRewind(NodeInfoHandle());
         size = outcome.Size;
-        return outcome.ECode;
+        return outcome.Failure;
     });
     return size;
 }
@@ -116,13 +114,14 @@ void LockBytes(uint32_t offset, uint32_t length) {
         Access().HeldLockOffsets[Access().HeldLockCount] = offset;
         Access().HeldLockLengths[Access().HeldLockCount++] = length;
     }
-    WithRetries([&]() -> int16_t {
-        int16_t eCode = LockRange(NodeInfoHandle(), offset, length, true);
-        if (eCode == ECodeNoLocking) return 0;
+    WithRetries([&] {
+        FileFailure failure = LockRange(NodeInfoHandle(), offset, length, true);
+        // A file that cannot be locked at all is used unlocked.
+        if (failure.DosError == DosInvalidFunction) return NoFailure;
         // DOS granted the lock but a device error came with it: let go, or
         // the next attempt would collide with this very lock.
-        if (IsDeviceError(eCode)) Unlock(offset, length);
-        return eCode;
+        if (IsDeviceError(failure)) Unlock(offset, length);
+        return failure;
     });
 }
 

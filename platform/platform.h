@@ -101,11 +101,23 @@ struct CalendarDate {
 // VideoFlags bits reported by QueryVideo.
 enum VideoFlagBits : uint16_t { VideoColour = 128, VideoHercules = 64 };
 
+// What became of one DOS call, as DOS gave it: the error code of a refusal
+// (0 when it was not refused) and the device error number that the
+// critical-error trap recorded meanwhile (a DeviceErrorNumber; 0 when none,
+// and for DOS's "fail", 83, the error that the device reported).  This one
+// value goes from the call to the failure's words and its log line; the
+// ECode that the screen and the log show is made from it (state/failure.h)
+// and never read back.
+struct FileFailure {
+    uint16_t DosError;
+    uint8_t DeviceError;
+};
+
 // Why a run ends without an update, in the terms the core knows, handed to
 // the host so that it can tell its user in words of its own.  Names are DOS
 // names in code page 437; a view stays valid only during the call.
 enum FailureKind : uint8_t {
-    FailureKindFileCall = 1,    // a file call was refused: Call, DosName, ECode, Attempts, RetryHundredths
+    FailureKindFileCall = 1,    // a file call was refused: Call, DosName, Failure, Attempts, RetryHundredths
     FailureKindConfigNotFound,  // DosName is nowhere in the current directory or along PATH
     FailureKindMessage,         // the run stopped with Text; DosName is the file last opened, if any
     FailureKindTrapped,         // FailureNumber; DosName the text file in hand when it is a file failure
@@ -163,7 +175,7 @@ struct FailureFacts {
     std::string_view DosName;
     std::string_view Text;
     std::string_view Option, Value;  // for the host's own command line; Value in code page 437
-    int16_t ECode;
+    FileFailure Failure;             // of the file call, for FailureKindFileCall
     int16_t FailureNumber;
     int32_t Number;
     uint16_t RecordCount;
@@ -174,14 +186,13 @@ struct FailureFacts {
 
 // Where the fatal path's PANELSET.ERR entry went: DosName is the log's name
 // as the program opened it (in the current directory); when it could not be
-// written, FailureNumber is the failure that stopped it and DosError the DOS
-// error code behind it, if any (with DeviceError for DOS's "fail", 83).
+// written, FailureNumber is the failure that stopped it and Failure what DOS
+// said of the call behind it, if any.
 struct ErrorLogFacts {
     bool Written;
     std::string_view DosName;
     int16_t FailureNumber;
-    uint16_t DosError;
-    uint8_t DeviceError;
+    FileFailure Failure;
 };
 
 // A host name given on the host's own command line: argument Index, from

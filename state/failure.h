@@ -32,7 +32,7 @@ enum FailureNumber : int16_t {
     FailurePathNotFound = 76,
 };
 
-// The ECode of a file call tells the caller what became of it:
+// The ECode that the screen and the log show for a file call:
 //   0           success
 //   256 + n     DOS refused the call with error n
 //   1 .. 12     DOS said yes, but the critical-error trap recorded this
@@ -40,17 +40,22 @@ enum FailureNumber : int16_t {
 constexpr int16_t RefusalECodeBase = 256;
 
 constexpr int16_t RefusalECode(uint16_t dosError) { return static_cast<int16_t>(RefusalECodeBase + (dosError & 0xFF)); }
-constexpr bool IsRefusal(int16_t eCode) { return eCode >= RefusalECodeBase; }
-constexpr bool IsDeviceError(int16_t eCode) { return eCode > 0 && eCode < RefusalECodeBase; }
-// The DOS error of a refusal.
-constexpr uint16_t RefusedDosError(int16_t eCode) { return static_cast<uint16_t>(eCode - RefusalECodeBase); }
-
-// Another program holds the file or the record: worth waiting for.
-constexpr bool IsContention(int16_t eCode) {
-    return eCode == RefusalECode(DosSharingViolation) || eCode == RefusalECode(DosLockViolation);
+constexpr int16_t ECodeOf(FileFailure failure) {
+    return failure.DosError != DosSuccess ? RefusalECode(failure.DosError) : failure.DeviceError;
 }
 
-// Direct entry: the caller has set ErrorText or left ECode.
+constexpr FileFailure NoFailure{};
+constexpr FileFailure Refused(uint16_t dosError) { return {dosError, 0}; }
+constexpr bool Failed(FileFailure failure) { return failure.DosError != DosSuccess || failure.DeviceError != 0; }
+// DOS said yes, but a device error came with it.
+constexpr bool IsDeviceError(FileFailure failure) { return failure.DosError == DosSuccess && failure.DeviceError != 0; }
+
+// Another program holds the file or the record: worth waiting for.
+constexpr bool IsContention(FileFailure failure) {
+    return failure.DosError == DosSharingViolation || failure.DosError == DosLockViolation;
+}
+
+// Direct entry: the caller has set ErrorText or left CallFailure.
 [[noreturn]] void HandleFatalError();
 
 // Trapped entry.  While the trap is armed this enters the handler and does

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "state/list_format.h"
+#include "platform/platform.h"
 #include "state/node_record.h"
 #include "state/text.h"
 
@@ -125,15 +126,14 @@ struct ProgramState {
     ConsoleState Console;
 
     // failure status
-    int16_t ECode;
+    FileFailure CallFailure;  // of the file call in hand, as the fatal path reports it
     Text ErrorText;
     int16_t FailureNumber;
     bool FailureTrapArmed;
     bool TrappedFailurePending;  // entered by the trap, number not yet shown or sent on
     bool WritingErrorLog;
-    // The DOS error and device error of the last text-file call that failed.
-    uint16_t TextFileDosError;
-    uint8_t TextFileDeviceError;
+    // What DOS said of the last text-file call that failed.
+    FileFailure TextFileFailure;
     // What the host is told when the run fails: the file the last open was
     // for, the last file service made, and whether MAKEWILD.DAT was being
     // looked for.

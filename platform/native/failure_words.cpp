@@ -78,11 +78,12 @@ std::string DosMeaning(int code) {
     }
 }
 
-std::string ECodeMeaning(int16_t eCode, const HostNaming& naming) {
-    if (eCode == RefusalECode(DosFailedByTrap)) eCode = naming.PendingDeviceError();
-    else if (IsRefusal(eCode)) return DosMeaning(RefusedDosError(eCode));
-    std::string device(DeviceMeaning(eCode));
-    if (device.empty()) device = "number " + std::to_string(eCode);
+// What DOS said of the call: its refusal, or the device error the trap
+// recorded (also behind DOS's "fail").
+std::string FailureMeaning(FileFailure failure) {
+    if (failure.DosError != DosSuccess && failure.DosError != DosFailedByTrap) return DosMeaning(failure.DosError);
+    std::string device(DeviceMeaning(failure.DeviceError));
+    if (device.empty()) device = "number " + std::to_string(failure.DeviceError);
     return "device error: " + device;
 }
 
@@ -126,21 +127,21 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // Standard output is no file of the host's: whatever refused it, no
     // other program holds NODEINFO.DAT for it.
     if (facts.Call == FileCallStandardOutput)
-        return "cannot write the node list to standard output: " + ECodeMeaning(facts.ECode, naming);
+        return "cannot write the node list to standard output: " + FailureMeaning(facts.Failure);
     if (facts.Call == FileCallHelpOutput)
-        return "cannot write the help to standard output: " + ECodeMeaning(facts.ECode, naming);
+        return "cannot write the help to standard output: " + FailureMeaning(facts.Failure);
     if (facts.Call == FileCallVersionOutput)
-        return "cannot write the version to standard output: " + ECodeMeaning(facts.ECode, naming);
-    if (IsContention(facts.ECode)) {
+        return "cannot write the version to standard output: " + FailureMeaning(facts.Failure);
+    if (IsContention(facts.Failure)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
-                           ECodeMeaning(facts.ECode, naming) + "); gave up after " + std::to_string(facts.Attempts) +
+                           FailureMeaning(facts.Failure) + "); gave up after " + std::to_string(facts.Attempts) +
                            " attempts";
         if (facts.RetryHundredths > 0) line += " over " + Seconds(facts.RetryHundredths);
         return line;
     }
     const std::string_view notAFile = naming.NotAFile && facts.Call == FileCallOpen ? naming.NotAFile()
                                                                                     : std::string_view{};
-    const std::string meaning = notAFile.empty() ? ECodeMeaning(facts.ECode, naming)
+    const std::string meaning = notAFile.empty() ? FailureMeaning(facts.Failure)
                                                  : "it is " + std::string(notAFile) + ", not a file";
     // A text beside a refused call says what led to the call: the file was
     // replaced, and the one there now cannot be used.
@@ -289,11 +290,8 @@ std::string ReplacedCharactersLine(std::string_view option, uint16_t count) {
 std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming) {
     const std::string log = Named(facts.DosName, naming);
     if (!facts.Written) {
-        std::string reason;
-        if (facts.DosError == DosFailedByTrap || (facts.DosError == DosSuccess && facts.DeviceError != 0))
-            reason = "device error: " + std::string(DeviceMeaning(facts.DeviceError));
-        else if (facts.DosError != DosSuccess) reason = DosMeaning(facts.DosError);
-        else reason = TrappedMeaning(facts.FailureNumber);
+        const std::string reason = Failed(facts.Failure) ? FailureMeaning(facts.Failure)
+                                                         : std::string(TrappedMeaning(facts.FailureNumber));
         return "; the error log " + log + " could not be written: " + reason;
     }
     if (!naming.WorkingFolder) return {};

@@ -25,10 +25,6 @@ struct HostNaming {
     std::string (*CurrentDirectory)();
     // Byte `offset` of the DOS environment block, as the program sees it.
     uint8_t (*EnvironmentByte)(uint16_t offset);
-    // The device error number that the backend's trap recorded for the last
-    // call it failed: a call that a device failed carries only DOS's "fail"
-    // (83) in its ECode.
-    uint8_t (*PendingDeviceError)();
     // The reader's character set, in which DOS names and texts are shown.
     Charset DosCharset;
     // What the name of the last open that was refused for it stands for

@@ -138,9 +138,8 @@ namespace {
 native::HostNaming Naming() {
     // In the reader's character set, as the screen is.
     const native::Charset charset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-    native::HostNaming naming = {
-        HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte, native::PendingDeviceError,
-        charset,  RefusedNotAFile, DeepFolder};
+    native::HostNaming naming = {HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte,
+                                 charset,  RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;
     return naming;
 }

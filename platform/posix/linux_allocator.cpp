@@ -30,6 +30,7 @@
 #include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/single_threaded.h>
 #include <unistd.h>
 
 namespace {
@@ -71,12 +72,18 @@ struct Allocator {
 Allocator Heap;
 bool Busy = false;
 
-// Nothing else runs while a thread holds it; a program of one thread never waits.
+// No other thread touches the lists while one holds it.  While the process
+// has one thread (glibc says so until a second one starts, and only this
+// thread can start one) there is no other to keep out: the lock is skipped.
 struct Held {
+    const bool Locked = !__libc_single_threaded;
     Held() {
-        while (__atomic_exchange_n(&Busy, true, __ATOMIC_ACQUIRE)) sched_yield();
+        if (Locked)
+            while (__atomic_exchange_n(&Busy, true, __ATOMIC_ACQUIRE)) sched_yield();
     }
-    ~Held() { __atomic_store_n(&Busy, false, __ATOMIC_RELEASE); }
+    ~Held() {
+        if (Locked) __atomic_store_n(&Busy, false, __ATOMIC_RELEASE);
+    }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 };

@@ -63,12 +63,14 @@ void RestoreConsole();
 // full and at the flush).
 uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length);
 uint16_t FlushStandardOutput();
+uint16_t WriteStandardOutputPiece(const uint8_t* piece, uint16_t length);
 
 // keyboard.cpp and clock.cpp
 bool KeyPressed();
 void Idle();
 void GetTime(ClockTime* time);
 void GetDate(CalendarDate* date);
+void GetUniversalTime(CalendarDate* date, ClockTime* time);
 
 // control.cpp: Ctrl-C, Ctrl-Break and a closed window.
 void InstallControlHandler();
@@ -81,6 +83,14 @@ void EndRecordUpdate();
 // Ctrl-C and Ctrl-Break are noted as a key instead of ending it.
 void KeepRunToItsEnd();
 bool TakeNotedControlKey();
+// From the node list's watch on: Ctrl-C, Ctrl-Break and a closed window
+// set the event that ends the watch at its next wait.
+void BeginWatch();
+HANDLE WatchStopEvent();
+
+// watch.cpp: the node list's watch.
+std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths);
+uint8_t AwaitChange();
 // `lastWords`, when given, writes after the screen's last output.
 [[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 

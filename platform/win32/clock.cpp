@@ -20,6 +20,18 @@ void GetDate(CalendarDate* date) {
     date->Day = static_cast<uint8_t>(now.wDay);
 }
 
+void GetUniversalTime(CalendarDate* date, ClockTime* time) {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    date->Year = now.wYear;
+    date->Month = static_cast<uint8_t>(now.wMonth);
+    date->Day = static_cast<uint8_t>(now.wDay);
+    time->Hour = static_cast<uint8_t>(now.wHour);
+    time->Minute = static_cast<uint8_t>(now.wMinute);
+    time->Second = static_cast<uint8_t>(now.wSecond);
+    time->Hundredths = static_cast<uint8_t>(now.wMilliseconds / 10);
+}
+
 void Idle() {
     native::FlushScreen();
     Sleep(10);

@@ -21,11 +21,20 @@ bool InUpdate = false;
 bool EndRequested = false;
 bool RunEnding = false;  // a failure is being told, or a pause runs
 bool KeyNoted = false;
+HANDLE WatchStop = nullptr;  // set: the watch ends at its next wait
 
 BOOL WINAPI OnControlEvent(DWORD event) {
     EnterCriticalSection(&Guard);
     // A run that is ending goes on to its own end, its line and its exit
     // code: Ctrl-C or Ctrl-Break then counts as a key, as at a DOS prompt.
+    if (WatchStop != nullptr && !InUpdate && !RunEnding) {
+        SetEvent(WatchStop);
+        LeaveCriticalSection(&Guard);
+        // A closed window ends the process once the handler returns: the
+        // watch has that long to finish its line.
+        if (event == CTRL_CLOSE_EVENT) Sleep(2000);
+        return TRUE;
+    }
     if (RunEnding && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
         KeyNoted = true;
         LeaveCriticalSection(&Guard);
@@ -67,6 +76,14 @@ void EndRecordUpdate() {
         ::ExitProcess(InterruptedExitCode);
     }
 }
+
+void BeginWatch() {
+    EnterCriticalSection(&Guard);
+    if (WatchStop == nullptr) WatchStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LeaveCriticalSection(&Guard);
+}
+
+HANDLE WatchStopEvent() { return WatchStop; }
 
 void KeepRunToItsEnd() {
     EnterCriticalSection(&Guard);

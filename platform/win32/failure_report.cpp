@@ -54,8 +54,7 @@ std::string CurrentDirectory() {
 }
 
 // UTF-8 here; the console gets it as UTF-16.
-const native::HostNaming Naming = {
-    HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::PendingDeviceError, native::Charset::Utf8};
+const native::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::Charset::Utf8};
 
 }  // namespace
 

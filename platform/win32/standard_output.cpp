@@ -60,4 +60,22 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
 
 uint16_t FlushStandardOutput() { return native::DeliverHeld(Held); }
 
+// Into a file or a pipe the piece is held like a line, without its line
+// end; a console takes it at once.
+uint16_t WriteStandardOutputPiece(const uint8_t* piece, uint16_t length) {
+    native::SendPageToStandardError();
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode)) {
+        std::wstring text;
+        for (uint16_t i = 0; i < length; ++i) text += static_cast<wchar_t>(Cp437Glyph(piece[i]));
+        DWORD put = 0;
+        return WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &put, nullptr)
+                   ? DosSuccess
+                   : FailedCall(GetLastError());
+    }
+    return native::HoldLine(Held, std::string(reinterpret_cast<const char*>(piece), length));
+}
+
 }  // namespace panelset::win32

@@ -57,6 +57,10 @@ const PlatformOps Win32Platform = {
     .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
     .NodeFileArea = native::NodeFileArea,
+    .WriteStandardOutputPiece = WriteStandardOutputPiece,
+    .GetUniversalTime = GetUniversalTime,
+    .WatchFile = WatchFile,
+    .AwaitChange = AwaitChange,
 };
 
 }  // namespace panelset::win32

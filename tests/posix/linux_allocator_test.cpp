@@ -1,5 +1,6 @@
 // The program's allocator, linked into this test alone: gtest itself runs
 // on it, and the cases below take it through each of its ways.
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +123,33 @@ TEST(Allocator, AlignmentsAndRefusals) {
     EXPECT_EQ(errno, ENOMEM);
     EXPECT_EQ(std::calloc(huge / 2, 4), nullptr);
     EXPECT_EQ(posix_memalign(&aligned, 64, huge), ENOMEM);
+}
+
+// Threads that allocate and free at once each keep what they were given:
+// no block is handed to two of them.
+TEST(Allocator, SeveralThreadsAtOnceEachGetBlocksOfTheirOwn) {
+    constexpr int Threads = 4, Rounds = 100000, Window = 16;
+    std::atomic<int> damaged{0};
+    auto work = [&damaged](unsigned char mark) {
+        std::vector<unsigned char*> alive(Window, nullptr);
+        std::vector<size_t> sizes(Window, 0);
+        for (int i = 0; i < Rounds; ++i) {
+            const int slot = (i * 7 + mark) % Window;
+            if (alive[slot]) {
+                for (size_t at = 0; at < sizes[slot]; ++at)
+                    if (alive[slot][at] != mark) ++damaged;
+                std::free(alive[slot]);
+            }
+            sizes[slot] = 1 + static_cast<size_t>((i * 31 + mark) % 200);
+            alive[slot] = static_cast<unsigned char*>(std::malloc(sizes[slot]));
+            std::memset(alive[slot], mark, sizes[slot]);
+        }
+        for (unsigned char* block : alive) std::free(block);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) threads.emplace_back(work, static_cast<unsigned char>(t + 1));
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(damaged.load(), 0);
 }
 
 TEST(Allocator, FreeKeepsErrno) {

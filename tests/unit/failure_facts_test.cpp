@@ -139,7 +139,7 @@ TEST_P(FailureFactsTest, TheEndHandsOverWhatFailed) {
     EXPECT_EQ(told.Facts.Kind, want.Kind);
     EXPECT_EQ(told.Facts.Call, want.Call);
     EXPECT_EQ(told.DosName, want.DosName);
-    EXPECT_EQ(told.Facts.ECode, want.ECode);
+    EXPECT_EQ(ECodeOf(told.Facts.Failure), want.ECode);
     EXPECT_EQ(told.Facts.FailureNumber, want.FailureNumber);
     EXPECT_EQ(told.Facts.Number, want.Number);
     EXPECT_EQ(told.Facts.RecordCount, want.RecordCount);

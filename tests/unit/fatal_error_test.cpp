@@ -75,7 +75,7 @@ TEST_F(FatalErrorTest, AKeyCutsTheClosingPauseShort) {
 }
 
 TEST_F(FatalErrorTest, DirectEntryWithECodeShowsTheCodeAndEndsAtOnce) {
-    State.ECode = 258;
+    State.CallFailure = Refused(DosFileNotFound);
     EXPECT_EQ(EnterDirectly(), ExitFatalError);
     ExpectBand(20, "");
     ExpectBand(21, "");
@@ -96,7 +96,7 @@ TEST_F(FatalErrorTest, TrappedFailureShowsItsTracebackAndTakesTheClosingPath) {
 }
 
 TEST_F(FatalErrorTest, TrappedFailureWithAnECodeLogsBothAndBlanksTheTraceback) {
-    State.ECode = 261;
+    State.CallFailure = Refused(DosAccessDenied);
     State.ErrorText.Assign("both");
     EXPECT_EQ(EnterTrapped(FailureFileNotFound), ExitFatalError);
     ExpectBand(20, "both");
@@ -151,7 +151,7 @@ TEST_F(FatalErrorTest, ALongTextShowsItsFirstSeventySixCharactersAndIsLoggedWhol
 TEST_F(FatalErrorTest, TheEntryIsAppendedToAnExistingLogInTheCurrentDirectory) {
     SetCurrentDirectory("C:\\WC");
     PutFile("C:\\WC\\PANELSET.ERR", "earlier\r\n");
-    State.ECode = 258;
+    State.CallFailure = Refused(DosFileNotFound);
     EXPECT_EQ(EnterDirectly(), ExitFatalError);
     EXPECT_EQ(FileBytes("C:\\WC\\PANELSET.ERR"), "earlier\r\n" + Entry({" ++ ECode:  258"}));
     EXPECT_FALSE(FileExists("C:\\PANELSET.ERR"));
@@ -186,7 +186,7 @@ TEST_F(FatalErrorTest, AnEntryAfterALineCutShortBeginsOnANewLine) {
         faulty::InstallOver(FakeOps());
         if (c.ReadRefused)
             faulty::FailNextCalls(faulty::Op::Read, 1, faulty::DosError(DosAccessDenied), "PANELSET.ERR");
-        State.ECode = 258;
+        State.CallFailure = Refused(DosFileNotFound);
         EXPECT_EQ(EnterDirectly(), ExitFatalError);
         EXPECT_EQ(Log(), c.Before + c.Between + Entry({" ++ ECode:  258"}));
         EXPECT_EQ(faulty::Calls(faulty::Op::Write), 1u) << "one write for the whole entry";
@@ -223,7 +223,7 @@ TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
                 faulty::Op::Lock, 1, [] { PutFile("C:\\PANELSET.ERR", "earlier\r\nother\r\n"); }, "PANELSET.ERR");
         if (c.LockRefusals > 0)
             faulty::FailNextCalls(faulty::Op::Lock, c.LockRefusals, faulty::DosError(DosLockViolation), "PANELSET.ERR");
-        State.ECode = 258;
+        State.CallFailure = Refused(DosFileNotFound);
         EXPECT_EQ(EnterDirectly(), ExitFatalError);
         const std::string before = c.OtherEntryBeforeTheLock ? "earlier\r\nother\r\n" : "earlier\r\n";
         EXPECT_EQ(Log(), before + Entry({" ++ ECode:  258"}));
@@ -258,7 +258,7 @@ TEST_F(FatalErrorTest, ALogCreatedByAnotherRunAtTheSameMomentKeepsItsEntry) {
         // that found no log.
         faulty::OnCall(
             faulty::Op::Create, 2, [] { PutFile("C:\\PANELSET.ERR", "other entry\r\n"); }, "PANELSET.ERR");
-        State.ECode = 258;
+        State.CallFailure = Refused(DosFileNotFound);
         EXPECT_EQ(EnterDirectly(), ExitFatalError);
         EXPECT_EQ(Log(), (c.OtherEntryKept ? "other entry\r\n" : "") + Entry({" ++ ECode:  258"}));
         EXPECT_EQ(faulty::Calls(faulty::Op::Create), 2u);
@@ -286,7 +286,7 @@ TEST_F(FatalErrorTest, TheTimeLineRoundsTheHundredthsAndWritesTheDateMonthFirst)
         SetUp();
         SetTime(c.Time.Hour, c.Time.Minute, c.Time.Second, c.Time.Hundredths);
         SetDate(c.Date.Year, c.Date.Month, c.Date.Day);
-        State.ECode = 258;
+        State.CallFailure = Refused(DosFileNotFound);
         EnterDirectly();
         EXPECT_EQ(Log(), "\r\n" + std::string(Rule) + "\r\n" + c.Line + "\r\n ++ ECode:  258\r\n" + Rule + "\r\n");
     }
@@ -344,7 +344,7 @@ TEST_F(FatalErrorTest, ALogOnAFullDiskEndsTheRunInsteadOfRetryingTheEntry) {
 }
 
 TEST_F(FatalErrorTest, ALogOnADriveThatIsNotReadyTakesTheDiskNotReadyPath) {
-    State.ECode = 258;
+    State.CallFailure = Refused(DosFileNotFound);
     RaiseDeviceErrorOnNextCall(DeviceNotReady);  // the log's open
     EXPECT_EQ(EnterDirectly(), ExitFatalError);
     ExpectBand(22, "FLOPPY DISK DOOR IS OPEN - CLOSE IT, THEN START OVER");

@@ -416,7 +416,7 @@ TEST_F(NodeRecordTest, HundredFailuresInARowAreAbsorbedAndTheHundredAndFirstIsFa
             EXPECT_TRUE(fixtures::NodeActive(After(), 5));
             continue;
         }
-        EXPECT_EQ(State.ECode, c.ECode);
+        EXPECT_EQ(ECodeOf(State.CallFailure), c.ECode);
         EXPECT_EQ(faulty::InjectedFailures(c.Op), 101u);
         EXPECT_EQ(RowText(21, 2, 78),
                   CentredInside("ECode error:" + std::string(" ") + std::to_string(c.ECode) + ", Element: 0"));
@@ -461,7 +461,7 @@ TEST_F(NodeRecordTest, AShortWriteIsRetriedAndNeverTakenForSuccess) {
         if (c.Exit == -1) {
             EXPECT_EQ(fixtures::DecodeNode(After(), 3).User, "WHOLE");
         } else {
-            EXPECT_NE(State.ECode, 0);
+            EXPECT_NE(ECodeOf(State.CallFailure), 0);
         }
     }
 }
@@ -566,7 +566,7 @@ TEST_F(NodeRecordTest, AFileReplacedDuringTheUpdateGetsTheRequestOrTheRunFails) 
             EXPECT_EQ(OpenFileCount(), 1);  // the replacement, for the main sequence to close
             continue;
         }
-        EXPECT_EQ(State.ECode, 256 + DosFileNotFound);
+        EXPECT_EQ(ECodeOf(State.CallFailure), 256 + DosFileNotFound);
         EXPECT_EQ(State.ErrorText.View(), "NODEINFO.DAT was replaced or removed during the update");
         EXPECT_EQ(RowText(19, 2, 78), CentredInside("NODEINFO.DAT was replaced or removed during the update"));
     }
@@ -602,7 +602,7 @@ TEST_F(NodeRecordTest, ARecordTheHostKeepsLockedEndsInTheFatalPathUnchanged) {
     WriteNodeInfo();
     LockRangeElsewhere(NodeInfoName, fixtures::NodeRecordOffset(3), 241);
     ASSERT_EQ(Update("/N=3 /U=Blocked"), ExitFatalError);
-    EXPECT_EQ(State.ECode, 256 + DosLockViolation);
+    EXPECT_EQ(ECodeOf(State.CallFailure), 256 + DosLockViolation);
     EXPECT_EQ(After(), Before);
 }
 

@@ -20,12 +20,12 @@ protected:
     void Open(const std::string& name, uint8_t mode) {
         Handle = 0;
         std::string zname = name + '\0';
-        ECode = OpenHandle(zname, mode, Handle);
+        ECode = ECodeOf(OpenHandle(zname, mode, Handle));
     }
-    void Close() { ECode = CloseFileHandle(Handle); }
+    void Close() { ECode = ECodeOf(CloseFileHandle(Handle)); }
     uint16_t Transfer(TransferDirection direction, uint32_t offset, uint8_t* buffer, uint16_t count) {
         TransferOutcome outcome = TransferBlock(Handle, direction, offset, buffer, count);
-        ECode = outcome.ECode;
+        ECode = ECodeOf(outcome.Failure);
         return outcome.Count;
     }
 };
@@ -78,7 +78,7 @@ TEST_F(HandleServiceTest, TransfersAtOffsetZeroHappenWhereTheFileStands) {
     EXPECT_EQ(Transfer(FileOpRead, 0, buffer, 241), 241);  // follows on at 482
     EXPECT_EQ(buffer[0], uint8_t(482 % 251));
     SizeOutcome measured = FileSizeAndRewind(Handle);
-    EXPECT_EQ(measured.ECode, 0);
+    EXPECT_EQ(ECodeOf(measured.Failure), 0);
     EXPECT_EQ(measured.Size, 60732u);
     EXPECT_EQ(Transfer(FileOpRead, 0, buffer, 241), 241);  // now at the start
     EXPECT_EQ(buffer[0], 0);
@@ -166,7 +166,7 @@ protected:
         Directory.Assign(std::string(67, ' '));
     }
     std::string Search(std::string name) {
-        ECode = SearchDosPath(name + '\0', 0, Directory);
+        ECode = ECodeOf(SearchDosPath(name + '\0', 0, Directory));
         std::string_view written = Directory.View();
         return std::string(written.substr(0, written.find('\0')));
     }
@@ -186,7 +186,7 @@ TEST_F(LocationServiceTest, GetCurrentDirWritesTheDirectoryAndANulAndLeavesTheRe
         SetCurrentDirectory(c.Current);
         Directory.Assign(std::string(67, ' '));
         CurrentDirOutcome outcome = GetCurrentDir(0, Directory);
-        EXPECT_EQ(outcome.ECode, 0);
+        EXPECT_EQ(ECodeOf(outcome.Failure), 0);
         EXPECT_EQ(outcome.DefaultDrive, c.Drive);
         EXPECT_EQ(std::string(Directory.View()), c.Written + std::string(67 - c.Written.size(), ' ')) << c.Current;
     }
@@ -196,7 +196,7 @@ TEST_F(LocationServiceTest, GetCurrentDirWithAnEmptyTextAsksNothingButGivesTheDr
     faulty::InstallOver(FakeOps());
     Directory.Clear();
     CurrentDirOutcome outcome = GetCurrentDir(0, Directory);
-    EXPECT_EQ(outcome.ECode, 0);
+    EXPECT_EQ(ECodeOf(outcome.Failure), 0);
     EXPECT_EQ(outcome.DefaultDrive, 3);
     EXPECT_EQ(faulty::Calls(faulty::Op::CurrentDirectory), 0u);
     EXPECT_EQ(Directory.Length, 0);
@@ -207,11 +207,11 @@ TEST_F(LocationServiceTest, GetCurrentDirGivesTheDriveAlsoWhenDosRefuses) {
     faulty::FailCall(faulty::Op::CurrentDirectory, 1, faulty::DosError(DosInvalidDrive));
     faulty::FailCall(faulty::Op::CurrentDirectory, 2, faulty::DeviceErrorAfterSuccess(DeviceGeneralFailure));
     CurrentDirOutcome refused = GetCurrentDir(0, Directory);
-    EXPECT_EQ(refused.ECode, 256 + DosInvalidDrive);
+    EXPECT_EQ(ECodeOf(refused.Failure), 256 + DosInvalidDrive);
     EXPECT_EQ(refused.DefaultDrive, 3);
     EXPECT_EQ(std::string(Directory.View()), std::string(67, ' '));
     CurrentDirOutcome failed = GetCurrentDir(0, Directory);
-    EXPECT_EQ(failed.ECode, DeviceGeneralFailure);
+    EXPECT_EQ(ECodeOf(failed.Failure), DeviceGeneralFailure);
     EXPECT_EQ(failed.DefaultDrive, 3);
     EXPECT_FALSE(DeviceTrapInstalled());
 }
@@ -298,8 +298,8 @@ TEST_F(LocationServiceTest, OnlyAVariableNamedExactlyPathIsSearched) {
 
 TEST_F(LocationServiceTest, AnEmptyNameIsNotFound) {
     PutFile("C:\\MAKEWILD.DAT", "4");
-    EXPECT_EQ(SearchDosPath(std::string_view(), 0, Directory), 258);
-    EXPECT_EQ(SearchDosPath(std::string_view("\0", 1), 0, Directory), 258);
+    EXPECT_EQ(ECodeOf(SearchDosPath(std::string_view(), 0, Directory)), 258);
+    EXPECT_EQ(ECodeOf(SearchDosPath(std::string_view("\0", 1), 0, Directory)), 258);
 }
 
 TEST_F(LocationServiceTest, EntriesTooLongForTheWorkAreaOrTheCallersTextAreSkipped) {

@@ -1,6 +1,7 @@
 // MAKEWILD.DAT: where it is looked for, which name is opened, the two
 // layouts, the counted texts and the two limits.
 #include "config/wildcat_config.h"
+#include "state/failure.h"
 
 #include "driver/main_sequence.h"
 #include "platform/faulty/faulty_platform.h"
@@ -224,7 +225,7 @@ TEST_F(WildcatConfigTest, RefusedFileCallsEndWithTheirECodeAndNoText) {
         faulty::FailCall(c.Op, 1, faulty::DosError(c.DosError), "MAKEWILD.DAT");
         EXPECT_EQ(Read(), ExitFatalError);
         EXPECT_TRUE(State.ErrorText.Empty());
-        EXPECT_EQ(State.ECode, c.ECode);
+        EXPECT_EQ(ECodeOf(State.CallFailure), c.ECode);
         EXPECT_EQ(OpenFileCount(), 0);  // a read failure leaves it open; the end closes it
     }
 }

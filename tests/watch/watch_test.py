@@ -30,12 +30,16 @@ def in_ci():
 class Host:
     """A sample host in a scratch folder, drive C: standing for its parent."""
 
-    def __init__(self, nodes=8):
+    def __init__(self, nodes=8, windows=False):
         self.root = tempfile.mkdtemp(prefix="panelset-watch-")
         self.folder = os.path.join(self.root, "WC")
-        subprocess.run([SAMPLE_HOST, self.folder, "--nodes", str(nodes)], check=True, stdout=subprocess.DEVNULL)
+        # For the Windows program the host names its folder on wine's drive
+        # Z:, which is "/"; the Linux program reaches it there too.
+        where = ["--nodeinfo-dir", "Z:" + self.folder.replace("/", "\\") + "\\"] if windows else []
+        subprocess.run([SAMPLE_HOST, self.folder, "--nodes", str(nodes), *where], check=True,
+                       stdout=subprocess.DEVNULL)
         self.nodeinfo = os.path.join(self.folder, "NODEINFO.DAT")
-        self.env = dict(os.environ, PANELSET_DRIVE_C=self.root, LANG="C.UTF-8", LC_ALL="")
+        self.env = dict(os.environ, PANELSET_DRIVE_C=self.root, PANELSET_DRIVE_Z="/", LANG="C.UTF-8", LC_ALL="")
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -61,9 +65,9 @@ class Host:
 class Watcher:
     """panelset --list --watch as a reader sees it, a line at a time."""
 
-    def __init__(self, host, *args, stdout=subprocess.PIPE):
-        self.process = subprocess.Popen([PANELSET, "--list", "--watch", *args], cwd=host.folder, env=host.env,
-                                        stdout=stdout, stderr=subprocess.PIPE)
+    def __init__(self, host, *args, program=None, env=None, stderr=subprocess.PIPE):
+        self.process = subprocess.Popen([*(program or [PANELSET]), "--list", "--watch", *args], cwd=host.folder,
+                                        env=env or host.env, stdout=subprocess.PIPE, stderr=stderr)
         self.pending = b""
         self.lines = []
 
@@ -262,6 +266,52 @@ class Ends(WatchTest):
         out, error = run.communicate(timeout=10)
         self.assertEqual((out, error), (b"0\n", b""))
         self.assertFalse(os.path.exists(os.path.join(self.host.folder, "PANELSET.ERR")))
+
+
+class Windows(WatchTest):
+    """panelset.exe under wine: the folder's change notice and the interval."""
+
+    def setUp(self):
+        self.wine, self.exe = os.environ.get("PANELSET_WINE"), os.environ.get("PANELSET_EXE")
+        if not self.wine or not self.exe:
+            self.fail("wine and panelset.exe are needed") if in_ci() else self.skipTest("wine and panelset.exe are not there")
+        self.host = Host(windows=True)
+        self.addCleanup(self.host.remove)
+
+    def stream(self, *args):
+        env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Into a file: the services that wine may start beside the program
+        # would hold a pipe open long after it ended.
+        error_path = os.path.join(self.host.root, "stderr.txt")
+        error_file = open(error_path, "wb")
+        self.addCleanup(error_file.close)
+        watcher = self.watch("--json", *args, program=[self.wine, self.exe], env=env, stderr=error_file)
+        snapshot = watcher.event(timeout=30)
+        self.assertEqual(snapshot["event"], "snapshot")
+        self.assertEqual(snapshot["nodes"], self.host.list())
+        before = self.host.list()[3]
+        self.host.update("--node", "3", "--operation", "3", "--status", "5")
+        change = watcher.event(timeout=10)
+        self.assertEqual((change["node"], change["changed"]), (3, ["operation", "operation_name", "status",
+                                                                    "status_name"]))
+        self.assertEqual((change["before"], change["after"]), (before, self.host.list()[3]))
+        self.host.update("--node", "3", "--operation", "3", "--status", "5")
+        self.assertIsNone(watcher.line(timeout=1.5))
+        self.host.write_user_unlocked(1, b"DOS CALLER")
+        change = watcher.event(timeout=10)
+        self.assertEqual((change["node"], change["changed"]), (1, ["user"]))
+        # The reader goes away: the next line ends the watch quietly.
+        watcher.process.stdout.close()
+        self.host.write_user_unlocked(1, b"NEXT CALLER")
+        self.assertEqual(watcher.process.wait(timeout=30), 0)
+        with open(error_path, "rb") as error:
+            self.assertEqual(error.read(), b"")
+
+    def test_by_the_folders_change_notice(self):
+        self.stream()
+
+    def test_by_interval(self):
+        self.stream("--interval", "0.2")
 
 
 class Refusals(WatchTest):
