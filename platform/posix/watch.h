@@ -1,6 +1,6 @@
 // Waiting for NODEINFO.DAT to change, for the node list's watch: the
 // kernel's notice of a write where it sees every writer (inotify, Linux),
-// else a look each interval.
+// else a look each interval.  Written for each OS (linux_watch.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,43 @@
 // The Linux program as a target: drive C is the scene's drive.
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/blackbox/harness.h"
+#include "tests/support/process.h"
 #include "tests/targets/target.h"
 
 namespace panelset::targets {
 namespace {
+
+using support::ShellQuoted;
+
+// The text of the manual page's example that starts "#!/bin/sh" and names
+// itself `name` on its usage line, with the page's escapes undone.
+std::string ManualScript(const std::string& name) {
+    std::ifstream page(PANELSET_DOC_DIR "/panelset.1");
+    std::string line, script;
+    bool inExample = false;
+    while (std::getline(page, line)) {
+        if (line == ".EX") {
+            inExample = true;
+            script.clear();
+            continue;
+        }
+        if (line == ".EE") {
+            if (script.rfind("#!/bin/sh\n# usage: " + name + " ", 0) == 0) return script;
+            inExample = false;
+        }
+        if (!inExample) continue;
+        for (std::size_t at = 0; (at = line.find('\\', at)) != std::string::npos; ++at)
+            line.replace(at, 2, line[at + 1] == 'e' ? "\\" : std::string(1, line[at + 1]));
+        script += line + "\n";
+    }
+    return {};
+}
 
 class LinuxTarget : public Target {
 public:
@@ -50,6 +80,31 @@ public:
         scene.Env["PATH"] = scene.Drive.Path(relative) + ":/usr/bin:" + scene.Drive.Path("bin");
     }
     std::string RestOfSearch(const Scene& scene) const override { return ", " + HostName(scene, "bin"); }
+
+    // The script with the drive's root where the page has /srv/bbs, and the
+    // panelset under test first on PATH.
+    int RunExample(const Scene& scene, Example example, const std::vector<std::string>& words) const override {
+        const std::string name = example == Example::LogOn ? "online.sh" : "logoff.sh";
+        std::string script = ManualScript(name);
+        EXPECT_FALSE(script.empty()) << name << " is not in the manual page";
+        for (std::size_t at = 0; (at = script.find("/srv/bbs", at)) != std::string::npos;)
+            script.replace(at, 8, scene.Drive.Root());
+        scene.Drive.WriteText(name, script);
+        scene.Drive.MakeDir("bin");
+        const std::string emulator = blackbox::Emulator();
+        const std::string runner = emulator.empty() ? "" : ShellQuoted(emulator) + " ";
+        scene.Drive.WriteText("bin/panelset",
+                              "#!/bin/sh\nexec " + runner + ShellQuoted(blackbox::PanelsetBinary()) + " \"$@\"\n");
+        chmod(scene.Drive.Path("bin/panelset").c_str(), 0755);
+        support::ProcessSpec spec;
+        spec.Argv = {"/bin/sh", name};
+        spec.Argv.insert(spec.Argv.end(), words.begin(), words.end());
+        spec.WorkDir = scene.Drive.Root();
+        spec.Env = {{{"PATH", scene.Drive.Path("bin") + ":/usr/bin:/bin"}, {"LANG", "C.UTF-8"}}};
+        return support::RunProcess(spec).ExitCode;
+    }
+    support::NodeChange LogOffChange() const override { return {true, 1, 0, "", "", {}}; }
+    std::optional<int> ExampleRefusal() const override { return 2; }
 
     std::unique_ptr<RecordHold> HoldRecord(const Scene& scene, std::size_t offset) const override {
         auto hold = std::make_unique<DescriptionLock>();

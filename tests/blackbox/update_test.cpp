@@ -209,15 +209,23 @@ TEST(Updates, ANodeWhoseRecordFindsNoRoomStaysOffTheDisplay) {
     // The run's leavings are copied out before the namespace, and the
     // tmpfs with it, goes away.
     const std::string script =
-        "d=\"$0\"; { cp -a \"$d\" \"$d.files\" && mount -t tmpfs -o size=256k tmpfs \"$d\" && "
+        "d=\"$0\"; { rm -rf \"$d.files\" && cp -a \"$d\" \"$d.files\" && mount -t tmpfs -o size=256k tmpfs \"$d\" && "
         "cp -a \"$d.files/.\" \"$d\" && " +
         fallocate + " --punch-hole --offset 57344 --length 4096 \"$d/NODEINFO.DAT\" && cd \"$d\"; } || exit " +
         std::to_string(SetUpFailed) +
         "; dd if=/dev/zero of=FILL bs=4096 2>/dev/null; \"$@\"; rc=$?; cp NODEINFO.DAT \"$d.files/AFTER.DAT\"; "
         "exit $rc";
-    RunOptions options{wc, host.Env, {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c", script, wc}};
+    const std::vector<std::string> smallDisk = {unshare, getuid() == 0 ? "-m" : "-rm", "sh", "-c", script, wc};
+    // A chroot that is no mount point of its own, a container without the
+    // right to mount: the machine refuses the namespace, in words of its own.
+    std::vector<std::string> trial = smallDisk;
+    trial.push_back("true");
+    const support::ToolTrial namespaceTrial = support::TryTool(trial);
+    if (!namespaceTrial.Works)
+        SKIP_OUTSIDE_CI("no small tmpfs of a mount namespace can be made here: " << namespaceTrial.Words);
+    RunOptions options{wc, host.Env, smallDisk};
     const RunResult run = RunProgram({"/N=250", "/U=NO ROOM", "/O=3", "/Q"}, options);
-    if (run.ExitCode == SetUpFailed) SKIP_OUTSIDE_CI("no small tmpfs of a mount namespace here: " << run.Stderr);
+    ASSERT_NE(run.ExitCode, SetUpFailed) << run.Stderr;
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(run.FailureLine.find("cannot write"), std::string::npos) << run.Stderr;
     const Bytes after = host.Drive.Read("WC.files/AFTER.DAT");

@@ -681,6 +681,42 @@ INSTANTIATE_TEST_SUITE_P(
                      {"0 RESP.TXT", "0 C:\\WC\\MAKEWILD.DAT", "2 C:\\WC\\NODEINFO.DAT"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The order of an update's writes, by what the first one alone leaves: a
+// disk that takes one write and refuses the rest (the run ends with exit 1).
+// A node put on the display gets its texts first and its map bit last, so
+// it stays off the display; a node taken off loses its bit first.
+struct CutUpdateCase {
+    const char* Name;
+    const char* Tail;
+    int Node;
+    bool ActiveAfter;
+    const char* UserAfter;
+};
+void PrintTo(const CutUpdateCase& c, std::ostream* out) { *out << c.Name; }
+
+class CutUpdateTest : public DosboxTest, public ::testing::WithParamInterface<CutUpdateCase> {};
+
+TEST_P(CutUpdateTest, OneWriteLeavesNothingUntrueOnTheDisplay) {
+    const CutUpdateCase& c = GetParam();
+    SampleHost();
+    session.Before("CD \\WC");
+    session.PressKeyFirst();
+    session.Command(std::string("C:\\OPENSPY.COM /CUTWRITES C:\\PANELSET.COM ") + c.Tail);
+    Run(120);
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    const fx::Bytes after = session.Get("WC\\NODEINFO.DAT");
+    EXPECT_EQ(fx::NodeActive(after, c.Node), c.ActiveAfter);
+    EXPECT_EQ(fx::DecodeNode(after, c.Node).User, c.UserAfter);
+    const fx::Bytes spied = session.Get("OPENS.TXT");
+    EXPECT_NE(std::string(spied.begin(), spied.end()).find("refused-writes="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CutUpdateTest,
+                         ::testing::Values(CutUpdateCase{"put_on", "/N=3 /U=New /O=3 /Q", 3, false, "NEW"},
+                                           CutUpdateCase{"taken_off", "/N=1 /D /Q", 1, false, "Red Fox"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // The calls that make PANELSET.ERR where there is none, as a hook on int
 // 21h sees them: the open that finds no log, then, from DOS 3 on, a create
 // that refuses a file another run made meanwhile (create new); DOS 2 has

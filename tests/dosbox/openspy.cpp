@@ -10,6 +10,11 @@
 // the int 24h handler gave, and whether that handler was PROGRAM's own; a
 // last line "faults=N" counts them (only the first 16 opens get a line).
 //
+// With /CUTWRITES the program's first write goes through and every later
+// one is refused (DOS error 5), as by a disk that stops taking data after
+// one write; a last line "refused-writes=N" counts them.  It shows the order
+// of an update's writes by what the first one leaves.
+//
 // With /BREAK the first write meets a Ctrl-C as DOS reports it under BREAK
 // ON: int 23h.  A line "break=returned" says that PROGRAM's handler let the
 // call go on; "break=raised" that the program was ended there.
@@ -29,6 +34,9 @@ volatile uint8_t openspy_fault_armed;
 volatile uint16_t openspy_faults;  // opens that met the drive not ready
 // 0 unarmed, 1 armed, 2 int 23h raised, 3 and the call went on.
 volatile uint8_t openspy_break_state;
+// 0 unarmed, 1 armed, 2 the first write went through: later ones are refused.
+volatile uint8_t openspy_cut_state;
+volatile uint16_t openspy_refused_writes;
 // Mode, NUL-terminated name, then (from byte 65) faulted, answer, ours and
 // the function.
 uint8_t openspy_records[16][69];
@@ -79,6 +87,8 @@ void ReadCommandTail() {
             openspy_fault_armed = 1;
         } else if (WordIs(at, length, "/BREAK")) {
             openspy_break_state = 1;
+        } else if (WordIs(at, length, "/CUTWRITES")) {
+            openspy_cut_state = 1;
         }
         while (at < length && PeekByte(OwnSegment(), static_cast<uint16_t>(0x81 + at)) != ' ') ++at;
         at = SkipBlanks(at, length);
@@ -158,6 +168,7 @@ extern "C" [[noreturn]] void panelset_dos_main() {
     if (openspy_fault_armed) report.Line("faults", openspy_faults);
     if (openspy_break_state == 2) report.Line("break", "raised");
     if (openspy_break_state == 3) report.Line("break", "returned");
+    if (openspy_cut_state != 0) report.Line("refused-writes", openspy_refused_writes);
     static const char output[] = "C:\\OPENS.TXT";
     report.WriteTo(output);
     dostest::Exit(code);

@@ -7,6 +7,8 @@
 /* error 2 and obeys the answer.  "Fail" (3) fails the open with DOS       */
 /* error 83; any other answer lets the open go on to DOS.                  */
 /* With a break armed, the first write (40h) meets a Ctrl-C, see on_write.  */
+/* With writes cut, the first write goes through and every later one is    */
+/* refused with DOS error 5, as a disk that stops taking data would.       */
 /* Every other call goes on unchanged to the handler that was there before.*/
         .code16
         .section .text.openspy, "ax"
@@ -127,6 +129,18 @@ pass_on:
 /* With BREAK ON, DOS answers a Ctrl-C waiting at a call by raising int 23h, */
 /* whose default handler ends the program.  The first write meets one.       */
 on_write:
+        cmpb    $0, %cs:openspy_cut_state
+        je      break_check
+        cmpb    $1, %cs:openspy_cut_state
+        je      first_write
+        incw    %cs:openspy_refused_writes
+        movw    $5, %ax
+        sti
+        stc
+        lret    $2              /* the caller's flags dropped: CF set, as DOS refuses */
+first_write:
+        movb    $2, %cs:openspy_cut_state
+break_check:
         cmpb    $1, %cs:openspy_break_state
         jne     pass_on
         movb    $2, %cs:openspy_break_state

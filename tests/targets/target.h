@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/node_change.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/bbs_fixtures.h"
 
@@ -76,6 +78,16 @@ public:
     // the line lists of the search after it.
     virtual void SearchAlso(Scene& scene, const std::string& relative) const = 0;
     virtual std::string RestOfSearch(const Scene& scene) const = 0;
+    // The manual's example script for a BBS event, run in the scene as the
+    // BBS runs it, with the words the BBS hands over (the node number, the
+    // caller's name); its exit code.
+    enum class Example { LogOn, LogOff };
+    virtual int RunExample(const Scene& scene, Example example, const std::vector<std::string>& words) const = 0;
+    // What this system's log-off example changes on its node.
+    virtual support::NodeChange LogOffChange() const = 0;
+    // The exit code of an example handed no node number, when its manual
+    // gives one.
+    virtual std::optional<int> ExampleRefusal() const = 0;
     // Another node holding one 241-byte record of NODEINFO.DAT, the way a
     // node of this system locks it, until the hold goes.
     virtual std::unique_ptr<RecordHold> HoldRecord(const Scene& scene, std::size_t offset) const = 0;

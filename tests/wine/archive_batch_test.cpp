@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "tests/targets/target.h"
 #include "tests/wine/wine_harness.h"
 
 namespace panelset::wine {
@@ -20,26 +21,25 @@ std::string ArchiveBatch(const std::string& name) {
     return batch;
 }
 
-struct Scene {
-    ScratchDir Dir;
-    Scene() {
-        fixtures::MakewildPlan plan;
-        plan.NodeInfoDir = WindowsPath(Dir, "", true);
-        Dir.Write("MAKEWILD.DAT", fixtures::BuildMakewild(plan));
-        Dir.Write("NODEINFO.DAT", fixtures::BuildNodeInfo(fixtures::SampleNodes(8)));
-        // cmd.exe finds panelset.exe in the current directory.
-        std::filesystem::copy_file(PanelsetExe(), Dir.Path("panelset.exe"));
+// The sample host as the target lays it, panelset.exe beside it: cmd.exe
+// finds it in the current directory.
+struct ArchiveHost {
+    targets::Scene Scene;
+    ArchiveHost() {
+        targets::TargetUnderTest().Lay(Scene);
+        std::filesystem::copy_file(PanelsetExe(), Scene.Drive.Path("WC/panelset.exe"));
     }
     // wine quotes each argument that needs it on cmd.exe's command line.
     int RunBatch(const std::string& name, const std::vector<std::string>& args) const {
-        Dir.WriteText(name, ArchiveBatch(name));
+        Scene.Drive.WriteText("WC/" + name, ArchiveBatch(name));
         Launch launch;
         launch.Args = {WineProgram(), "cmd.exe", "/c", name};
         launch.Args.insert(launch.Args.end(), args.begin(), args.end());
-        launch.WorkDir = Dir.Root();
+        launch.WorkDir = Scene.Drive.Path("WC");
         return wine::Run(launch).ExitCode;
     }
-    fixtures::DecodedNode Node(int node) const { return fixtures::DecodeNode(Dir.Read("NODEINFO.DAT"), node); }
+    Bytes NodeInfo() const { return Scene.NodeInfo(); }
+    fixtures::DecodedNode Node(int node) const { return fixtures::DecodeNode(NodeInfo(), node); }
 };
 
 TEST(ArchiveBatchFiles, LogonShowsTheCallerOnline) {
@@ -53,10 +53,10 @@ TEST(ArchiveBatchFiles, LogonShowsTheCallerOnline) {
          {LogonCase{{"1", "14400", "AC/DC & Friends", "Lake Town, TX"}, "AC/DC & Friends", "Lake Town, TX", 14400},
           LogonCase{{"2", "", "Night Owl", ""}, "Night Owl", "", 0}}) {
         SCOPED_TRACE(c.User);
-        Scene scene;
+        ArchiveHost scene;
         const int node = std::stoi(c.Args[0]);
         ASSERT_EQ(scene.RunBatch("LOGON.BAT", c.Args), 0);
-        EXPECT_TRUE(fixtures::NodeActive(scene.Dir.Read("NODEINFO.DAT"), node));
+        EXPECT_TRUE(fixtures::NodeActive(scene.NodeInfo(), node));
         const fixtures::DecodedNode after = scene.Node(node);
         EXPECT_EQ(after.User, c.User);
         EXPECT_EQ(after.From, c.From);
@@ -67,14 +67,14 @@ TEST(ArchiveBatchFiles, LogonShowsTheCallerOnline) {
 }
 
 TEST(ArchiveBatchFiles, LogonEndsWithPanelsetsExitCode) {
-    Scene scene;
-    const Bytes before = scene.Dir.Read("NODEINFO.DAT");
+    ArchiveHost scene;
+    const Bytes before = scene.NodeInfo();
     EXPECT_EQ(scene.RunBatch("LOGON.BAT", {"20", "2400", "Nobody", "Nowhere"}), 3) << "node 20 is not set up";
-    EXPECT_EQ(scene.Dir.Read("NODEINFO.DAT"), before);
+    EXPECT_EQ(scene.NodeInfo(), before);
 }
 
 TEST(ArchiveBatchFiles, LogoffBlanksTheCaller) {
-    Scene scene;
+    ArchiveHost scene;
     ASSERT_EQ(scene.RunBatch("LOGON.BAT", {"1", "14400", "Night Owl", "Lake Town"}), 0);
     ASSERT_EQ(scene.RunBatch("LOGOFF.BAT", {"1"}), 0);
     const fixtures::DecodedNode after = scene.Node(1);
@@ -87,10 +87,10 @@ TEST(ArchiveBatchFiles, LogoffBlanksTheCaller) {
 
 TEST(ArchiveBatchFiles, WithoutANodeNothingChanges) {
     for (const char* name : {"LOGON.BAT", "LOGOFF.BAT"}) {
-        Scene scene;
-        const Bytes before = scene.Dir.Read("NODEINFO.DAT");
+        ArchiveHost scene;
+        const Bytes before = scene.NodeInfo();
         EXPECT_EQ(scene.RunBatch(name, {}), 0) << name;
-        EXPECT_EQ(scene.Dir.Read("NODEINFO.DAT"), before) << name;
+        EXPECT_EQ(scene.NodeInfo(), before) << name;
     }
 }
 

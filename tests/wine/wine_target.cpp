@@ -1,6 +1,10 @@
 // panelset.exe under wine as a target: wine's drive Z: is "/", so the
 // scene's folders have their Windows names there.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 
 #include "tests/targets/target.h"
@@ -8,6 +12,31 @@
 
 namespace panelset::targets {
 namespace {
+
+// The manual's indented example that starts with "@ECHO OFF" and names
+// itself `name` on its REM line, with CR LF line ends as cmd.exe reads it.
+std::string ManualBatch(const std::string& name) {
+    std::ifstream manual(PANELSET_DOC_DIR "/windows-manual.txt");
+    std::string line, batch;
+    bool inExample = false;
+    while (std::getline(manual, line)) {
+        if (line == "    @ECHO OFF") {
+            inExample = true;
+            batch.clear();
+        }
+        if (!inExample) continue;
+        if (line.rfind("    ", 0) != 0) {
+            if (batch.find("\r\n    REM " + name + " ") != std::string::npos) break;
+            inExample = false;
+            continue;
+        }
+        batch += line + "\r\n";
+    }
+    std::string unindented;
+    std::istringstream lines(batch);
+    while (std::getline(lines, line)) unindented += line.substr(4) + "\n";
+    return inExample ? unindented : std::string();
+}
 
 class WindowsTarget : public Target {
 public:
@@ -42,6 +71,25 @@ public:
         scene.Env["WINEPATH"] = HostName(scene, relative);
     }
     std::string RestOfSearch(const Scene&) const override { return ", <any>"; }
+
+    // cmd.exe runs the batch file and finds panelset.exe in the current
+    // directory.
+    int RunExample(const Scene& scene, Example example, const std::vector<std::string>& words) const override {
+        const std::string name = example == Example::LogOn ? "ONLINE.BAT" : "LOGOFF.BAT";
+        const std::string batch = ManualBatch(name);
+        EXPECT_FALSE(batch.empty()) << name << " is not in PANELSET.TXT";
+        scene.Drive.WriteText(scene.WorkDir + "/" + name, batch);
+        std::filesystem::copy_file(wine::PanelsetExe(), scene.Drive.Path(scene.WorkDir + "/panelset.exe"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        wine::Launch launch;
+        launch.Args = {wine::WineProgram(), "cmd.exe", "/c", name};
+        launch.Args.insert(launch.Args.end(), words.begin(), words.end());
+        launch.WorkDir = scene.Drive.Path(scene.WorkDir);
+        return wine::Run(launch).ExitCode;
+    }
+    // The log-off also blanks the baud rate; waiting, the node's status is 0.
+    support::NodeChange LogOffChange() const override { return {true, 1, 0, "", "", 0}; }
+    std::optional<int> ExampleRefusal() const override { return std::nullopt; }
 
     // The lock holder is a Windows program too, so that its lock is the one
     // that panelset.exe meets on Windows.
