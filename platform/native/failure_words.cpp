@@ -1,5 +1,6 @@
 #include "platform/native/failure_words.h"
 
+#include "dos/location_service.h"
 #include "platform/native/charset.h"
 #include "state/failure.h"
 
@@ -123,6 +124,37 @@ std::string Seconds(uint32_t hundredths) {
     return text + " seconds";
 }
 
+// The last name of a DOS path, and the folder before it ("C:\\WC\\").
+std::string_view LastName(std::string_view dosName) {
+    const size_t separator = dosName.find_last_of("\\/:");
+    return separator == std::string_view::npos ? dosName : dosName.substr(separator + 1);
+}
+
+// What to look at for a refusal that is no lock: the rights the run has,
+// or the folder that the name was made from.
+std::string RefusalAdvice(const FailureFacts& facts, const HostNaming& naming) {
+    switch (facts.Failure.DosError) {
+    case DosAccessDenied: {
+        if (!naming.RunUser) return {};
+        const std::string user = "the user this run is under (" + HostText(naming.RunUser(), naming) + ")";
+        if (!naming.OwnerAndMode) return "check the file's permissions for " + user;
+        const std::string owner = HostText(naming.OwnerAndMode(facts.DosName), naming);
+        if (owner.empty())
+            return "check " + user + " against the owner and mode of the file and of the folders above it";
+        return "check " + user + " against the file's owner and mode (" + owner + ")";
+    }
+    case DosFileNotFound:
+    case DosPathNotFound: {
+        const std::string_view last = LastName(facts.DosName);
+        if (!SameLetters(last, "NODEINFO.DAT")) return {};
+        const std::string_view folder = facts.DosName.substr(0, facts.DosName.size() - last.size());
+        return "check the NODEINFO.DAT folder that MAKEWILD.DAT names (" +
+               (folder.empty() ? std::string("the current directory") : DosText(folder, naming)) + ")";
+    }
+    default: return {};
+    }
+}
+
 std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // Standard output is no file of the host's: whatever refused it, no
     // other program holds NODEINFO.DAT for it.
@@ -147,24 +179,54 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // replaced, and the one there now cannot be used.
     std::string line = facts.Text.empty() ? std::string() : DosText(facts.Text, naming) + "; ";
     line += std::string(CallWords(facts.Call)) + Named(facts.DosName, naming) + ": " + meaning;
-    if (facts.Attempts > 1) line += " (tried " + std::to_string(facts.Attempts) + " times)";
-    const std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
+    // A refusal answers at once, every time: the count of tries would only
+    // make a few milliseconds read like a hang.  A failing device is
+    // another matter.
+    const bool refused = facts.Failure.DosError != DosSuccess && facts.Failure.DosError != DosFailedByTrap &&
+                         facts.Failure.DeviceError == 0;
+    if (facts.Attempts > 1 && !refused) line += " (tried " + std::to_string(facts.Attempts) + " times)";
+    std::string advice = HostText(naming.DriveAdvice(facts.DosName), naming);
+    if (advice.empty() && refused && notAFile.empty() && facts.Call == FileCallOpen)
+        advice = RefusalAdvice(facts, naming);
     if (!advice.empty()) line += "; " + advice;
     return line;
 }
+
+// The search puts the entry, a "\\" unless it ends in one, and the name
+// with its NUL in a work area of its own; an entry that leaves no room for
+// them is passed over.
+bool PathEntryIsSearched(std::string_view entry, std::string_view name) {
+    const size_t separator = !entry.empty() && entry.back() == '\\' ? 0 : 1;
+    return entry.size() + separator + name.size() + 1 <= SearchWorkAreaSize;
+}
+
+// The longest folder name without a "\\" at its end that is searched.
+size_t LongestSearchedFolder(std::string_view name) { return SearchWorkAreaSize - name.size() - 2; }
 
 std::string NotFoundLine(const FailureFacts& facts, const HostNaming& naming) {
     // The search began in a directory DOS cannot name: not finding the
     // file there says nothing about whether it is there.
     const std::string deep = naming.DeepFolder ? naming.DeepFolder() : std::string{};
     if (!deep.empty()) return "cannot look for " + DosText(facts.DosName, naming) + " here: " + deep;
+    // A drive that stands for a file has no folders to search.
+    const std::string notAFolder = naming.CurrentDriveNotAFolder ? naming.CurrentDriveNotAFolder() : std::string{};
+    if (!notAFolder.empty())
+        return "cannot find " + DosText(facts.DosName, naming) + ": " + HostText(notAFolder, naming);
     std::string line = "cannot find " + DosText(facts.DosName, naming) + "; searched " +
                        HostText(naming.CurrentDirectory(), naming);
+    std::string skipped;
     for (const std::string& entry : DosPathEntries(naming.EnvironmentByte)) {
         std::string hostName = HostText(naming.HostName(entry), naming);
-        line += ", " + (hostName.empty() ? DosText(entry, naming) : hostName);
+        if (hostName.empty()) hostName = DosText(entry, naming);
+        if (PathEntryIsSearched(entry, facts.DosName)) {
+            line += ", " + hostName;
+            continue;
+        }
+        skipped += (skipped.empty() ? "; skipped " : ", ") + hostName + ", too deep for a DOS name (" +
+                   std::to_string(entry.size()) + " characters, DOS searches a PATH folder of at most " +
+                   std::to_string(LongestSearchedFolder(facts.DosName)) + ")";
     }
-    return line;
+    return line + skipped;
 }
 
 std::string TrappedLine(const FailureFacts& facts, const HostNaming& naming) {
@@ -288,6 +350,8 @@ std::string ReplacedCharactersLine(std::string_view option, uint16_t count) {
 }
 
 std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming) {
+    if (!facts.Written && naming.LogIsSymbolicLink && naming.LogIsSymbolicLink())
+        return "; " + DosText(facts.DosName, naming) + " is a symbolic link; no entry written";
     const std::string log = Named(facts.DosName, naming);
     if (!facts.Written) {
         const std::string reason = Failed(facts.Failure) ? FailureMeaning(facts.Failure)

@@ -38,6 +38,19 @@ struct HostNaming {
     // directory stands for only when it lies on a mapped drive.  Null where
     // the two are always one (Windows).
     std::string (*WorkingFolder)() = nullptr;
+    // Whether the error log was refused because its name is a symbolic
+    // link, which the log is never written through.
+    bool (*LogIsSymbolicLink)() = nullptr;
+    // For access denied: the user the run is under ("alice"), and the
+    // owner and mode of the file a DOS name stands for ("root, rw-r--r--",
+    // "" when they cannot be told), in UTF-8.  Null where a host has no
+    // such words (Windows: no mode).
+    std::string (*RunUser)() = nullptr;
+    std::string (*OwnerAndMode)(std::string_view dosName) = nullptr;
+    // Why the current drive cannot be searched when it stands for a file
+    // ("PANELSET_DRIVE_C names /srv/bbs.img, a file, not a folder"), ""
+    // when it is a folder.  Null where a drive is always a folder.
+    std::string (*CurrentDriveNotAFolder)() = nullptr;
 };
 
 // "panelset: ..." without a line end; host names as the host spells them.

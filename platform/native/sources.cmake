@@ -7,6 +7,7 @@ set(PANELSET_NATIVE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dos_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dosbox_mounts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure_words.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kept_failure_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_file_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen.cpp

@@ -84,7 +84,7 @@ void IgnoreBrokenPipe() {
 // the handler if the terminal needs restoring, else with its default
 // action.  Either way the run ends there, as it would have.
 void HoldSignalsForRecordUpdate() {
-    if (Holding) return;  // a lock retried after a conflict
+    if (Holding) return;  // the update's second write, or a retried one
     sigset_t ending;
     sigemptyset(&ending);
     for (int signal : EndingSignals) sigaddset(&ending, signal);

@@ -15,10 +15,10 @@ void InstallTerminalRestore();
 // Notes that the display has been drawn on, so that a signal resets it.
 void NoteDisplayTouched();
 
-// While the node's records are locked, an interrupt, a hang-up or a kill
-// must not end the process between the write of record 0 and that of the
-// node record: the signal waits until the records are released, then ends
-// the process as it would have.
+// Once the first of the node's records is written, an interrupt, a
+// hang-up or a kill must not end the process between that write and the
+// last: the signal waits until the records are released, then ends the
+// process as it would have.  Before that write nothing is held back.
 void HoldSignalsForRecordUpdate();
 void ReleaseHeldSignals();
 

@@ -8,6 +8,7 @@
 
 #include "platform/native/handle_table.h"
 #include "platform/platform.h"
+#include "platform/posix/control.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/names.h"
@@ -27,8 +28,9 @@ struct HandleSlot {
     bool OwnsDescriptor = false;
     bool Writable = false;
     bool KeepsPosition = false;
-    off_t Position = 0;      // where the program stands in the file
-    off_t HostPosition = 0;  // where the descriptor stands
+    off_t Position = 0;              // where the program stands in the file
+    off_t HostPosition = 0;          // where the descriptor stands
+    bool WritesHoldSignals = false;  // the records it writes are locked
     // The name the file was opened by, and the file's identity once a
     // status call has told it, so that a replacement can be seen.
     std::string HostPath = {};
@@ -115,8 +117,16 @@ uint16_t OpenHost(const std::string& path, int flags, bool writable, uint16_t* h
 // of its own: it is not opened at all.
 uint16_t RefuseOther(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return FailedCall(errno, IoKind::Other);
-    return RefuseNonFile(info.st_mode);
+    if (stat(path.c_str(), &info) == 0) return RefuseNonFile(info.st_mode);
+    // Links that lead back to themselves are there, but reach nothing.
+    if (errno != ELOOP) return FailedCall(errno, IoKind::Other);
+    NotAFile = "a loop of symbolic links";
+    return DosAccessDenied;
+}
+
+uint16_t RefuseDirectory() {
+    NotAFile = "a directory";
+    return DosAccessDenied;
 }
 
 bool AccessFromMode(uint8_t mode, int* flags) {
@@ -145,7 +155,7 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     if (flags == O_RDONLY) {
         if (!seen || seen->HostPath != path || seen->Info.Kind == EntryKind::Other) return false;
         if (seen->Info.Kind == EntryKind::Directory) {
-            *error = DosAccessDenied;
+            *error = RefuseDirectory();
             return true;
         }
     }
@@ -173,7 +183,7 @@ uint16_t OpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
     if (OpenedExactName(nameZ, flags, handle, &error)) return error;
     const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
     if (entry.Error != 0) return entry.Error;
-    if (entry.Kind == EntryKind::Directory) return DosAccessDenied;
+    if (entry.Kind == EntryKind::Directory) return RefuseDirectory();
     if (entry.Kind == EntryKind::Other) return RefuseOther(entry.HostPath);
     return OpenHost(entry.HostPath, flags, flags != O_RDONLY, handle);
 }
@@ -182,9 +192,29 @@ std::string_view RefusedNotAFile() { return NotAFile; }
 
 namespace {
 
+bool LinkRefused = false;
+
+// The error log lies in a folder that door programs and node users may
+// write to, while the run may be root's: a symbolic link put in its place
+// must not have the entry appended to, or a file created at, wherever it
+// points.  O_NOFOLLOW refuses the link itself (ELOOP), dangling or not.
+uint16_t OpenNotFollowing(const std::string& path, int flags, uint16_t* handle) {
+    TakeLastSeen();
+    const int descriptor = OpenWithoutWaiting(path, flags | O_NOFOLLOW, 0666);
+    if (descriptor >= 0) return StoreDescriptor(descriptor, true, path, handle);
+    const int error = errno;
+    struct stat info {};
+    if (error == ELOOP && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        LinkRefused = true;
+        return DosAccessDenied;
+    }
+    return FailedCall(error, IoKind::Other);
+}
+
 // Creates the file or opens the one there is with `flags`; with O_EXCL an
-// existing one is refused (EEXIST).
+// existing one is refused (EEXIST).  Never through a symbolic link.
 uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
+    LinkRefused = false;
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
     if (where.Error != 0 || where.Final.empty()) return DosPathNotFound;
@@ -195,11 +225,12 @@ uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     auto existing = LookUpEntry(view, where.HostDirectory, where.Final, false);
     if (existing && existing->Info.Kind == EntryKind::Directory) return DosAccessDenied;
     const std::string name = existing ? existing->Name : Cp437NameToUtf8(where.Final);
-    const std::string path = JoinHostPath(where.HostDirectory, name);
-    return OpenHost(path, flags | O_CREAT, true, handle);
+    return OpenNotFollowing(JoinHostPath(where.HostDirectory, name), flags | O_CREAT, handle);
 }
 
 }  // namespace
+
+bool RefusedSymbolicLink() { return LinkRefused; }
 
 uint16_t CreateFile(const char* nameZ, uint16_t* handle) { return CreateOrOpen(nameZ, O_RDWR | O_TRUNC, handle); }
 
@@ -248,6 +279,7 @@ uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done)
 uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     HandleSlot* slot = SlotOf(handle);
     if (!slot) return DosInvalidHandle;
+    if (slot->WritesHoldSignals) HoldSignalsForRecordUpdate();
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     uint16_t total = 0;
     while (total < count) {
@@ -321,6 +353,10 @@ int DescriptorOf(uint16_t handle) {
 bool HandleIsWritable(uint16_t handle) {
     const HandleSlot* slot = SlotOf(handle);
     return slot && slot->Writable;
+}
+
+void HoldSignalsAtWrites(uint16_t handle, bool hold) {
+    if (HandleSlot* slot = SlotOf(handle)) slot->WritesHoldSignals = hold;
 }
 
 }  // namespace panelset::posix

@@ -24,11 +24,19 @@ uint16_t SeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* pos
 // and whether the handle was opened for writing.
 int DescriptorOf(uint16_t handle);
 bool HandleIsWritable(uint16_t handle);
+// While `hold` is set, a write through the handle first holds the ending
+// signals back (HoldSignalsForRecordUpdate): the records it writes are
+// locked, and the write must be finished whole.
+void HoldSignalsAtWrites(uint16_t handle, bool hold);
 
 // An open never waits for a FIFO's other end or a device: a name that
 // stands for no file is refused as access denied, and this says what it
 // stands for ("a FIFO (named pipe)"), "" when the last open was not
 // refused for it.
 std::string_view RefusedNotAFile();
+
+// Whether the last create or append open (the error log's) was refused
+// because the name is a symbolic link, which it never follows.
+bool RefusedSymbolicLink();
 
 }  // namespace panelset::posix

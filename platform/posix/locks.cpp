@@ -11,13 +11,19 @@ namespace panelset::posix {
 
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock) {
     // The core locks the records before it writes them and unlocks them
-    // after the last write; a signal in between waits for the unlock.  A
-    // read-only handle writes nothing that an interrupt could leave half
-    // done, so its locks hold nothing back.
+    // after the last write.  A signal before the first write (while the
+    // run still waits for another program's lock, say) ends the run with
+    // nothing written; from the first write on it waits for the unlock
+    // (WriteFile holds it).  A read-only handle writes nothing that an
+    // interrupt could leave half done.
     const int descriptor = DescriptorOf(handle);
     const bool writable = HandleIsWritable(handle);
-    if (!lock) ReleaseHeldSignals();
-    else if (writable) HoldSignalsForRecordUpdate();
+    if (!lock) {
+        HoldSignalsAtWrites(handle, false);
+        ReleaseHeldSignals();
+    } else if (writable) {
+        HoldSignalsAtWrites(handle, true);
+    }
     if (descriptor < 0) return DosInvalidHandle;
     // A length of 0 would mean "to the end of the file" to the host; to DOS
     // it is an empty range.

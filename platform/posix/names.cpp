@@ -21,7 +21,12 @@ std::optional<EntryInfo> StatHost(const std::string& path) {
     if (LastSeen && LastSeen->HostPath == path) return LastSeen->Info;
     struct stat info;
     LastSeen.reset();
-    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (stat(path.c_str(), &info) != 0) {
+        // Links that lead round in a loop are an entry all the same, one
+        // that no open can use: not a name that is missing.
+        if (errno != ELOOP) return std::nullopt;
+        info = {};
+    }
     EntryKind kind = S_ISDIR(info.st_mode)   ? EntryKind::Directory
                      : S_ISREG(info.st_mode) ? EntryKind::File
                                              : EntryKind::Other;

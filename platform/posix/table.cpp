@@ -10,7 +10,7 @@
 #include "platform/posix/command_tail.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/error_codes.h"
-#include "platform/posix/failure_report.h"
+#include "platform/posix/failure_naming.h"
 #include "platform/posix/files.h"
 #include "platform/posix/help_paragraphs.h"
 #include "platform/posix/find.h"

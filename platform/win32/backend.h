@@ -30,9 +30,17 @@ uint16_t DosCloseFile(uint16_t handle);
 uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosSeekFile(uint16_t handle, uint8_t method, int32_t offset, uint32_t* position);
+// Whether the last open of the error log was refused because its name is a
+// symbolic link or another reparse point, which it is never written through.
+bool RefusedSymbolicLink();
+// "a directory" when the last open was refused because the name is one.
+std::string_view RefusedNotAFile();
 
 // locks.cpp
 uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock);
+// Called before each write: the first one through the handle whose records
+// are locked begins the record update (BeginRecordUpdate).
+void NoteRecordWrite(uint16_t handle);
 
 // directory.cpp
 uint8_t DosCurrentDrive();
@@ -94,8 +102,9 @@ uint8_t AwaitChange();
 // `lastWords`, when given, writes after the screen's last output.
 [[noreturn]] void EndProcess(uint8_t code, void (*lastWords)() = nullptr);
 
-// failure_report.cpp: the line on standard error for a run that ends
-// without an update, kept by ExplainFailure and written at the end.
+// failure_naming.cpp: how the line on standard error for a run that ends
+// without an update names things; kept (platform/native) by ExplainFailure
+// and written at the end.
 void ExplainFailure(const FailureFacts* facts);
 void ExplainErrorLog(const ErrorLogFacts* facts);
 void NoteReplacedCharacters(std::string_view option, uint16_t count);

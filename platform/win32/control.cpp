@@ -1,8 +1,9 @@
 // Ctrl-C, Ctrl-Break and a closed console window.
 //
 // Windows runs the handler on a thread of its own while the program goes
-// on.  Outside a record update the handler puts the console back and ends
-// the process at once.  Inside one, ending between the write of record 0
+// on.  Outside a record update (from the first write to the locked records
+// to their unlock) the handler puts the console back and ends the process
+// at once, a wait for another program's lock included.  Inside one, ending between the write of record 0
 // and that of the node record would leave the host's file half changed, so
 // the handler only notes the request and waits; the unlock that closes the
 // update ends the process with code 1.  A run that is ending already (a

@@ -61,14 +61,119 @@ bool IsDirectory(const std::wstring& name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
-    const std::wstring name = Cp437NameToWide(nameZ);
+bool RefusedDirectory = false;
+
+HANDLE OpenName(const std::wstring& name, DWORD access, DWORD sharing, DWORD disposition, DWORD flags,
+                uint16_t* error) {
     // The open looks the name up; only a refused one asks what the name is.
-    const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+    RefusedDirectory = false;
+    const HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags,
                                     nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return IsDirectory(name) ? uint16_t{DosAccessDenied} : FailedCall(error);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD refusal = GetLastError();
+    RefusedDirectory = IsDirectory(name);
+    *error = RefusedDirectory ? uint16_t{DosAccessDenied} : FailedCall(refusal);
+    return INVALID_HANDLE_VALUE;
+}
+
+uint16_t OpenHost(const char* nameZ, DWORD access, DWORD sharing, DWORD disposition, uint16_t* handle) {
+    uint16_t error = DosSuccess;
+    const HANDLE file = OpenName(Cp437NameToWide(nameZ), access, sharing, disposition, 0, &error);
+    if (file == INVALID_HANDLE_VALUE) return error;
+    return StoreHandle(file, (access & GENERIC_WRITE) != 0, handle);
+}
+
+bool LinkRefused = false;
+
+bool IsReparsePoint(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The name the system resolved an open handle to ("\\\\?\\C:\\BBS\\PANELSET.ERR"),
+// "" where it cannot tell: Windows XP lacks the call.
+std::wstring FinalPathOf(HANDLE file) {
+    using FinalPathCall = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto call = reinterpret_cast<FinalPathCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+    if (!call || file == INVALID_HANDLE_VALUE) return {};
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = call(file, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length >= path.size()) {
+        path.resize(length + 1);
+        length = call(file, path.data(), static_cast<DWORD>(path.size()), 0);
+    }
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+bool SameLetters(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i], y = b[i];
+        if (x >= L'a' && x <= L'z') x = static_cast<wchar_t>(x - L'a' + L'A');
+        if (y >= L'a' && y <= L'z') y = static_cast<wchar_t>(y - L'a' + L'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Whether the open handle holds a file other than the one of that name in
+// its folder: the name is a link that the open followed.  Wine shows a
+// Unix symbolic link as the file it points to, attributes and all; only
+// the resolved name tells.
+bool ReachedThroughLink(HANDLE file, const std::wstring& name) {
+    const std::wstring reached = FinalPathOf(file);
+    if (reached.empty()) return false;
+    std::wstring full(MAX_PATH * 4, L'\0');
+    LPWSTR last = nullptr;
+    const DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), &last);
+    if (length == 0 || length >= full.size() || !last) return false;
+    const std::wstring lastName(last);
+    const std::wstring folderName(full.data(), static_cast<size_t>(last - full.data()));
+    const HANDLE folder = CreateFileW(folderName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::wstring expected = FinalPathOf(folder);
+    if (folder != INVALID_HANDLE_VALUE) ::CloseHandle(folder);
+    if (expected.empty()) return false;
+    if (expected.back() != L'\\') expected += L'\\';
+    return !SameLetters(reached, expected + lastName);
+}
+
+// The error log lies in a folder that door programs and node users may
+// write to: a symbolic link (or another reparse point) put in its place
+// must not have the entry written to, or a file created at, wherever it
+// points.  Where Windows shows the link, FILE_FLAG_OPEN_REPARSE_POINT opens
+// the link itself and its attributes tell; where it does not (wine), the
+// log is made with create-new, which never follows a link, and an open
+// file is checked by the name it resolved to.
+uint16_t OpenErrorLog(const char* nameZ, DWORD access, DWORD disposition, uint16_t* handle) {
+    const std::wstring name = Cp437NameToWide(nameZ);
+    LinkRefused = IsReparsePoint(GetFileAttributesW(name.c_str()));
+    if (LinkRefused) return DosAccessDenied;
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    uint16_t error = DosSuccess;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (disposition == OPEN_ALWAYS) {
+        file = OpenName(name, access, sharing, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, &error);
+        if (file == INVALID_HANDLE_VALUE && error == DosFileNotFound) {
+            file = OpenName(name, access, sharing, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT, &error);
+            // Not there to open, and there all the same to create: a link
+            // to nothing (or another run's log, made just now).
+            if (file == INVALID_HANDLE_VALUE && error == DosFileExists)
+                file = OpenName(name, access, sharing, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, &error);
+            LinkRefused = file == INVALID_HANDLE_VALUE && error == DosFileNotFound;
+            if (LinkRefused) return DosAccessDenied;
+        }
+    } else {
+        file = OpenName(name, access, sharing, disposition, FILE_FLAG_OPEN_REPARSE_POINT, &error);
+    }
+    if (file == INVALID_HANDLE_VALUE) return error;
+    BY_HANDLE_FILE_INFORMATION opened;
+    LinkRefused = (GetFileInformationByHandle(file, &opened) && IsReparsePoint(opened.dwFileAttributes)) ||
+                  ReachedThroughLink(file, name);
+    if (LinkRefused) {
+        ::CloseHandle(file);
+        return DosAccessDenied;
     }
     return StoreHandle(file, (access & GENERIC_WRITE) != 0, handle);
 }
@@ -98,12 +203,12 @@ uint16_t DosOpenFile(const char* nameZ, uint8_t mode, uint16_t* handle) {
 }
 
 uint16_t DosCreateFile(const char* nameZ, uint16_t* handle) {
-    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, handle);
+    return OpenErrorLog(nameZ, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, handle);
 }
 
 // Windows refuses an existing name with ERROR_FILE_EXISTS, DOS's own 80.
 uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
-    return OpenHost(nameZ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW, handle);
+    return OpenErrorLog(nameZ, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, handle);
 }
 
 // Append access without write access: Windows puts each write at the end
@@ -111,12 +216,14 @@ uint16_t DosCreateNewFile(const char* nameZ, uint16_t* handle) {
 // lets the core look at the end (a line cut short); a file the user may
 // append to but not read is still appended to, without that look.
 uint16_t DosOpenForAppending(const char* nameZ, uint16_t* handle) {
-    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    const uint16_t error = OpenHost(nameZ, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE, sharing, OPEN_ALWAYS,
-                                    handle);
-    if (error != DosAccessDenied) return error;
-    return OpenHost(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, sharing, OPEN_ALWAYS, handle);
+    const uint16_t error = OpenErrorLog(nameZ, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, handle);
+    if (error != DosAccessDenied || LinkRefused) return error;
+    return OpenErrorLog(nameZ, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, handle);
 }
+
+bool RefusedSymbolicLink() { return LinkRefused; }
+
+std::string_view RefusedNotAFile() { return RefusedDirectory ? "a directory" : ""; }
 
 // A file is told by its volume's serial number and its index there: the
 // name is opened again, for no access, and the two compared.  What cannot
@@ -169,6 +276,7 @@ uint16_t DosReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t* do
 uint16_t DosWriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     const HANDLE file = HostHandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) return DosInvalidHandle;
+    NoteRecordWrite(handle);
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     uint16_t total = 0;
     while (total < count) {

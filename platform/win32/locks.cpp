@@ -14,6 +14,10 @@ struct HeldRange {
     bool InUse;
 };
 
+// The file whose records an update has locked: its first write begins
+// the part that Ctrl-C must not cut in two.
+HANDLE UpdateFile = INVALID_HANDLE_VALUE;
+
 // The update holds two records at most; a few more slots cost nothing.
 std::array<HeldRange, 8> Held{};
 
@@ -83,14 +87,22 @@ uint16_t LockRegion(uint16_t handle, uint32_t offset, uint32_t length, bool lock
     if (file != INVALID_HANDLE_VALUE && length == 0) result = DosSuccess;
     else if (file != INVALID_HANDLE_VALUE)
         result = lock ? Lock(file, offset, length, HandleIsWritable(handle)) : Unlock(file, offset, length);
-    // The update is under way from the first lock that is taken (or that
-    // cannot be taken at all, when the core goes on unlocked) until an
-    // unlock leaves nothing locked; where nothing can be locked that is the
-    // first unlock, which the core makes only after its last write.  While
-    // the core merely waits for another node's lock nothing is changed yet.
-    if (lock && (result == DosSuccess || result == DosInvalidFunction)) BeginRecordUpdate();
-    if (!lock && !AnyHeld()) EndRecordUpdate();
+    // The update is under way from the first write through a handle whose
+    // records are locked (or cannot be locked at all, when the core goes
+    // on unlocked) until an unlock leaves nothing locked; where nothing can
+    // be locked that is the first unlock, which the core makes only after
+    // its last write.  While the core merely waits for another program's
+    // lock nothing is changed yet, and Ctrl-C ends the run there and then.
+    if (lock && HandleIsWritable(handle) && (result == DosSuccess || result == DosInvalidFunction)) UpdateFile = file;
+    if (!lock && !AnyHeld()) {
+        UpdateFile = INVALID_HANDLE_VALUE;
+        EndRecordUpdate();
+    }
     return result;
+}
+
+void NoteRecordWrite(uint16_t handle) {
+    if (UpdateFile != INVALID_HANDLE_VALUE && HostHandleOf(handle) == UpdateFile) BeginRecordUpdate();
 }
 
 }  // namespace panelset::win32

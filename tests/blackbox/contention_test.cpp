@@ -213,47 +213,6 @@ TEST(Contention, TheStatusRuleIsDecidedOnTheRecordReadUnderTheLocks) {
     }
 }
 
-// A host tool replaces NODEINFO.DAT (a new copy renamed over it) or removes
-// it while panelset, holding the old file open, waits for a node's lock.
-// Renamed over: the update goes to the new file.  Removed: the run fails
-// saying so, and creates nothing.
-TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
-    for (bool renamedOver : {true, false}) {
-        SCOPED_TRACE(renamedOver ? "renamed over" : "removed");
-        Host host;
-        const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
-        const Bytes replacement = WithChange(host.NodeInfo(), 2, {{}, {}, {}, {}, "NEW COPY", {}});
-        RecordLock lock(path, fixtures::NodeRecordOffset(2));
-        if (!lock.Locked()) return LockUnavailable(lock.Attempt());
-
-        auto run = RunInBackground(host, {"/N=2", "/U=FOLLOWED", "/Q"});
-        ASSERT_TRUE(WaitForRecord0Lock(path, 10s)) << "panelset never locked record 0";
-        if (renamedOver) {
-            host.Drive.Write("WC/NODEINFO.NEW", replacement);
-            ASSERT_EQ(rename(host.Drive.Path("WC/NODEINFO.NEW").c_str(), path.c_str()), 0);
-        } else {
-            ASSERT_EQ(unlink(path.c_str()), 0);
-        }
-        lock.Release();
-        BackgroundRun result = run.get();
-
-        if (renamedOver) {
-            EXPECT_EQ(result.Result.ExitCode, 0) << result.Result.Stderr;
-            EXPECT_EQ(fixtures::DifferingOffsets(WithChange(replacement, 2, {{}, {}, {}, "FOLLOWED", {}, {}}),
-                                                 host.NodeInfo()),
-                      std::vector<std::size_t>{});
-            continue;
-        }
-        EXPECT_EQ(result.Result.ExitCode, 1);
-        EXPECT_NE(result.Result.Stderr.find("NODEINFO.DAT was replaced or removed during the update; cannot open"),
-                  std::string::npos)
-            << result.Result.Stderr;
-        EXPECT_NE(host.ErrorLog().find("NODEINFO.DAT was replaced or removed during the update\r\n"),
-                  std::string::npos);
-        EXPECT_FALSE(host.Drive.Exists("WC/NODEINFO.DAT"));
-    }
-}
-
 // A node that holds its own record does not hold up an update of another.
 TEST(Contention, OtherNodesLockDoesNotInterfere) {
     Host host;

@@ -2,13 +2,17 @@
 // the drive table and its advice, FIFOs and devices, case-blind names, the
 // log away from the working folder, read-only mounts and signals.  The
 // words that every native program has are scenarios of tests/targets.
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
@@ -32,6 +36,19 @@ void Remove(const Host& host, const std::string& relative) { std::filesystem::re
 void MakeFifo(const Host& host, const std::string& relative) {
     Remove(host, relative);
     ASSERT_EQ(mkfifo(host.Drive.Path(relative).c_str(), 0644), 0);
+}
+
+// The name /etc/passwd gives a user, as the program names it.
+std::string UserNameOf(uid_t uid) {
+    std::ifstream passwd("/etc/passwd");
+    std::string line;
+    while (std::getline(passwd, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ':');) fields.push_back(field);
+        if (fields.size() > 2 && fields[2] == std::to_string(uid)) return fields[0];
+    }
+    return "uid " + std::to_string(uid);
 }
 
 void LinkToDevice(const Host& host, const std::string& relative) {
@@ -65,7 +82,8 @@ const WordsCase WordsCases[] = {
     {"PathNotFoundPastAnExistingDirectory",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open C:\\WC\\DATA\\NODEINFO.DAT (<root>/wc/DATA/NODEINFO.DAT on this host): path not found (tried 101 times)",
+     "panelset: cannot open C:\\WC\\DATA\\NODEINFO.DAT (<root>/wc/DATA/NODEINFO.DAT on this host): path not found; "
+     "check the NODEINFO.DAT folder that MAKEWILD.DAT names (C:\\WC\\DATA\\)",
      NodeInfoIn("C:\\WC\\DATA\\"),
      [](Host& h) {
          std::filesystem::rename(h.Drive.Path("WC"), h.Drive.Path("wc"));
@@ -74,7 +92,7 @@ const WordsCase WordsCases[] = {
     {"DriveNotMapped",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open D:\\WC\\NODEINFO.DAT (not on this host): path not found (tried 101 times); "
+     "panelset: cannot open D:\\WC\\NODEINFO.DAT (not on this host): path not found; "
      "drive D: is not mapped: export PANELSET_DRIVE_D=<root>",
      NodeInfoIn("D:\\WC\\")},
     // C: left at "/": the name stands for /WC/NODEINFO.DAT, and the line
@@ -83,15 +101,15 @@ const WordsCase WordsCases[] = {
     {"DriveCByDefault",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
-         DriveCAdvice + "<root>",
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found; " + DriveCAdvice +
+         "<root>",
      {},
      [](Host& h) { h.Env.erase("PANELSET_DRIVE_C"); }},
     {"DriveCByDefaultAwayFromTheBbsFolder",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found (tried 101 times); " +
-         DriveCAdvice + "FOLDER, FOLDER being the folder that stands for C:\\",
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (/WC/NODEINFO.DAT on this host): path not found; " + DriveCAdvice +
+         "FOLDER, FOLDER being the folder that stands for C:\\",
      {},
      [](Host& h) {
          h.Env.erase("PANELSET_DRIVE_C");
@@ -117,21 +135,21 @@ const WordsCase WordsCases[] = {
      {"/L"},
      1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
-     "it is a FIFO (named pipe), not a file (tried 101 times)",
+     "it is a FIFO (named pipe), not a file",
      {},
      [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
     {"NodeInfoIsAFifoForAnUpdate",
      {"/N=1", "/Q"},
      1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
-     "it is a FIFO (named pipe), not a file (tried 101 times)",
+     "it is a FIFO (named pipe), not a file",
      {},
      [](Host& h) { MakeFifo(h, "WC/NODEINFO.DAT"); }},
     {"NodeInfoIsADevice",
      {"/N=1", "/Q"},
      1,
      "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
-     "it is a character device, not a file (tried 101 times)",
+     "it is a character device, not a file",
      {},
      [](Host& h) { LinkToDevice(h, "WC/NODEINFO.DAT"); }},
     {"MakewildIsAFifo",
@@ -157,14 +175,68 @@ const WordsCase WordsCases[] = {
     {"LoggedAwayFromTheWorkingFolder",
      {"/N=1", "/Q"},
      1,
-     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/WC/NODEINFO.DAT on this host): path not found (tried 101 times); "
-     "logged in PANELSET.ERR (<root>/WC/PANELSET.ERR on this host), as the working folder lies on no mapped drive",
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/WC/NODEINFO.DAT on this host): path not found; "
+     "check the NODEINFO.DAT folder that MAKEWILD.DAT names (C:\\WC\\); logged in PANELSET.ERR (<root>/WC/PANELSET.ERR on this host), as the working folder lies on no mapped drive",
      {},
      [](Host& h) {
          h.Env["PANELSET_DRIVE_C"] = h.Drive.Path("WC");
          h.WorkDir = ".";
      }},
     // A log that cannot be written is told, whatever the screen shows.
+    // Links that lead round in a loop are there, and reach no file.
+    {"NodeInfoIsALinkLoop",
+     {"/N=1", "/Q"},
+     1,
+     "panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
+     "it is a loop of symbolic links, not a file",
+     {},
+     [](Host& h) {
+         Remove(h, "WC/NODEINFO.DAT");
+         std::filesystem::create_symlink("NODEINFO.DAT", h.Drive.Path("WC/NODEINFO.DAT"));
+     }},
+    // A drive that stands for a file has no folder to search.
+    {"DriveCIsAFile",
+     {"/N=1", "/Q"},
+     1,
+     "panelset: cannot find MAKEWILD.DAT: PANELSET_DRIVE_C names <root>/WC/MAKEWILD.DAT, which is a file; map the "
+     "drive to the folder that stands for C:\\; the error log PANELSET.ERR "
+     "(<root>/WC/MAKEWILD.DAT/PANELSET.ERR on this host) could not be written: path not found",
+     {},
+     [](Host& h) { h.Env["PANELSET_DRIVE_C"] = h.Drive.Path("WC/MAKEWILD.DAT"); }},
+    // DOS passes over a PATH folder whose name leaves no room for the file's
+    // in its 94-byte work area: 80 characters are searched, 81 are not.
+    {"PathFolderTooDeepIsSkipped",
+     {"/N=1", "/Q"},
+     1,
+     "panelset: cannot find MAKEWILD.DAT; searched <root>/WORK, <root>/" + std::string(77, 'D') + "; skipped <root>/" +
+         std::string(78, 'D') + ", too deep for a DOS name (81 characters, DOS searches a PATH folder of at most 80)",
+     {},
+     [](Host& h) {
+         h.Drive.MakeDir("WORK");
+         h.WorkDir = "WORK";
+         std::string path;
+         for (size_t length : {77, 78}) {
+             const std::string folder(length, 'D');
+             h.Drive.MakeDir(folder);
+             path += h.Drive.Path(folder) + ":";
+         }
+         h.Drive.Write(std::string(78, 'D') + "/MAKEWILD.DAT", h.Drive.Read("WC/MAKEWILD.DAT"));
+         h.Env["PATH"] = path + "/usr/bin";
+     }},
+    // A Latin-1 reader gets the host's names in Latin-1, and a character of
+    // the C1 range (U+0080 to U+009F) as a stand-in, never as the control
+    // byte its code would be there.
+    {"HostNameInLatin1",
+     {"/N=1", "/Q"},
+     1,
+     "panelset: cannot find MAKEWILD.DAT; searched <root>/W\xE9?K",
+     {},
+     [](Host& h) {
+         h.Drive.MakeDir("W\xC3\xA9\xC2\x85K");
+         h.WorkDir = "W\xC3\xA9\xC2\x85K";
+         h.Env["PATH"] = "/usr/bin";
+         h.Env["LC_ALL"] = "en_US.ISO-8859-1";
+     }},
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
     {"OperationOutOfRange", {"/N=1", "/O=7"}, 2, "panelset: /O=7 is outside 0-6"},
     {"StatusOutOfRange", {"/N=1", "/S=9"}, 2, "panelset: /S=9 is outside 0-6"},
@@ -203,7 +275,8 @@ TEST_P(LinuxFailureWords, OneLineNamesWhatFailed) {
     Host host(c.Config);
     c.Setup(host);
     // A FIFO or a device in its place is not read here either.
-    const bool plainFile = std::filesystem::is_regular_file(host.Drive.Path("WC/NODEINFO.DAT"));
+    std::error_code unreachable;
+    const bool plainFile = std::filesystem::is_regular_file(host.Drive.Path("WC/NODEINFO.DAT"), unreachable);
     const Bytes before = plainFile ? host.NodeInfo() : Bytes{};
     const RunResult run = host.Run(c.Args);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stdout;
@@ -248,7 +321,7 @@ TEST(FailureWordsStream, ReadOnlyFileSystemIsSaidSo) {
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_TRUE(std::regex_match(
         run.FailureLine, Pattern("panelset: cannot open C:\\WC\\NODEINFO.DAT (<root>/WC/NODEINFO.DAT on this host): "
-                                 "read-only file system (tried 101 times); the error log PANELSET.ERR "
+                                 "read-only file system; the error log PANELSET.ERR "
                                  "(<root>/WC/PANELSET.ERR on this host) could not be written: read-only file system",
                                  Root(host))))
         << run.Stderr;
@@ -359,41 +432,86 @@ TEST(FailureWordsStream, FolderTooDeepForADosName) {
     }
 }
 
-// An interrupt, a hang-up or a kill while an update waits for a record
-// that another program holds: the record is never half written, and once
-// the wait gives up the run still writes its log entry and its line and
-// exits with 1, not by the signal.
-TEST(FailureWordsStream, SignalThroughALockWaitThatGivesUp) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        Host host;
-        const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
-        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-        const LockAttempt lock = TryRecordLock(fd, path, fixtures::NodeRecordOffset(2), F_WRLCK);
-        if (!lock.Held) {
-            if (fd >= 0) close(fd);
-            return LockUnavailable(lock);
+// An interrupt, a hang-up, a kill or a quit while an update still waits
+// for another program's lock (on record 0, or on the node's record with
+// record 0 held) ends the run there and then, by the signal: nothing is
+// written, not once the other program lets go either, and no log entry.
+TEST(FailureWordsStream, SignalDuringALockWaitEndsTheRunWithNothingWritten) {
+    struct Wait {
+        const char* Name;
+        size_t HeldRecord;
+    };
+    for (const Wait& wait : {Wait{"record 0", 0}, Wait{"the node's record", fixtures::NodeRecordOffset(2)}}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(wait.Name) + ", signal " + std::to_string(signal));
+            Host host;
+            const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+            const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            const LockAttempt lock = TryRecordLock(fd, path, wait.HeldRecord, F_WRLCK);
+            if (!lock.Held) {
+                if (fd >= 0) close(fd);
+                return LockUnavailable(lock);
+            }
+            const Bytes before = host.NodeInfo();
+            RunOptions options{host.Drive.Path("WC"), host.Env};
+            options.Signal = signal;
+            options.SignalAfterMs = 400;
+            if (wait.HeldRecord != 0) {
+                // panelset locks record 0 before it waits for the node's record.
+                options.SignalWhenLockedPath = path;
+                options.SignalWhenLockedAt = 0;
+            }
+            // The other program lets go after the signal, well within the retries.
+            std::thread letGo([fd] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                close(fd);
+            });
+            const RunResult run = RunProgram({"/N=2", "/U=CANCELLED", "/Q"}, options);
+            letGo.join();
+            ASSERT_TRUE(run.Signalled) << run.Stderr;
+            EXPECT_FALSE(run.TimedOut);
+            EXPECT_EQ(run.ExitCode, -1) << "ended otherwise than by the signal: " << run.Stderr;
+            EXPECT_EQ(host.NodeInfo(), before);
+            EXPECT_FALSE(host.HasErrorLog()) << host.ErrorLog();
         }
-        const Bytes before = host.NodeInfo();
-        RunOptions options{host.Drive.Path("WC"), host.Env};
-        options.Signal = signal;
-        options.SignalAfterMs = 300;
-        // panelset locks record 0 before it waits for the node's record.
-        options.SignalWhenLockedPath = path;
-        options.SignalWhenLockedAt = 0;
-        const RunResult run = RunProgram({"/N=2", "/U=BLOCKED", "/Q"}, options);
-        close(fd);
-        ASSERT_TRUE(run.Signalled) << "the run never waited with record 0 locked";
-        EXPECT_EQ(run.ExitCode, 1) << "ended by the signal or otherwise";
-        // The line comes last, after whatever the page put there.
-        const size_t line = run.Stderr.rfind("panelset: ");
-        ASSERT_NE(line, std::string::npos) << run.Stderr;
-        EXPECT_EQ(run.Stderr.find("another program holds the records of C:\\WC\\NODEINFO.DAT", line), line + 10)
-            << run.Stderr;
-        EXPECT_EQ(run.Stderr.back(), '\n');
-        EXPECT_NE(host.ErrorLog().find(" ++ ECode:  289\r\n"), std::string::npos) << host.ErrorLog();
-        EXPECT_EQ(host.NodeInfo(), before);
     }
+}
+
+// A refusal that is no lock says what to check, and no count of tries: the
+// user the run is under against the file's owner and mode.  Root is never
+// refused for a mode, so as root the run is made as nobody.
+TEST(FailureWordsStream, AccessDeniedNamesTheUserAndTheFilesOwnerAndMode) {
+    Host host;
+    const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
+    RunOptions options{host.Drive.Path("WC"), host.Env};
+    std::string user = UserNameOf(getuid()), owner = user;
+    if (getuid() == 0) {
+        const std::string setpriv = FindTool("setpriv");
+        if (setpriv.empty()) SKIP_OUTSIDE_CI("setpriv (Debian package util-linux) is not installed");
+        options.Prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        user = UserNameOf(65534);
+        // nobody may reach the folder, not the file.
+        for (std::filesystem::path folder = host.Drive.Path("WC"); folder != folder.parent_path();
+             folder = folder.parent_path())
+            chmod(folder.c_str(), 0755);
+        chmod(path.c_str(), 0600);
+    } else {
+        chmod(path.c_str(), 0);
+    }
+    const Bytes before = host.Drive.Read("WC/NODEINFO.DAT");
+    const RunResult run = RunProgram({"/N=1", "/Q"}, options);
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    const std::string mode = getuid() == 0 ? "rw-------" : "---------";
+    EXPECT_EQ(run.FailureLine.rfind("panelset: cannot open C:\\WC\\NODEINFO.DAT (" + Root(host) +
+                                        "/WC/NODEINFO.DAT on this host): access denied; check the user this run is "
+                                        "under (" +
+                                        user + ") against the file's owner and mode (" + owner + ", " + mode + ")",
+                                    0),
+              0u)
+        << run.Stderr;
+    EXPECT_EQ(run.FailureLine.find("tried"), std::string::npos) << run.Stderr;
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(host.Drive.Read("WC/NODEINFO.DAT"), before);
 }
 
 // A disk that fails every read of NODEINFO.DAT with EIO: a device error,

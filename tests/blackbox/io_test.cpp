@@ -235,14 +235,16 @@ int CountedCalls(const std::string& strace, const Host& host, const std::vector<
 
 // A quiet update costs about what the bare file calls cost: no libraries
 // loaded at start, each name looked up once, no time zone read, and the
-// same for the last node as for the first.  Here it makes 33 calls that
+// same for the last node as for the first.  Here it makes 34 calls that
 // strace counts (it leaves out the exit): 10 of the static C library's
-// start-up from execve on; 4 for MAKEWILD.DAT (found, opened, read,
-// closed); 1 each for the current directory and for what standard output
-// is; 17 for NODEINFO.DAT (the open and its status, the first reading of
-// both records, the signals held, two locks, the size, both records read
-// again, the name checked, the signals let go, two unlocks, two writes and
-// the close).  The limit leaves room for 3 more, so that a C library or a
+// start-up from execve on; 1 look at descriptors 0 to 2 (one poll, so that
+// no file of the run takes a closed standard stream's number); 4 for
+// MAKEWILD.DAT (found, opened, read, closed); 1 each for the current
+// directory and for what standard output is; 17 for NODEINFO.DAT (the open
+// and its status, the first reading of both records, two locks, the size,
+// both records read again, the signals held at the first write, two
+// writes, the name checked, the signals let go, two unlocks and the
+// close).  The limit leaves room for 3 more, so that a C library or a
 // kernel that adds a call or two at start-up does not fail it, while a
 // call per node or a name looked up twice still does.
 TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
@@ -259,8 +261,44 @@ TEST(CallCount, AQuietUpdateMakesFewSystemCallsForAnyNode) {
     const int first = CountedCalls(strace, host, {"/N=0", "/B=14400", "/Q"});
     const int last = CountedCalls(strace, host, {"/N=250", "/B=14400", "/Q"});
     EXPECT_GT(first, 0) << "strace gave no count";
-    EXPECT_LE(last, 36);
+    EXPECT_LE(last, 37);
     EXPECT_EQ(last, first);
+}
+
+}  // namespace
+}  // namespace panelset::blackbox
+
+namespace panelset::blackbox {
+namespace {
+
+// Started with standard input, output or error closed, the run keeps its
+// files off those numbers: the page and the failure line go nowhere, never
+// into NODEINFO.DAT, and the update is what it always is.
+TEST(ClosedStandardDescriptors, NeverTakenByTheFilesOfTheRun) {
+    struct Case {
+        const char* Closing;
+        std::vector<std::string> Args;
+        int ExitCode;
+        bool Updated;
+    };
+    const Case cases[] = {
+        {"<&- >&- 2>&-", {"/N=1", "/U=CLOSED"}, 0, true},
+        {">&- 2>&-", {"/N=1", "/U=CLOSED"}, 0, true},
+        {"<&- >&- 2>&-", {"/N=12"}, 3, false},
+        {"<&- 2>&-", {"/N=12"}, 3, false},
+        {"<&- >&- 2>&-", {"/L"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Closing) + " " + c.Args[0]);
+        Host host;
+        const Bytes before = host.NodeInfo();
+        RunOptions options{
+            host.Drive.Path("WC"), host.Env, {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.Closing}};
+        const RunResult run = RunProgram(c.Args, options);
+        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        EXPECT_EQ(host.NodeInfo(), c.Updated ? WithChange(before, 1, {.Active = true, .User = "CLOSED"}) : before);
+        EXPECT_EQ(host.Drive.Read("WC/MAKEWILD.DAT"), fixtures::BuildMakewild(MakewildPlan{}));
+    }
 }
 
 }  // namespace

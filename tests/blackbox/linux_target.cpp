@@ -121,8 +121,11 @@ private:
     // An open file description lock, as a node on this machine takes it.
     struct DescriptionLock : RecordHold {
         int Descriptor = -1;
-        ~DescriptionLock() override {
+        ~DescriptionLock() override { Release(); }
+        // Closing the description drops its locks.
+        void Release() override {
             if (Descriptor >= 0) close(Descriptor);
+            Descriptor = -1;
         }
     };
 };

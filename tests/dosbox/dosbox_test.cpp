@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -1052,6 +1053,60 @@ INSTANTIATE_TEST_SUITE_P(Versions, DosboxListVersionTest,
                          ::testing::Values(ListVersionCase{"dos5", "", "64 C:\\WC\\NODEINFO.DAT"},
                                            ListVersionCase{"dos2", "2 11", "0 C:\\WC\\NODEINFO.DAT"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A small file system of its own mounted on a folder of drive C:, filled
+// to the last byte; let go when the test ends.  Only root may mount it.
+class FullFolder {
+public:
+    explicit FullFolder(const std::string& path) : path_(path) {
+        std::filesystem::create_directories(path_);
+        if (getuid() != 0) {
+            problem_ = "mounting a small file system needs root";
+            return;
+        }
+        const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + path_ + "' 2>&1";
+        if (std::system(mount.c_str()) != 0) {
+            problem_ = "mount -t tmpfs refused here";
+            return;
+        }
+        mounted_ = true;
+        std::ofstream filler(path_ + "/FILLER", std::ios::binary);
+        const std::string block(1024, 'F');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    ~FullFolder() {
+        if (mounted_) std::system(("umount '" + path_ + "'").c_str());
+    }
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::string path_, problem_;
+    bool mounted_ = false;
+};
+
+// The list redirected to a file on a full drive: DOS takes a part of it,
+// and the run ends with exit code 1 and its failure (disk full, logged),
+// never with 0 over a file that lost its end.  A list of every node is
+// longer than any buffer in between.
+TEST_F(DosboxListTest, RedirectedListToAFullDriveEndsWithItsFailure) {
+    const FullFolder full(session.HostPath("FULL"));
+    if (!full.Problem().empty()) GTEST_SKIP() << full.Problem();
+    fx::MakewildPlan makewild;
+    makewild.NodeInfoDir = "C:\\WC\\";
+    session.Put("WC\\MAKEWILD.DAT", fx::BuildMakewild(makewild));
+    fx::NodeInfoPlan nodes;
+    nodes.Nodes.resize(251);
+    session.Put("WC\\NODEINFO.DAT", fx::BuildNodeInfo(nodes));
+    session.Before("CD \\WC");
+    session.Command("C:\\PANELSET.COM /L > C:\\FULL\\WHO.TXT");
+    Run();
+
+    EXPECT_EQ(session.ExitCode(), 1);
+    const fx::Bytes log = session.Get("WC\\PANELSET.ERR");
+    EXPECT_NE(std::string(log.begin(), log.end()).find(" ++ ECode:  295\r\n"), std::string::npos)
+        << std::string(log.begin(), log.end());
+}
 
 TEST_F(DosboxListTest, ListOnTheScreenIsPrintedByDosAndNothingElseIsDrawn) {
     ListHost();

@@ -231,31 +231,38 @@ TEST_F(Files, LocksConflictBetweenOpens) {
     CloseFile(second);
 }
 
-// A signal that comes while the records are locked waits for the unlock:
+// Once the first locked record is written, a signal waits for the unlock:
 // record 0 and the node record are never left disagreeing by an interrupt.
-TEST_F(Files, SignalsWaitUntilTheRecordsAreUnlocked) {
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        uint16_t handle = 0;
-        if (Open("WC/NODEINFO.DAT", SharedReadWrite, &handle) != DosSuccess) _exit(10);
-        LockRegion(handle, 0, 5, true);
-        raise(SIGTERM);
-        if (write(report[1], "W", 1) != 1) _exit(11);  // still alive inside the section
-        LockRegion(handle, 0, 5, false);
-        _exit(12);  // not reached: the held signal ends the process here
+// Before that write (the records locked, nothing written yet) it ends the
+// process at once.
+TEST_F(Files, SignalsWaitFromTheFirstWriteUntilTheRecordsAreUnlocked) {
+    for (bool written : {true, false}) {
+        SCOPED_TRACE(written ? "after a write" : "before any write");
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            close(report[0]);
+            uint16_t handle = 0;
+            uint16_t done = 0;
+            if (Open("WC/NODEINFO.DAT", SharedReadWrite, &handle) != DosSuccess) _exit(10);
+            LockRegion(handle, 0, 5, true);
+            if (written && WriteFile(handle, "ABCDE", 5, &done) != DosSuccess) _exit(13);
+            raise(SIGTERM);
+            if (write(report[1], "W", 1) != 1) _exit(11);  // still alive inside the section
+            LockRegion(handle, 0, 5, false);
+            _exit(12);  // not reached: the held signal ends the process here
+        }
+        close(report[1]);
+        char seen = 0;
+        ssize_t got = read(report[0], &seen, 1);
+        close(report[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(got, written ? 1 : 0) << "alive after the signal";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
     }
-    close(report[1]);
-    char seen = 0;
-    ssize_t got = read(report[0], &seen, 1);
-    close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(got, 1);
-    EXPECT_EQ(seen, 'W');
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 }  // namespace

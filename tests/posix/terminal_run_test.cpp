@@ -176,26 +176,40 @@ TEST_F(TerminalRunTest, FailureLineFollowsTheRestoredTerminal) {
         << run.Output.substr(run.Output.size() - std::min<size_t>(run.Output.size(), 80));
 }
 
+// NO_COLOR present and not empty draws as a monochrome display does: only
+// bold, reverse and blink, no colour numbers (30-49, 90-107).  Present but
+// empty, as unset, it keeps the colours.
 TEST_F(TerminalRunTest, NoColorDrawsInMonochrome) {
-    const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {"NO_COLOR=1"}});
-    EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos);
-    // Only bold, reverse and blink: no colour numbers (30-49, 90-97).
-    int attributes = 0;
-    for (size_t at = run.Output.find("\x1b["); at != std::string::npos; at = run.Output.find("\x1b[", at + 1)) {
-        const size_t end = run.Output.find_first_not_of("0123456789;", at + 2);
-        if (end == std::string::npos || run.Output[end] != 'm') continue;
-        ++attributes;
-        const std::string parameters = run.Output.substr(at + 2, end - at - 2);
-        for (size_t p = 0; p < parameters.size();) {
-            const int value = std::atoi(parameters.c_str() + p);
-            EXPECT_TRUE(value == 0 || value == 1 || value == 5 || value == 7) << parameters;
-            p = parameters.find(';', p);
-            if (p == std::string::npos) break;
-            ++p;
+    struct Case {
+        const char* Setting;
+        bool Monochrome;
+    };
+    for (const Case& c : {Case{"NO_COLOR=1", true}, Case{"NO_COLOR=", false}, Case{"NO_COLOR", false}}) {
+        SCOPED_TRACE(c.Setting);
+        const TerminalRun run = Run({{"/N=1", "/U=Guest"}, {c.Setting}});
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_NE(run.Output.find("NODEINFO.DAT is updated."), std::string::npos);
+        int attributes = 0, colours = 0;
+        for (size_t at = run.Output.find("\x1b["); at != std::string::npos; at = run.Output.find("\x1b[", at + 1)) {
+            const size_t end = run.Output.find_first_not_of("0123456789;", at + 2);
+            if (end == std::string::npos || run.Output[end] != 'm') continue;
+            ++attributes;
+            const std::string parameters = run.Output.substr(at + 2, end - at - 2);
+            for (size_t p = 0; p < parameters.size();) {
+                const int value = std::atoi(parameters.c_str() + p);
+                if (!(value == 0 || value == 1 || value == 5 || value == 7)) ++colours;
+                p = parameters.find(';', p);
+                if (p == std::string::npos) break;
+                ++p;
+            }
+        }
+        EXPECT_GT(attributes, 1);
+        if (c.Monochrome) {
+            EXPECT_EQ(colours, 0);
+        } else {
+            EXPECT_GT(colours, 0);
         }
     }
-    EXPECT_GT(attributes, 1);
 }
 
 TEST_F(TerminalRunTest, PauseRunsItsLengthIdly) {
@@ -240,7 +254,7 @@ TEST_F(TerminalRunTest, KeyCutsThePauseShortAndIsNotEchoed) {
 // cuts the pause short as a key would, and the run still ends with its
 // line and its documented code, the terminal as it was found.
 TEST_F(TerminalRunTest, SignalsAtAPauseEndItAsAKeyWould) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         RunSetup setup{{"/N=200"}};
         setup.SignalToSend = signal;
         const TerminalRun run = Run(setup);

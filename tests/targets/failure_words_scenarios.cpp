@@ -8,6 +8,7 @@
 
 #include "tests/ci_mode.h"
 #include "tests/support/line_pattern.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/targets/target.h"
 
 namespace panelset::targets {
@@ -42,7 +43,9 @@ const WordsCase WordsCases[] = {
      1,
      [](Scene& s) { Remove(s, "WC/NODEINFO.DAT"); },
      [](const Scene& s) {
-         return "panelset: cannot open " + File(s, "WC/NODEINFO.DAT") + ": file not found (tried 101 times)";
+         return "panelset: cannot open " + File(s, "WC/NODEINFO.DAT") +
+                ": file not found; check the NODEINFO.DAT folder that MAKEWILD.DAT names (" +
+                Program().FolderName(s, "WC") + ")";
      }},
     {"PathNotFound",
      {"/N=1", "/Q"},
@@ -52,9 +55,11 @@ const WordsCase WordsCases[] = {
          Program().Lay(s);
      },
      [](const Scene& s) {
-         return "panelset: cannot open " + File(s, "NOWHERE/NODEINFO.DAT") + ": path not found (tried 101 times)";
+         return "panelset: cannot open " + File(s, "NOWHERE/NODEINFO.DAT") +
+                ": path not found; check the NODEINFO.DAT folder that MAKEWILD.DAT names (" +
+                Program().FolderName(s, "NOWHERE") + ")";
      }},
-    {"AccessDenied",
+    {"NodeInfoIsADirectory",
      {"/N=1", "/Q"},
      1,
      [](Scene& s) {
@@ -62,7 +67,7 @@ const WordsCase WordsCases[] = {
          s.Drive.MakeDir("WC/NODEINFO.DAT");
      },
      [](const Scene& s) {
-         return "panelset: cannot open " + File(s, "WC/NODEINFO.DAT") + ": access denied (tried 101 times)";
+         return "panelset: cannot open " + File(s, "WC/NODEINFO.DAT") + ": it is a directory, not a file";
      }},
     // The current directory, then the search path of the system.
     {"MakewildNowhere",
@@ -119,7 +124,7 @@ const WordsCase WordsCases[] = {
      [](Scene& s) { s.Drive.MakeDir("WC/RESP.DIR"); },
      [](const Scene& s) {
          return "panelset: cannot read the response file RESP.DIR (" + Host(s, "WC/RESP.DIR") +
-                " on this host): access refused";
+                " on this host): it is a directory, not a file";
      }},
     // A log that cannot be written is told, whatever the screen shows.
     {"LogCannotBeWritten",
@@ -131,7 +136,8 @@ const WordsCase WordsCases[] = {
      },
      [](const Scene& s) {
          return "panelset: cannot open " + File(s, "WC/NODEINFO.DAT") +
-                ": file not found (tried 101 times); the error log PANELSET.ERR (" + Host(s, "WC/PANELSET.ERR") +
+                ": file not found; check the NODEINFO.DAT folder that MAKEWILD.DAT names (" +
+                Program().FolderName(s, "WC") + "); the error log PANELSET.ERR (" + Host(s, "WC/PANELSET.ERR") +
                 " on this host) could not be written: access denied";
      }},
     {"NoNodeSwitch",
@@ -158,7 +164,8 @@ TEST_P(FailureWords, OneLineNamesWhatFailed) {
     Scene scene;
     Program().Lay(scene);
     c.Setup(scene);
-    const bool plainFile = std::filesystem::is_regular_file(scene.Drive.Path("WC/NODEINFO.DAT"));
+    std::error_code unreachable;
+    const bool plainFile = std::filesystem::is_regular_file(scene.Drive.Path("WC/NODEINFO.DAT"), unreachable);
     const Bytes before = plainFile ? scene.NodeInfo() : Bytes{};
 
     const Outcome run = Program().Run(scene, c.Args);
@@ -188,6 +195,46 @@ TEST(FailureWordsStream, NothingWhenTheRunSucceedsOrHelpIsAskedFor) {
         EXPECT_EQ(run.Stderr, "") << q.Name;
         if (std::string(q.Name) == "quiet update") {
             EXPECT_EQ(run.Stdout, "") << q.Name;
+        }
+    }
+}
+
+// The error log of a failing run: an existing one keeps its text and gets
+// the entry after it; one whose name is a symbolic link, to a file or to
+// nothing, gets no entry (the line says so), and the file it points to
+// stays as it was or is not made.
+TEST(FailureWordsStream, ErrorLogAppendedAndNeverThroughASymbolicLink) {
+    struct LogCase {
+        const char* Name;
+        bool Link, TargetExists;
+    };
+    for (const LogCase& c : {LogCase{"an existing log", false, true}, LogCase{"a link to a file", true, true},
+                             LogCase{"a dangling link", true, false}}) {
+        SCOPED_TRACE(c.Name);
+        Scene scene;
+        Program().Lay(scene);
+        Remove(scene, "WC/NODEINFO.DAT");
+        support::ScratchDir elsewhere;
+        const std::string old = "an earlier entry\r\n";
+        if (c.TargetExists) (c.Link ? elsewhere : scene.Drive).WriteText(c.Link ? "target" : "WC/PANELSET.ERR", old);
+        if (c.Link) std::filesystem::create_symlink(elsewhere.Path("target"), scene.Drive.Path("WC/PANELSET.ERR"));
+        const Outcome run = Program().Run(scene, {"/N=1", "/Q"});
+        EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+        const std::string said = "; PANELSET.ERR is a symbolic link; no entry written" + Program().LineEnd();
+        const bool saysLink = run.FailureLine.size() >= said.size() &&
+                              run.FailureLine.substr(run.FailureLine.size() - said.size()) == said;
+        EXPECT_EQ(saysLink, c.Link) << run.FailureLine;
+        if (!c.Link) {
+            const std::string log = scene.Drive.ReadText("WC/PANELSET.ERR");
+            EXPECT_EQ(log.rfind(old, 0), 0u) << log;
+            EXPECT_NE(log.find("ECode: ", old.size()), std::string::npos) << log;
+        } else if (c.TargetExists) {
+            EXPECT_EQ(elsewhere.ReadText("target"), old);
+        } else {
+            EXPECT_FALSE(elsewhere.Exists("target"));
+        }
+        if (c.Link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(scene.Drive.Path("WC/PANELSET.ERR")));
         }
     }
 }

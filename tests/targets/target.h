@@ -47,6 +47,8 @@ struct Outcome {
 class RecordHold {
 public:
     virtual ~RecordHold() = default;
+    // Lets go of the record now, as the other node would.
+    virtual void Release() = 0;
     bool Held = false;
     bool Unsupported = false;  // the machine takes no record locks (not a fault of the test)
     std::string Problem;       // why it is not held

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -68,14 +69,15 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
         const char* Calls;
         const char* Errno;
         const char* Words;
+        bool Retried;  // a device error is tried again; a refusal answers at once
     };
     const DeviceCase cases[] = {
-        {"read,pread64", "EIO", "cannot read <file>: device error: drive not ready"},
-        {"read,pread64", "ENOMEDIUM", "cannot read <file>: device error: drive not ready"},
-        {"write,pwrite64", "EIO", "cannot write <file>: device error: drive not ready"},
+        {"read,pread64", "EIO", "cannot read <file>: device error: drive not ready", true},
+        {"read,pread64", "ENOMEDIUM", "cannot read <file>: device error: drive not ready", true},
+        {"write,pwrite64", "EIO", "cannot write <file>: device error: drive not ready", true},
         // Not device errors to wine: said as what they are.
-        {"write,pwrite64", "EROFS", "cannot write <file>: access denied"},
-        {"write,pwrite64", "ENOSPC", "cannot write <file>: disk full"},
+        {"write,pwrite64", "EROFS", "cannot write <file>: access denied", false},
+        {"write,pwrite64", "ENOSPC", "cannot write <file>: disk full", false},
     };
     for (const DeviceCase& c : cases) {
         SCOPED_TRACE(std::string(c.Calls) + " " + c.Errno);
@@ -111,7 +113,8 @@ TEST(FailureWordsStream, DeviceErrorsInTheirOwnWords) {
         EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
         std::string words = c.Words;
         words.replace(words.find("<file>"), 6, Win(scene, "WC/NODEINFO.DAT"));
-        EXPECT_EQ(run.FailureLine, "panelset: " + words + " (tried 101 times)\r\n") << run.Stderr;
+        EXPECT_EQ(run.FailureLine, "panelset: " + words + (c.Retried ? " (tried 101 times)" : "") + "\r\n")
+            << run.Stderr;
     }
 }
 

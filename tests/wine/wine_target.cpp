@@ -96,13 +96,15 @@ public:
     std::unique_ptr<RecordHold> HoldRecord(const Scene& scene, std::size_t offset) const override {
         auto hold = std::make_unique<LockerRun>();
         wine::Launch launch;
-        launch.Args = {wine::WineProgram(), wine::LockerExe(), "NODEINFO.DAT", std::to_string(offset), "241", "15000",
+        // It holds the lock until its marker goes.
+        launch.Args = {wine::WineProgram(), wine::LockerExe(), "NODEINFO.DAT", std::to_string(offset), "241", "-1",
                        "LOCKED.FLG"};
         launch.WorkDir = scene.Drive.Path("WC");
         hold->Locker = wine::Start(launch);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!scene.Drive.Exists("WC/LOCKED.FLG") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        hold->Marker = scene.Drive.Path("WC/LOCKED.FLG");
         hold->Held = scene.Drive.Exists("WC/LOCKED.FLG");
         if (!hold->Held) hold->Problem = "the lock holder did not start";
         return hold;
@@ -111,6 +113,11 @@ public:
 private:
     struct LockerRun : RecordHold {
         wine::Running Locker;  // killed with its wine processes when the hold goes
+        std::string Marker;
+        void Release() override {
+            std::filesystem::remove(Marker);
+            if (Locker.Started()) wine::Wait(Locker, 30);
+        }
     };
 };
 

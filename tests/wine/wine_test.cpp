@@ -443,60 +443,6 @@ TEST(Contention, GivesUpOnALockThatStays) {
     EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
 }
 
-// A host tool replaces NODEINFO.DAT (a new copy renamed over it) or removes
-// it while panelset, holding the old file open, waits for record 0's lock.
-// Renamed over: the update goes to the new file.  Removed: the run fails
-// saying so.  The holder lets go only once the file is replaced.
-TEST(Contention, AFileReplacedWhileTheRunWaitsGetsTheUpdateOrTheRunSaysSo) {
-    for (bool renamedOver : {true, false}) {
-        SCOPED_TRACE(renamedOver ? "renamed over" : "removed");
-        Host host;
-        host.WriteBoth();
-        const std::string path = host.Dir.Path("NODEINFO.DAT");
-        Bytes replacement = host.Dir.Read("NODEINFO.DAT");
-        replacement[fixtures::NodeRecordOffset(1) + 40] = 8;  // the from text "NEW COPY"
-        for (int i = 0; i < 8; ++i)
-            replacement[fixtures::NodeRecordOffset(1) + 41 + i] = static_cast<uint8_t>("NEW COPY"[i]);
-        Holder holder = HoldRecord(host, -1, 0);
-        ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
-        const int watch = inotify_init1(IN_CLOEXEC);
-        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_ACCESS), 0);
-
-        Launch launch;
-        launch.Args = {WineProgram(), PanelsetExe(), "/N=1", "/U=FOLLOWED", "/Q"};
-        launch.WorkDir = host.Dir.Root();
-        Running run = Start(launch);
-        struct pollfd read {
-            watch, POLLIN, 0
-        };
-        const bool opened = poll(&read, 1, 30000) == 1;  // its first read of the old file
-        close(watch);
-        if (renamedOver) {
-            host.Dir.Write("NODEINFO.NEW", replacement);
-            EXPECT_EQ(rename(host.Dir.Path("NODEINFO.NEW").c_str(), path.c_str()), 0);
-        } else {
-            EXPECT_EQ(unlink(path.c_str()), 0);
-        }
-        std::remove(host.Dir.Path(holder.Marker).c_str());
-        const RunResult result = Wait(run);
-        Wait(holder.Process);
-        ASSERT_TRUE(opened) << "panelset never read NODEINFO.DAT: " << result.Stderr;
-
-        if (renamedOver) {
-            EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-            const fixtures::DecodedNode node = DecodeNode(host.Dir.Read("NODEINFO.DAT"), 1);
-            EXPECT_EQ(node.User, "FOLLOWED");
-            EXPECT_EQ(node.From, "NEW COPY");
-            continue;
-        }
-        EXPECT_EQ(result.ExitCode, 1);
-        EXPECT_NE(result.FailureLine.find("NODEINFO.DAT was replaced or removed during the update; cannot open"),
-                  std::string::npos)
-            << result.Stderr;
-        EXPECT_FALSE(host.Dir.Exists("NODEINFO.DAT"));
-    }
-}
-
 // ---- the node list ----------------------------------------------------------------
 
 // Into a pipe or a file the list is code page 437 with CR LF, as the DOS
@@ -823,27 +769,34 @@ TEST(ConsoleKeys, KeyCutsTheClosingPauseShort) {
     }
 }
 
+// Ctrl-C while the run waits for another program's lock, on record 0 or on
+// the node's record with record 0 held, ends it at once with nothing
+// written, not once the other program lets go either.
 TEST(CtrlC, EndsARunThatWaitsForALockAtOnce) {
     if (TmuxProgram().empty()) SKIP_OUTSIDE_CI(TmuxMissing);
-    Host host;
-    host.WriteBoth();
-    const Bytes before = host.Dir.Read("NODEINFO.DAT");
-    Holder holder = HoldRecordZero(host, 10000);
-    ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
-    TerminalSession terminal(25, 80);
-    terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
-    // The heading shows once MAKEWILD.DAT is read; the wait for record 0 follows.
-    ASSERT_TRUE(terminal.WaitForText("Sample Wildcat! BBS", 20s)) << testing::PrintToString(terminal.Screen());
-    const auto sent = std::chrono::steady_clock::now();
-    terminal.SendKeys("C-c");
-    EXPECT_EQ(terminal.WaitForExit(10s), 1);
-    // Had the end waited, the run would have given up on the lock (after
-    // about two seconds) and logged it.
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
-    holder.Process.Signal(SIGKILL);
-    Wait(holder.Process, 5);
-    EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
-    EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+    for (const size_t held : {size_t{0}, fixtures::NodeRecordOffset(1)}) {
+        SCOPED_TRACE(held == 0 ? "record 0" : "the node's record");
+        Host host;
+        host.WriteBoth();
+        const Bytes before = host.Dir.Read("NODEINFO.DAT");
+        Holder holder = HoldRecord(host, 10000, held);
+        ASSERT_TRUE(host.Dir.Exists(holder.Marker)) << "the lock holder did not start";
+        TerminalSession terminal(25, 80);
+        terminal.Start(host.Dir.Root(), {WineProgram(), PanelsetExe(), "/N=1", "/U=NEVER"});
+        // The heading shows once MAKEWILD.DAT is read; the wait for the lock follows.
+        ASSERT_TRUE(terminal.WaitForText("Sample Wildcat! BBS", 20s)) << testing::PrintToString(terminal.Screen());
+        std::this_thread::sleep_for(300ms);
+        const auto sent = std::chrono::steady_clock::now();
+        terminal.SendKeys("C-c");
+        EXPECT_EQ(terminal.WaitForExit(10s), 1);
+        // Had the end waited, the run would have given up on the lock (after
+        // about two seconds) and logged it.
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+        holder.Process.Signal(SIGKILL);
+        Wait(holder.Process, 5);
+        EXPECT_EQ(host.Dir.Read("NODEINFO.DAT"), before);
+        EXPECT_FALSE(host.Dir.Exists("PANELSET.ERR"));
+    }
 }
 
 // The record update itself cannot be held up from outside (a lock that

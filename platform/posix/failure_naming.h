@@ -1,6 +1,7 @@
-// The Linux program's line on standard error for a run that ends without an
-// update: worded by platform/native, with DOS names turned into host names
-// through the drive table.
+// How the Linux program names things in its line on standard error for a
+// run that ends without an update: DOS names turned into host names through
+// the drive table, the user and a file's owner and mode.  The line is worded
+// and kept by platform/native (kept_failure_line); this writes it out.
 #pragma once
 
 #include <string>
@@ -12,8 +13,7 @@
 
 namespace panelset::posix {
 
-// Keeps the line for the end of the run: written then, after the screen,
-// so that it never lands inside a drawn screen.
+// Keeps the line for the end of the run (platform/native/kept_failure_line).
 void ExplainFailure(const FailureFacts* facts);
 // Adds to the kept line where the fatal path's PANELSET.ERR entry went.
 void ExplainErrorLog(const ErrorLogFacts* facts);

@@ -1,5 +1,5 @@
 // The host names and drive advice of the failure line, over a fixed tree.
-#include "platform/posix/failure_report.h"
+#include "platform/posix/failure_naming.h"
 
 #include <gtest/gtest.h>
 

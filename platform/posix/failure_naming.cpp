@@ -1,14 +1,17 @@
-#include "platform/posix/failure_report.h"
+#include "platform/posix/failure_naming.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/native/charset.h"
 #include "platform/native/device_trap.h"
 #include "platform/native/failure_words.h"
+#include "platform/native/kept_failure_line.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/error_codes.h"
@@ -17,9 +20,6 @@
 
 namespace panelset::posix {
 namespace {
-
-std::string Notes;
-std::string Line;
 
 std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
 
@@ -135,12 +135,71 @@ std::string DeepFolder() {
 
 namespace {
 
+// The name /etc/passwd gives a user, else "uid N": a static program cannot
+// ask the C library's name services.
+std::string UserName(uid_t uid) {
+    const std::string number = std::to_string(uid);
+    std::string passwd;
+    const int descriptor = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        char block[4096];
+        ssize_t got;
+        while ((got = read(descriptor, block, sizeof block)) > 0) passwd.append(block, static_cast<size_t>(got));
+        close(descriptor);
+    }
+    size_t at = 0;
+    while (at < passwd.size()) {
+        size_t end = passwd.find('\n', at);
+        if (end == std::string::npos) end = passwd.size();
+        const std::string_view line = std::string_view(passwd).substr(at, end - at);
+        at = end + 1;
+        const size_t name = line.find(':');
+        const size_t password = name == std::string_view::npos ? name : line.find(':', name + 1);
+        if (password == std::string_view::npos) continue;
+        if (line.substr(password + 1, number.size() + 1) == number + ":") return std::string(line.substr(0, name));
+    }
+    return "uid " + number;
+}
+
+std::string RunUser() { return UserName(geteuid()); }
+
+std::string ModeText(mode_t mode) {
+    std::string text;
+    for (int shift = 6; shift >= 0; shift -= 3) {
+        text += mode >> shift & 4 ? 'r' : '-';
+        text += mode >> shift & 2 ? 'w' : '-';
+        text += mode >> shift & 1 ? 'x' : '-';
+    }
+    return text;
+}
+
+std::string OwnerAndMode(std::string_view dosName) {
+    const std::string path = HostName(dosName);
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return {};
+    return UserName(info.st_uid) + ", " + ModeText(info.st_mode);
+}
+
+std::string CurrentDriveNotAFolder() {
+    const DriveTable& drives = HostDrives();
+    const std::string& root = drives.Roots[drives.CurrentDrive];
+    struct stat info {};
+    if (root.empty() || stat(root.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    return std::string("PANELSET_DRIVE_") + static_cast<char>('A' + drives.CurrentDrive) + " names " + root +
+           ", which is " + (S_ISREG(info.st_mode) ? "a file" : "no folder") +
+           "; map the drive to the folder that stands for " + static_cast<char>('A' + drives.CurrentDrive) + ":\\";
+}
+
 native::HostNaming Naming() {
     // In the reader's character set, as the screen is.
     const native::Charset charset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     native::HostNaming naming = {HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte,
                                  charset,  RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;
+    naming.LogIsSymbolicLink = RefusedSymbolicLink;
+    naming.RunUser = RunUser;
+    naming.OwnerAndMode = OwnerAndMode;
+    naming.CurrentDriveNotAFolder = CurrentDriveNotAFolder;
     return naming;
 }
 
@@ -149,30 +208,25 @@ native::HostNaming Naming() {
 void ExplainFailure(const FailureFacts* facts) {
     // From here the run is ending: a signal must not cost it its line.
     KeepRunThroughSignals();
-    Line = native::FailureLine(*facts, Naming()) + "\n";
+    native::KeepFailureLine(*facts, Naming());
 }
 
-void ExplainErrorLog(const ErrorLogFacts* facts) {
-    if (Line.empty()) return;
-    Line.insert(Line.size() - 1, native::ErrorLogSentence(*facts, Naming()));
-}
+void ExplainErrorLog(const ErrorLogFacts* facts) { native::AddErrorLogSentence(*facts, Naming()); }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
-    Notes += native::ReplacedCharactersLine(option, count) + "\n";
+    native::KeepReplacedCharactersNote(option, count);
 }
 
 void WriteFailureLine() {
-    // A failed run stored no text: its note would tell of a "?" that is not there.
-    if (Line.empty()) Line = Notes;
-    Notes.clear();
-    if (!Line.empty()) IgnoreBrokenPipe();
+    const std::string text = native::TakeKeptFailureText();
+    if (text.empty()) return;
+    IgnoreBrokenPipe();
     size_t written = 0;
-    while (written < Line.size()) {
-        const ssize_t done = write(STDERR_FILENO, Line.data() + written, Line.size() - written);
+    while (written < text.size()) {
+        const ssize_t done = write(STDERR_FILENO, text.data() + written, text.size() - written);
         if (done <= 0) break;  // nobody to tell: the exit code still says it
         written += static_cast<size_t>(done);
     }
-    Line.clear();
 }
 
 }  // namespace panelset::posix

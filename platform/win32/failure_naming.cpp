@@ -1,19 +1,18 @@
-// The Windows program's line on standard error for a run that ends without
-// an update: worded by platform/native, with each DOS name shown as the full
-// Windows name it stands for.  Kept until the end of the run and written
-// after the screen, so that it never lands inside the console's cells.
+// How the Windows program names things in its line on standard error for a
+// run that ends without an update: each DOS name as the full Windows name it
+// stands for.  The line is worded and kept by platform/native
+// (kept_failure_line) until the end of the run; this writes it out after
+// the screen, so that it never lands inside the console's cells.
 #include <string>
 
 #include "platform/native/device_trap.h"
 #include "platform/native/failure_words.h"
+#include "platform/native/kept_failure_line.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
 namespace panelset::win32 {
 namespace {
-
-std::string Notes;
-std::string Line;
 
 std::string WideToUtf8(std::wstring_view wide) {
     if (wide.empty()) return {};
@@ -53,29 +52,36 @@ std::string CurrentDirectory() {
     return WideToUtf8(directory);
 }
 
+std::string RunUser() {
+    wchar_t name[256];
+    const DWORD length = GetEnvironmentVariableW(L"USERNAME", name, 256);
+    return length > 0 && length < 256 ? WideToUtf8(std::wstring_view(name, length)) : "unknown";
+}
+
 // UTF-8 here; the console gets it as UTF-16.
-const native::HostNaming Naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::Charset::Utf8};
+const native::HostNaming Naming = [] {
+    native::HostNaming naming = {HostName, DriveAdvice, CurrentDirectory, EnvironmentByte, native::Charset::Utf8};
+    naming.LogIsSymbolicLink = RefusedSymbolicLink;
+    naming.NotAFile = RefusedNotAFile;
+    naming.RunUser = RunUser;
+    return naming;
+}();
 
 }  // namespace
 
 void ExplainFailure(const FailureFacts* facts) {
     KeepRunToItsEnd();
-    Line = native::FailureLine(*facts, Naming);
+    native::KeepFailureLine(*facts, Naming);
 }
 
-void ExplainErrorLog(const ErrorLogFacts* facts) {
-    if (!Line.empty()) Line += native::ErrorLogSentence(*facts, Naming);
-}
+void ExplainErrorLog(const ErrorLogFacts* facts) { native::AddErrorLogSentence(*facts, Naming); }
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
-    Notes += native::ReplacedCharactersLine(option, count) + "\n";
+    native::KeepReplacedCharactersNote(option, count);
 }
 
 void WriteFailureLine() {
-    // A failed run stored no text: its note would tell of a "?" that is not there.
-    std::string text = Line.empty() ? Notes : Line + "\n";
-    Notes.clear();
-    Line.clear();
+    const std::string text = native::TakeKeptFailureText();
     if (text.empty()) return;
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
