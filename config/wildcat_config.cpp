@@ -88,7 +88,8 @@ uint16_t ProbeName(std::string_view name) {
 }
 
 // Fills `configPath` with the full name of MAKEWILD.DAT, or ends the run.
-void LocateConfig(Text& configPath) {
+// Returns whether it was found along PATH rather than in the current directory.
+bool LocateConfig(Text& configPath) {
     Text configDir;
     FillBlanks(configDir, DirectoryTextSize);
     CurrentDirOutcome current = GetCurrentDir(0, configDir);
@@ -107,6 +108,7 @@ void LocateConfig(Text& configPath) {
     configPath = completed;
     configPath.Append(ConfigName);
     if (ProbeName(configPath.View()) < 1) HandleFatalError();
+    return fromPath;
 }
 
 // The run ends with the failure in hand; the file is let go of first, once
@@ -177,12 +179,13 @@ void ReadWildcatConfig() {
     State.ErrorText.Append(ConfigName);
     State.ErrorText.Append(" in the DOS path."sv);
     State.LocatingConfig = true;
-    LocateConfig(configPath);
+    const bool fromPath = LocateConfig(configPath);
     State.LocatingConfig = false;
     State.ErrorText.Clear();
     uint8_t block[ConfigBlockSize];
     ReadConfigBlock(configPath, block);
     DecodeConfigBlock(block);
+    State.Config.FoundAlongPath = fromPath;
     State.ErrorText.Clear();
 }
 

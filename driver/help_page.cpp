@@ -107,7 +107,8 @@ void AppendSynopsisPiece(Text& piece, const OptionRow& row, bool dosStyle) {
     if (!required) piece.AppendByte('[');
     if (dosStyle) {
         piece.Append(row.DosSwitch);
-        AppendLower(piece, ValueName(row.Kind));
+        // "/N=" takes one node only.
+        AppendLower(piece, ValueName(row.Kind == OptionKind::NodeList ? OptionKind::Number : row.Kind));
     } else {
         piece.Append(row.Long);
         if (TakesValue(row)) {
@@ -219,6 +220,7 @@ void PrintHelpPage() {
     page.End();
     WriteSynopsis(page, "Usage: panelset "sv, UsedInUpdate, false);
     WriteSynopsis(page, "       panelset "sv, UsedInList, false);
+    WriteSynopsis(page, "       panelset "sv, UsedInWhere, false);
     WriteSynopsis(page, "       panelset "sv, UsedInUpdate, true);
     page.Fixed("       panelset @FILE\n"sv);
     WriteSynopsis(page, "       panelset "sv, UsedInList, true);

@@ -5,6 +5,7 @@
 // exit code 2, with no usage screen: the script that called sees why.
 #include "driver/command_line.h"
 #include "driver/help_page.h"
+#include "driver/host_sequences.h"
 #include "driver/number_text.h"
 #include "driver/option_table.h"
 #include "driver/request_fields.h"
@@ -45,10 +46,20 @@ bool ReadArgument(uint32_t index, Argument& argument) {
 // What the options asked for beyond the request's own fields.
 struct HostLine {
     bool NodeGiven;
-    const OptionRow* NodeChange;           // the first option that changes a node
-    const OptionRow* FieldChange;          // ... beyond naming it: a watch may name one node
+    const OptionRow* NodeChange;   // the first option that changes a node
+    const OptionRow* FieldChange;  // ... beyond choosing the nodes, which a list may do
+    const OptionRow* NotWhere;     // the first option that --where does not go with
+    HostSetup Setup;
     uint16_t Replaced[RequestFieldCount];  // of the text each field keeps, the characters code page 437 lacks
 };
+
+// A host's name is read by the host as it spells it: where it begins in
+// the arguments is all the core keeps of it.
+HostNameArgument HostNameAt(std::string_view value, const Argument& from) {
+    const char* start = reinterpret_cast<const char*>(from.Bytes.Bytes);
+    // Fewer than ArgumentLimit arguments are read: the index fits.
+    return {true, static_cast<uint16_t>(from.Index), static_cast<uint16_t>(value.data() - start)};
+}
 
 [[noreturn]] void Refuse(uint8_t problem, std::string_view option, std::string_view value = {}, int32_t highest = 0) {
     State.ExitCode = ExitUnusableRequest;
@@ -107,8 +118,9 @@ void ApplyText(const OptionRow& option, const Argument& from, uint16_t start, Ho
 // `value` is the argument's from character `start` on, as far as it holds.
 void Apply(const OptionRow& option, const Argument& from, uint16_t start, HostLine& line) {
     if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
-    if ((option.Use & ChangesTheNode) != 0 && option.Field != NodeField && line.FieldChange == nullptr)
-        line.FieldChange = &option;
+    if ((option.Use & UsedInWhere) == 0 && line.NotWhere == nullptr) line.NotWhere = &option;
+    const bool choosesNodes = option.Field == NodeField || option.Field == AllField;
+    if ((option.Use & ChangesTheNode) != 0 && !choosesNodes && line.FieldChange == nullptr) line.FieldChange = &option;
     std::string_view value = Tail(from.Bytes.View(), start);
     switch (option.Kind) {
     case OptionKind::Number: {
@@ -120,7 +132,36 @@ void Apply(const OptionRow& option, const Argument& from, uint16_t start, HostLi
         break;
     }
     case OptionKind::Text: ApplyText(option, from, start, line); break;
-    case OptionKind::Flag: StoreFlag(option.Field); break;
+    case OptionKind::Flag:
+        if (option.Field == AllField) ChosenNodes.All = ChosenNodes.Given = true;
+        else StoreFlag(option.Field);
+        break;
+    case OptionKind::NodeList: {
+        // One number keeps the rules of a number option; a list or a range
+        // is read as one.  --all before it stays in force, to be refused.
+        const bool all = ChosenNodes.All;
+        const bool list = value.find(',') != std::string_view::npos ||
+                          Tail(value, 1).find('-') != std::string_view::npos;
+        int32_t number = 0;
+        if (!list && (!from.Whole() || !ReadWholeNumber(value, NodeField, number)))
+            Refuse(UsageBadNumber, option.Long, value, HighestValue(NodeField));
+        if (list && (!from.Whole() || !ReadNodeList(value, static_cast<int16_t>(option.Limit), ChosenNodes)))
+            Refuse(UsageBadNodeList, option.Long, value, option.Limit);
+        if (!list) {
+            ChosenNodes = NodeSelection{};
+            ChosenNodes.Given = true;
+            Select(ChosenNodes, static_cast<int16_t>(number));
+        }
+        ChosenNodes.All = all;
+        StoreNumber(NodeField, FirstSelected(ChosenNodes));
+        line.NodeGiven = true;
+        break;
+    }
+    case OptionKind::Folder:
+    case OptionKind::File:
+        if (value.empty()) Refuse(UsageMissingValue, option.Long);
+        (option.Field == BbsField ? line.Setup.Bbs : line.Setup.Log) = HostNameAt(value, from);
+        break;
     case OptionKind::Seconds:
         if (!from.Whole() || !ReadSeconds(value, option.Limit, State.Request.WatchIntervalHundredths))
             Refuse(UsageBadInterval, option.Long, value, option.Limit);
@@ -197,17 +238,26 @@ uint32_t TakeShortOptions(const Argument& argument, HostLine& line) {
 
 void Finish(const HostLine& line) {
     const NodeRequest& request = State.Request;
+    if (request.ShowWhere) {
+        if (line.NotWhere != nullptr) Refuse(UsageWhereWithOthers, line.NotWhere->Long);
+        return;
+    }
     if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
     if (request.Watch && !request.ListNodes) Refuse(UsageWatchWithoutList, RowOf(WatchField).Long);
     if (request.WatchIntervalHundredths != 0 && !request.Watch)
         Refuse(UsageIntervalWithoutWatch, RowOf(IntervalField).Long);
     if (request.ListNodes) {
-        // A watch may be limited to the node --node names; a list shows them all.
-        const OptionRow* change = request.Watch ? line.FieldChange : line.NodeChange;
-        if (change != nullptr) Refuse(UsageListWithUpdate, change->Long);
+        // --node and --all choose the nodes listed; nothing else may change one.
+        if (line.FieldChange != nullptr) Refuse(UsageListWithUpdate, line.FieldChange->Long);
         if (request.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
             Refuse(UsageCannotWatch, RowOf(WatchField).Long);
+        if (request.Watch && SeveralSelected(ChosenNodes)) Refuse(UsageWatchOneNode, RowOf(WatchField).Long);
         State.Request.WatchOneNode = request.Watch && line.NodeGiven;
+        return;
+    }
+    if (ChosenNodes.All) {
+        if (line.NodeGiven) Refuse(UsageAllWithNode, RowOf(AllField).Long);
+        if (line.FieldChange == nullptr) Refuse(UsageAllWithoutChange, RowOf(AllField).Long);
         return;
     }
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);
@@ -253,7 +303,7 @@ void RefuseOptionsAmongSwitches() {
         if (NamesAnOption(argument.Bytes.View())) Refuse(UsageOptionAmongSwitches, {}, argument.Bytes.View());
 }
 
-void ParseHostCommandLine() {
+HostSetup ParseHostCommandLine() {
     HostLine line{};
     bool optionsEnded = false;
     Argument argument;
@@ -268,6 +318,8 @@ void ParseHostCommandLine() {
     }
     Finish(line);
     NoteReplacedCharacters(line);
+    line.Setup.Quiet = State.Request.Quiet || State.Request.ShowWhere;
+    return line.Setup;
 }
 
 bool ReadOwnCommandLine() {
@@ -276,11 +328,9 @@ bool ReadOwnCommandLine() {
         RefuseOptionsAmongSwitches();
         return false;
     }
-    ParseHostCommandLine();
-    if (Platform->SetUpHost != nullptr) {
-        HostSetup setup{};
-        Platform->SetUpHost(&setup);
-    }
+    if (Platform->OwnCommandLineChosen != nullptr) Platform->OwnCommandLineChosen();
+    const HostSetup setup = ParseHostCommandLine();
+    if (Platform->SetUpHost != nullptr) Platform->SetUpHost(&setup);
     return true;
 }
 
@@ -289,6 +339,7 @@ bool ReadOwnCommandLine() {
 void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
     WatchNodeList = [] { WatchNodes(WatchWriterOf(State.Request.ListAs)); };
+    RunOwnSequence = RunOwnSequences;
     RunPanelset();
 }
 

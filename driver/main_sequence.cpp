@@ -36,11 +36,15 @@ void ShowHeading() {
     ShowCentred(State.Config.HeadingText.View());
 }
 
+}  // namespace
+
 void RejectOldVersion() {
     if (State.Config.Version >= 4) return;
     State.ErrorText.Assign("PANELSET is compatible with Wildcat! version 4.x ONLY!"sv);
     HandleFatalError();
 }
+
+namespace {
 
 void ReportNotInitialised(int16_t nodeNumber) {
     MoveToRow(12);
@@ -52,6 +56,8 @@ void ReportNotInitialised(int16_t nodeNumber) {
     TimedPause(3);
 }
 
+}  // namespace
+
 void CloseNodeInfo() {
     uint16_t& handle = State.NodeWork.Handle;
     if (handle == 0) return;
@@ -60,6 +66,8 @@ void CloseNodeInfo() {
     handle = 0;
 }
 
+namespace {
+
 void ConfirmUpdate() {
     ClearBand(22, 23);
     MoveToRow(23);
@@ -67,10 +75,14 @@ void ConfirmUpdate() {
     ShowCentred("NODEINFO.DAT is updated."sv);
 }
 
+}  // namespace
+
 void FormNodeInfoPath() {
     State.NodeInfoPath = State.Config.NodeInfoDir;
     State.NodeInfoPath.Append("NODEINFO.DAT"sv);
 }
+
+namespace {
 
 // The list is the output: no banner and no heading row are drawn.
 [[noreturn]] void RunListSequence() {
@@ -97,6 +109,7 @@ void StartUp() {
 
 void RunMainSequence() {
     ParseCommandLine();
+    if (RunOwnSequence != nullptr) RunOwnSequence();
     if (State.Request.ListNodes) RunListSequence();
     bool quiet = State.Request.Quiet;
     if (!quiet) DrawBanner(BannerLines);
@@ -128,9 +141,10 @@ void Terminate() {
         ReleaseHeldLocks();
         CloseQuietly(State.NodeWork.Handle);
     }
-    // A list that was written leaves the screen as it found it: the
-    // cursor stands after the list's last line.
-    if (State.Request.ListNodes && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
+    // A list or the lines of --where that were written leave the screen
+    // as they found it: the cursor stands after the last line.
+    const bool printedLines = State.Request.ListNodes || State.Request.ShowWhere;
+    if (printedLines && State.ExitCode == ExitListWritten) Platform->ExitProcess(State.ExitCode);
     int16_t rows = QueryVideo().Rows;
     ResetTextWindow();
     MoveTo(rows < 2 ? 24 : rows, 79);
@@ -142,6 +156,7 @@ void Terminate() {
 }
 
 void (*WatchNodeList)() = nullptr;
+void (*RunOwnSequence)() = nullptr;
 
 // Set by the backend that starts the run (its main, or a test's fake) before
 // RunPanelset.

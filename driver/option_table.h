@@ -34,6 +34,7 @@ enum OptionUse : uint8_t {
     UsedInList = 2,      // the node list
     LeadsTheLine = 4,    // the option that makes the run what it is
     ChangesTheNode = 8,  // refused beside --list
+    UsedInWhere = 16,    // --where: where each file of a run is
 };
 
 // The names a usage screen or help line goes on to list.

@@ -46,6 +46,7 @@ void StoreFlag(RequestField field) {
     if (field == ListField) State.Request.ListNodes = true;
     if (field == JsonField) State.Request.ListAs = ListFormat::Json;
     if (field == WatchField) State.Request.Watch = true;
+    if (field == WhereField) State.Request.ShowWhere = true;
 }
 
 }  // namespace panelset

@@ -23,7 +23,12 @@ bool Begin(uint8_t kind) {
     return true;
 }
 
-void Tell() { Platform->ExplainFailure(&Facts); }
+void Tell() {
+    Text scratch;
+    scratch.Clear();
+    if (AddRunFacts != nullptr) AddRunFacts(Facts, scratch);
+    Platform->ExplainFailure(&Facts);
+}
 
 // Trapped failures from 53 on are those of the text files.
 constexpr int16_t FirstFileFailure = FailureFileNotFound;
@@ -36,6 +41,8 @@ uint8_t FatalKind(int16_t failureNumber) {
 }
 
 }  // namespace
+
+void (*AddRunFacts)(FailureFacts& facts, Text& scratch) = nullptr;
 
 void ExplainFatalFailure(int16_t failureNumber) {
     if (!Begin(FatalKind(failureNumber))) return;

@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
+#include "state/text.h"
+
 namespace panelset {
+
+// What a run of the host's own adds to the facts of its failure (the nodes
+// of a run for several), set by that run; `scratch` holds its texts.
+extern void (*AddRunFacts)(FailureFacts& facts, Text& scratch);
 
 // The fatal handler's entry: `failureNumber` 0 for a direct entry.
 void ExplainFatalFailure(int16_t failureNumber);
@@ -13,7 +20,7 @@ void ExplainFatalFailure(int16_t failureNumber);
 // written, else the failure that kept it out.
 void ExplainErrorLog(int16_t failureNumber);
 // The name of the fatal path's log, in the current directory.
-constexpr std::string_view ErrorLogName = "PANELSET.ERR";
+constexpr std::string_view ErrorLogName = ErrorLogDosName;
 
 // The node's record is not in NODEINFO.DAT, which holds `fileSize` bytes.
 void ExplainNotInitialised(int16_t nodeNumber, uint32_t fileSize);

@@ -163,6 +163,11 @@ enum UsageProblem : uint8_t {
     UsageIntervalWithoutWatch,  // --interval without --watch
     UsageBadInterval,           // --interval's Value is no number of seconds from 0.01 to Number
     UsageCannotWatch,           // --watch on a host that cannot watch a file
+    UsageWhereWithOthers,       // --where with Option, which asks for a run of another kind
+    UsageBadNodeList,           // Option's Value is no list of node numbers and ranges from 0 to Number
+    UsageAllWithNode,           // --all beside --node
+    UsageAllWithoutChange,      // --all and nothing to change
+    UsageWatchOneNode,          // --watch with several nodes
     UsageTooManyArguments,      // more than Number arguments
     UsageDashAmongLetters,      // Value holds a "-" among its short option letters
 };
@@ -182,7 +187,16 @@ struct FailureFacts {
     uint16_t MatchCount;
     uint16_t Attempts;         // calls made before giving up, the first included
     uint32_t RetryHundredths;  // from the first refusal to the last
+    // A run for several nodes (the host's --node 1-8,12 or --all): the node
+    // the failure met, and those updated before it as numbers and ranges
+    // ("0-99"), empty when none was.
+    bool ForSeveralNodes;
+    int16_t NodeInHand;
+    std::string_view NodesUpdated;
 };
+
+// The error log's name, in the current directory.
+constexpr std::string_view ErrorLogDosName = "PANELSET.ERR";
 
 // Where the fatal path's PANELSET.ERR entry went: DosName is the log's name
 // as the program opened it (in the current directory); when it could not be
@@ -208,6 +222,7 @@ struct HostNameArgument {
 struct HostSetup {
     HostNameArgument Bbs;  // the folder to run in, as if started there
     HostNameArgument Log;  // where the error log's entries go
+    bool Quiet;            // --quiet: nothing drawn, a failure only its line
 };
 
 struct PlatformOps {
@@ -319,12 +334,23 @@ struct PlatformOps {
     // One line on standard error, after the screen like the failure line:
     // `count` characters of the text given for `option` are stored as "?".
     void (*NoteReplacedCharacters)(std::string_view option, uint16_t count);
+    // The host's own command line is in force, before it is read: from
+    // here on a failure off every terminal is told in its one line.  Null
+    // where a host has no such line.
+    void (*OwnCommandLineChosen)();
     // Once the host's own command line has been read: the host takes its
     // settings (a settings file, the BBS folder to run in, the error log's
     // place) before anything is looked for.  It ends the run itself, with
     // exit code 2 and its line on standard error, when one cannot be used.
     // Null where a host has no settings of its own.
     void (*SetUpHost)(const HostSetup* setup);
+    // --where: one line each on standard output for where a file of the
+    // run is and where its name came from.  WhereSettings: the settings
+    // file, the BBS folder, the drive table and the error log;
+    // WhereMakewild and WhereNodeInfo: the file that DosName names
+    // (`alongPath`: MAKEWILD.DAT was found in a folder of PATH).  0, or the
+    // DOS error code of a write that failed.
+    uint16_t (*TellWhere)(uint8_t item, std::string_view dosName, bool alongPath);
 
     // ---- memory ----
     // Room for the whole of NODEINFO.DAT at once, at least `size` bytes, where
@@ -353,6 +379,7 @@ struct PlatformOps {
     uint8_t (*AwaitChange)();
 };
 
+enum WhereItem : uint8_t { WhereSettings = 1, WhereMakewild, WhereNodeInfo };
 enum WatchEvent : uint8_t { WatchLook = 1, WatchStop };
 
 enum HostTextKind : uint8_t {

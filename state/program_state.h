@@ -26,7 +26,11 @@ enum RequestField : uint8_t {
     JsonField,
     WatchField,
     IntervalField,
-    NoField,  // an option that asks for something other than a field: help, the version
+    AllField,    // the host's own line only: every node (--all)
+    BbsField,    // ... the BBS folder (-C DIR)
+    LogField,    // ... the error log's place (--log FILE)
+    WhereField,  // ... where each file is (--where)
+    NoField,     // an option that asks for something other than a field: help, the version
     RequestFieldCount = NoField,
 };
 
@@ -46,6 +50,7 @@ struct NodeRequest {
     bool Watch;                        // ... and again at each change, until told to end (the hosts' --watch)
     uint32_t WatchIntervalHundredths;  // a look each interval instead of the host's notice; 0 for the notice
     bool WatchOneNode;                 // only the node NodeNumber is watched
+    bool ShowWhere;                    // --where: the files a run would use, and whence their names
 };
 
 struct WildcatConfig {
@@ -53,6 +58,7 @@ struct WildcatConfig {
     Text VersionText;
     Text HeadingText;
     Text NodeInfoDir;
+    bool FoundAlongPath;  // MAKEWILD.DAT is in a folder of PATH, not the current one
     int32_t FileAreaLimit;
     int32_t ConferenceLimit;
 };
@@ -65,6 +71,7 @@ enum ExitCode : uint8_t {
     ExitUnusableRequest = 2,  // the usage screen for any other unusable command line
     ExitNodeNotInitialised = 3,
     ExitListWritten = 0,
+    ExitWhereTold = 0,
 };
 
 constexpr int NameCount = 7;

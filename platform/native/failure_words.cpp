@@ -278,6 +278,14 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
         return option + " " + Quoted(facts.Value, naming) + " is not a number of seconds from 0.01 to " +
                std::to_string(facts.Number);
     case UsageCannotWatch: return "--watch is not available here";
+    case UsageBadNodeList:
+        return option + " " + Quoted(facts.Value, naming) +
+               " is no node number or list of them (such as 1-8,12) from 0 to " + std::to_string(facts.Number);
+    case UsageAllWithNode: return "--all names every node and cannot go with --node";
+    case UsageAllWithoutChange:
+        return "--all needs a change to make: --operation, --status, --user, --from, --baud or --deactivate";
+    case UsageWatchOneNode: return "--watch follows one node or all of them, not a list";
+    case UsageWhereWithOthers: return "--where changes nothing and cannot go with " + option;
     case UsageTooManyArguments: return "more than " + std::to_string(facts.Number) + " arguments";
     case UsageDashAmongLetters: return "unknown option letter \"-\" in " + Quoted(facts.Value, naming);
     default: return {};
@@ -364,8 +372,21 @@ std::string ErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& namin
     return "; logged in " + log + ", as the working folder lies on no mapped drive";
 }
 
+// "; nodes 0-99 were updated" after the line of a run for several nodes.
+std::string NodesUpdatedWords(const FailureFacts& facts) {
+    const std::string updated(facts.NodesUpdated);
+    if (updated.empty()) return "; no node was updated";
+    const bool one = updated.find_first_of(",-") == std::string::npos;
+    return (one ? "; node " : "; nodes ") + updated + (one ? " was updated" : " were updated");
+}
+
 std::string FailureLine(const FailureFacts& facts, const HostNaming& naming) {
     std::string line = "panelset: " + Describe(facts, naming);
+    if (facts.ForSeveralNodes) {
+        // A node not set up names itself already.
+        if (facts.Kind != FailureKindNotInitialised) line.insert(10, "node " + std::to_string(facts.NodeInHand) + ": ");
+        line += NodesUpdatedWords(facts);
+    }
     // Host names come as the host spells them; a control character in one
     // is shown as "?", so that the words stay one plain line.
     for (char& c : line)

@@ -10,6 +10,8 @@ std::string Line;
 
 void KeepFailureLine(const FailureFacts& facts, const HostNaming& naming) { Line = FailureLine(facts, naming); }
 
+void KeepOwnFailureLine(std::string_view line) { Line = line; }
+
 void AddErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming) {
     if (!Line.empty()) Line += ErrorLogSentence(facts, naming);
 }

@@ -16,6 +16,9 @@ namespace panelset::native {
 
 // Keeps the run's failure line (the core tells at most one a run).
 void KeepFailureLine(const FailureFacts& facts, const HostNaming& naming);
+// Keeps a line of the backend's own ("panelset: ..."), for a setting it
+// refused before the run began.
+void KeepOwnFailureLine(std::string_view line);
 // Adds to the kept line where the fatal path's PANELSET.ERR entry went.
 void AddErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming);
 // Keeps the note for a text of the command line that lost characters.

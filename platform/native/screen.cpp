@@ -12,6 +12,8 @@ struct ScreenState {
     ScreenSetup Setup;
     bool PageShown;            // the page has been printed as it stands
     bool PageToStandardError;  // standard output carries the node list
+    bool Unseen;               // nothing is drawn, printed or waited on
+    bool FailurePageDropped;   // a failed run prints no page: its line says it
     Page Memory;
 };
 
@@ -48,6 +50,7 @@ bool ScreenIsLive() { return Current.Open && Live(Current); }
 
 void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     ScreenState& screen = Screen();
+    if (screen.Unseen) return;
     if (Live(screen)) return screen.Setup.Draw.Put(row, column, character, attribute);
     screen.PageShown = false;
     PutPageCell(screen.Memory, row, column, character, attribute);
@@ -55,6 +58,7 @@ void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) 
 
 void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
     ScreenState& screen = Screen();
+    if (screen.Unseen) return;
     if (Live(screen)) return screen.Setup.Draw.ScrollUp(top, bottom, attribute);
     screen.PageShown = false;
     ScrollPageUp(screen.Memory, top, bottom, attribute);
@@ -62,7 +66,7 @@ void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
 
 void SetCursor(uint8_t row, uint8_t column) {
     ScreenState& screen = Screen();
-    if (Live(screen)) screen.Setup.Draw.MoveCursor(row, column);
+    if (Live(screen) && !screen.Unseen) screen.Setup.Draw.MoveCursor(row, column);
 }
 
 void QueryVideo(int16_t* rows, uint16_t* flags) {
@@ -71,7 +75,10 @@ void QueryVideo(int16_t* rows, uint16_t* flags) {
     *flags = ColourSuppressed() ? 0 : VideoColour;
 }
 
-bool PauseIsWatched() { return Screen().Setup.Watched; }
+bool PauseIsWatched() {
+    const ScreenState& screen = Screen();
+    return screen.Setup.Watched && !screen.Unseen;
+}
 
 void FlushScreen() {
     ScreenState& screen = Screen();
@@ -88,7 +95,14 @@ void ShowScreenForKey() {
 void FinishScreen(bool runFailed) {
     ScreenState& screen = Screen();
     if (Live(screen)) return screen.Setup.Draw.Finish();
+    if (screen.Unseen || (runFailed && screen.FailurePageDropped)) return;
     if (!screen.PageShown) PrintPage(screen, runFailed);
+}
+
+void TellFailuresInOneLine(bool quiet, bool terminalWatches) {
+    ScreenState& screen = Screen();
+    screen.Unseen = quiet;
+    screen.FailurePageDropped = quiet || !terminalWatches;
 }
 
 void SendPageToStandardError() { Current.PageToStandardError = true; }

@@ -57,6 +57,12 @@ void ShowScreenForKey();
 // failed goes to standard error unless someone watches standard output, so
 // that a script capturing it gets nothing on a failure.
 void FinishScreen(bool runFailed);
+// For the host's own command line, which scripts call: with `quiet`
+// (--quiet) nothing is drawn, printed or waited on at all; when no terminal
+// watches (neither standard output nor standard error is one) the page of
+// a failed run is not printed.  Either way a failure is its one line on
+// standard error.
+void TellFailuresInOneLine(bool quiet, bool terminalWatches);
 // Standard output carries the lines of the node list from now on.
 void SendPageToStandardError();
 

@@ -66,6 +66,8 @@ bool IsAbsoluteHostName(std::string_view name, SettingsHost host) {
 
 bool ReadSettingsLine(std::string_view line, uint32_t number, SettingsHost host, HostSettings& settings,
                       MessageText& problem) {
+    // An editor may begin a UTF-8 file with its byte order mark.
+    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF"sv) line.remove_prefix(3);
     const std::string_view text = TrimmedLine(line);
     if (text.empty() || text[0] == '#') return true;
     const size_t equals = text.find('=');

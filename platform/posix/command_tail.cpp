@@ -41,6 +41,8 @@ uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
     return length;
 }
 
+const char* HostArgument(uint16_t index) { return index < Arguments.size() ? Arguments[index].c_str() : nullptr; }
+
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced) {
     if (index >= Arguments.size()) return false;

@@ -19,5 +19,7 @@ uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 // One argument as the host's own command line takes it (PlatformOps).
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced);
+// Argument `index` as the shell passed it; null past the last one.
+const char* HostArgument(uint16_t index);
 
 }  // namespace panelset::posix

@@ -17,11 +17,17 @@
 #include "platform/posix/error_codes.h"
 #include "platform/posix/files.h"
 #include "platform/posix/control.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
 
-std::string HostName(std::string_view dosName) { return HostNameOf(HostDrives(), HostDirectoryView(), dosName); }
+std::string HostName(std::string_view dosName) {
+    // The error log's entries go to a host file of their own when one is set.
+    const char* log = ErrorLogInstead();
+    if (log != nullptr && dosName == ErrorLogDosName) return log;
+    return HostNameOf(HostDrives(), HostDirectoryView(), dosName);
+}
 
 bool DriveCMapped() {
     const char* value = getenv("PANELSET_DRIVE_C");
@@ -211,7 +217,11 @@ void ExplainFailure(const FailureFacts* facts) {
     native::KeepFailureLine(*facts, Naming());
 }
 
-void ExplainErrorLog(const ErrorLogFacts* facts) { native::AddErrorLogSentence(*facts, Naming()); }
+void ExplainErrorLog(const ErrorLogFacts* facts) {
+    // A log of the user's own naming went where it was asked to.
+    if (facts->Written && ErrorLogInstead() != nullptr) return;
+    native::AddErrorLogSentence(*facts, Naming());
+}
 
 void NoteReplacedCharacters(std::string_view option, uint16_t count) {
     native::KeepReplacedCharactersNote(option, count);

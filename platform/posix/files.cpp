@@ -12,6 +12,7 @@
 #include "platform/posix/cp437.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/names.h"
+#include "platform/posix/settings.h"
 
 namespace panelset::posix {
 namespace {
@@ -215,6 +216,9 @@ uint16_t OpenNotFollowing(const std::string& path, int flags, uint16_t* handle) 
 // existing one is refused (EEXIST).  Never through a symbolic link.
 uint16_t CreateOrOpen(const char* nameZ, int flags, uint16_t* handle) {
     LinkRefused = false;
+    // These opens serve the error log only, which may have a host name of
+    // its own (--log, the settings file) and no DOS name.
+    if (const char* log = ErrorLogInstead()) return OpenNotFollowing(log, flags | O_CREAT, handle);
     const DirectoryView& view = HostDirectoryView();
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), view, nameZ);
     if (where.Error != 0 || where.Final.empty()) return DosPathNotFound;

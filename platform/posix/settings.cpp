@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "platform/native/dosbox_mounts.h"
+#include "platform/native/screen.h"
 #include "platform/native/text_lines.h"
+#include "platform/posix/command_tail.h"
 #include "platform/posix/control.h"
 #include "platform/posix/table.h"
 
@@ -128,9 +130,64 @@ void ReadDosboxFile(native::HostPathText& name) {
     });
 }
 
+bool TerminalWatches() { return isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+
+// A name given with an option of the host's own line, as the shell passed it.
+void TakeOptionName(const HostNameArgument& given, native::Setting& setting) {
+    const char* argument = given.Given ? HostArgument(given.Index) : nullptr;
+    if (argument == nullptr || given.Offset > strlen(argument)) return;
+    setting = native::Setting{};
+    if (!setting.Value.Assign(argument + given.Offset)) {
+        native::MessageText problem;
+        problem.Assign("the name given is too long for the program"sv);
+        Refuse(problem);
+    }
+    setting.From = native::SettingFrom::Option;
+}
+
+// The log's name from --log is the folder the program was started in's,
+// as every name on a command line is, before --bbs moves the run.
+void FromStartingFolder(native::Setting& log) {
+    if (log.From != native::SettingFrom::Option || log.Value.View()[0] == '/') return;
+    char folder[native::HostPathCapacity];
+    if (getcwd(folder, sizeof folder) == nullptr) return;
+    native::HostPathText whole;
+    if (whole.Assign(folder) && whole.Append("/"sv) && whole.Append(log.Value.View())) log.Value = whole;
+}
+
+[[noreturn]] void RefuseFolder(std::string_view why) {
+    native::MessageText words;
+    if (Read.Bbs.From == native::SettingFrom::Option) {
+        words.Assign("--bbs "sv);
+        words.Append(Read.Bbs.Value.View());
+        words.Append(": "sv);
+        words.Append(why);
+        Refuse(words);
+    }
+    words.Assign("bbs = "sv);
+    words.Append(Read.Bbs.Value.View());
+    words.Append(": "sv);
+    words.Append(why);
+    RefuseFile(Read.File.Value.View(), Read.Bbs.Line, words.View());
+}
+
+// The run goes on as if started in the BBS folder: MAKEWILD.DAT, the drive
+// that holds it and PANELSET.ERR are looked for from there.
+void EnterBbsFolder() {
+    if (!Read.Bbs.Given()) return;
+    const char* folder = Read.Bbs.Value.Terminated();
+    struct stat status;
+    if (stat(folder, &status) != 0) RefuseFolder(errno == ENOENT ? "there is no such folder"sv : strerror(errno));
+    if (!S_ISDIR(status.st_mode)) RefuseFolder("it is no folder"sv);
+    if (chdir(folder) != 0) RefuseFolder(strerror(errno));
+}
+
 }  // namespace
 
-void SetUpHost(const HostSetup*) {
+void OwnCommandLineChosen() { native::TellFailuresInOneLine(false, TerminalWatches()); }
+
+void SetUpHost(const HostSetup* setup) {
+    native::TellFailuresInOneLine(setup->Quiet, TerminalWatches());
     const char* named = getenv("PANELSET_CONFIG");
     const bool fromEnvironment = named && *named;
     Read.File.From = fromEnvironment ? native::SettingFrom::Environment : native::SettingFrom::Default;
@@ -138,7 +195,13 @@ void SetUpHost(const HostSetup*) {
         RefuseFile("PANELSET_CONFIG"sv, 0, "the name is too long for the program"sv);
     ReadSettingsFile(Read.File.Value);
     if (Read.Dosbox.Given()) ReadDosboxFile(Read.Dosbox.Value);
+    TakeOptionName(setup->Bbs, Read.Bbs);
+    TakeOptionName(setup->Log, Read.Log);
+    FromStartingFolder(Read.Log);
+    EnterBbsFolder();
 }
+
+const char* ErrorLogInstead() { return Read.Log.Given() ? Read.Log.Value.Terminated() : nullptr; }
 
 const native::HostSettings& Settings() { return Read; }
 

@@ -21,6 +21,7 @@
 #include "platform/posix/directory.h"
 #include "platform/posix/settings.h"
 #include "platform/posix/watch.h"
+#include "platform/posix/where.h"
 
 namespace panelset::posix {
 namespace {
@@ -80,7 +81,9 @@ const PlatformOps PosixPlatform = {
     .GetArgument = GetArgument,
     .HostText = HelpParagraph,
     .NoteReplacedCharacters = NoteReplacedCharacters,
+    .OwnCommandLineChosen = OwnCommandLineChosen,
     .SetUpHost = SetUpHost,
+    .TellWhere = TellWhere,
     .NodeFileArea = native::NodeFileArea,
     .WriteStandardOutputPiece = WriteStandardOutputPiece,
     .GetUniversalTime = GetUniversalTime,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <windows.h>
 
+#include "platform/native/settings_file.h"
 #include "platform/platform.h"
 
 namespace panelset::win32 {
@@ -58,6 +59,8 @@ uint8_t EnvironmentByte(uint16_t offset);
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced);
+// Argument `index` as Windows passed it; null past the last one.
+const wchar_t* HostArgument(uint16_t index);
 
 // screen.cpp: the console when standard output is one that holds the PC
 // screen, else a page (platform/native/screen.h draws on either).
@@ -111,5 +114,17 @@ void NoteReplacedCharacters(std::string_view option, uint16_t count);
 // The program's own paragraphs of the help page (HostTextKind).
 std::string_view HelpParagraph(uint8_t kind);
 void WriteFailureLine();
+
+// settings.cpp: the settings file that PANELSET_CONFIG names, read once the
+// program's own command line has been (the SetUpHost entry).
+void OwnCommandLineChosen();
+void SetUpHost(const HostSetup* setup);
+// The file that takes the error log's entries in place of PANELSET.ERR in
+// the run's folder (--log, the settings file's log), null when none.
+const wchar_t* ErrorLogInstead();
+// What was read, for --where.
+const native::HostSettings& Settings();
+// where.cpp: the TellWhere entry.
+uint16_t TellWhere(uint8_t item, std::string_view dosName, bool alongPath);
 
 }  // namespace panelset::win32

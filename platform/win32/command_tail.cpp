@@ -45,10 +45,15 @@ struct Arguments {
     std::vector<std::vector<bool>> ReplacedAt;  // each character's: a "?" for one code page 437 lacks
 };
 
+wchar_t** Words = nullptr;
+int WordCount = 0;
+
 Arguments SplitCommandLine() {
     Arguments arguments;
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    Words = words;
+    WordCount = count;
     for (int i = 1; words != nullptr && i < count; ++i) {
         std::vector<bool> replacedAt;
         arguments.Texts.push_back(WideToCp437(words[i], nullptr, &replacedAt));
@@ -57,11 +62,21 @@ Arguments SplitCommandLine() {
     return arguments;  // the words stay for the life of the process
 }
 
+const Arguments& TheArguments() {
+    static const Arguments arguments = SplitCommandLine();
+    return arguments;
+}
+
 }  // namespace
+
+const wchar_t* HostArgument(uint16_t index) {
+    TheArguments();
+    return index + 1 < WordCount ? Words[index + 1] : nullptr;
+}
 
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced) {
-    static const Arguments arguments = SplitCommandLine();
+    const Arguments& arguments = TheArguments();
     if (index >= arguments.Texts.size()) return false;
     const std::string& text = arguments.Texts[index];
     const std::vector<bool>& replacedAt = arguments.ReplacedAt[index];

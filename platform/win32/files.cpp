@@ -146,8 +146,11 @@ bool ReachedThroughLink(HANDLE file, const std::wstring& name) {
 // the link itself and its attributes tell; where it does not (wine), the
 // log is made with create-new, which never follows a link, and an open
 // file is checked by the name it resolved to.
+// The error log may have a name of the user's own (--log, the settings
+// file) in place of PANELSET.ERR.
 uint16_t OpenErrorLog(const char* nameZ, DWORD access, DWORD disposition, uint16_t* handle) {
-    const std::wstring name = Cp437NameToWide(nameZ);
+    const wchar_t* instead = ErrorLogInstead();
+    const std::wstring name = instead ? std::wstring(instead) : Cp437NameToWide(nameZ);
     LinkRefused = IsReparsePoint(GetFileAttributesW(name.c_str()));
     if (LinkRefused) return DosAccessDenied;
     const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;

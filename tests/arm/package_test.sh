@@ -60,8 +60,13 @@ expected="./usr/
 ./usr/share/doc/panelset/examples/
 ./usr/share/doc/panelset/examples/LOGOFF.BAT
 ./usr/share/doc/panelset/examples/LOGON.BAT
+./usr/share/doc/panelset/examples/cron.d/
+./usr/share/doc/panelset/examples/cron.d/panelset-whos-online
 ./usr/share/doc/panelset/examples/logoff.sh
 ./usr/share/doc/panelset/examples/logon.sh
+./usr/share/doc/panelset/examples/notify.sh
+./usr/share/doc/panelset/examples/panelset-whos-online.service
+./usr/share/doc/panelset/examples/whos-online-watch.sh
 ./usr/share/doc/panelset/examples/whos-online.sh
 ./usr/share/lintian/
 ./usr/share/lintian/overrides/

@@ -200,6 +200,42 @@ TEST_F(Examples, CrontabLinesInstallAsWrittenAndRun) {
     }
 }
 
+// The cron.d file installs as written: a name that cron reads (letters,
+// digits, "-" and "_" alone), settings, and entries with the user between
+// the times and the command; run as cron runs it, it writes the page.
+TEST_F(Examples, CronDFileInstallsAsWrittenAndRuns) {
+    const std::string path = Example("cron.d/panelset-whos-online");
+    EXPECT_TRUE(std::regex_match(std::filesystem::path(path).filename().string(), std::regex("[A-Za-z0-9_-]+")));
+    std::ifstream file(path);
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#' || std::regex_match(line, std::regex("[A-Z_]+=.*"))) continue;
+        std::istringstream words(line);
+        std::string times[5], user;
+        for (std::string& time : times) words >> time;
+        words >> user;
+        std::string command, rest;
+        std::getline(words >> std::ws, rest);
+        const std::string withoutUser = times[0] + " " + times[1] + " " + times[2] + " " + times[3] + " " + times[4] +
+                                        " " + rest;
+        EXPECT_EQ(CrontabFault(withoutUser, command), "") << line;
+        EXPECT_EQ(user, "root") << line;
+        entries.push_back(command);
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    NodeInfoPlan nodes = StandardNodes();
+    nodes.Nodes.resize(8);
+    nodes.Nodes[7] = {true, 3, 0, "NIGHT OWL", -1, "LAKE TOWN", -1, 2400};
+    Host host(MakewildPlan{}, nodes);
+    ScratchDir web;
+    std::string command = Replaced(entries[0], "/usr/share/doc/panelset/examples", ExampleDir());
+    command = Replaced(command, "/srv/bbs", host.Drive.Root());
+    command = Replaced(command, "/var/www/html", web.Root());
+    const Decoded run = jsontest::RunDecoder({"/bin/sh", "-c", command}, EventEnvironment(), "/");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_NE(web.ReadText("online.html").find("<td>NIGHT OWL</td>"), std::string::npos);
+}
+
 TEST(CrontabReading, RefusesWhatCronRefuses) {
     struct CronCase {
         const char* Line;

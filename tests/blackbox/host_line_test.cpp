@@ -132,7 +132,8 @@ TEST(HostHelp, IntoAFullDiskFails) {
 }
 
 // After the command line, a run is the run of the equivalent DOS-style
-// line: the screen, the file, the failure line and the exit code.
+// line: the screen, the file, the failure line and the exit code; only a
+// failure off every terminal is its line alone, without the DOS page.
 struct SameRunCase {
     const char* Name;
     std::vector<std::string> Options, Switches;
@@ -175,7 +176,7 @@ TEST_P(SameRun, AsTheDosStyleLine) {
 
     EXPECT_EQ(a.ExitCode, b.ExitCode);
     EXPECT_EQ(a.Stdout, b.Stdout);
-    EXPECT_EQ(DriveNamed(a.Stderr, native), DriveNamed(b.Stderr, dosStyle));
+    EXPECT_EQ(DriveNamed(a.Stderr, native), DriveNamed(b.ExitCode == 0 ? b.Stderr : b.FailureLine, dosStyle));
     EXPECT_EQ(native.NodeInfo(), dosStyle.NodeInfo());
     EXPECT_EQ(native.HasErrorLog(), dosStyle.HasErrorLog());
 }

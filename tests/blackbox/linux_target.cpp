@@ -39,7 +39,7 @@ std::string ManualScript(const std::string& name) {
     return {};
 }
 
-class LinuxTarget : public Target {
+class LinuxTarget : public NativeTarget {
 public:
     Program Which() const override { return Program::Linux; }
     std::string LineEnd() const override { return "\n"; }
@@ -132,9 +132,11 @@ private:
 
 }  // namespace
 
-const Target& TargetUnderTest() {
+const NativeTarget& NativeTargetUnderTest() {
     static const LinuxTarget program;
     return program;
 }
+
+const Target& TargetUnderTest() { return NativeTargetUnderTest(); }
 
 }  // namespace panelset::targets

@@ -1223,15 +1223,6 @@ TEST_F(DosboxExamplesTest, LogonShowsTheCallerWithAnEmptyFromWhenNoneIsGiven) {
     EXPECT_TRUE(Active(3));
 }
 
-// A BBS event that hands over no node number leaves every node as it was.
-TEST_F(DosboxExamplesTest, WithoutANodeNothingChanges) {
-    ExampleHost();
-    session.Before("CALL LOGON.BAT");
-    session.Command("CALL LOGOFF.BAT");
-    Run();
-    EXPECT_EQ(session.Get("WC\\NODEINFO.DAT"), nodeInfoBefore);
-}
-
 // The lines of a batch file that run PANELSET, their line ends dropped.
 std::vector<std::string> PanelsetLines(const std::string& batch) {
     std::vector<std::string> runs;

@@ -21,6 +21,9 @@ TEST(SettingsFile, EachLineIsTakenOrRefusedWithItsReason) {
         {"", SettingsHost::Linux, nullptr},
         {"   # bbs = relative", SettingsHost::Linux, nullptr},
         {"bbs = /srv/bbs/WC", SettingsHost::Linux, nullptr},
+        {"\xEF\xBB\xBF"
+         "bbs = /srv/bbs/WC",
+         SettingsHost::Linux, nullptr},
         {"\tBBS=/srv/bbs/WC \r", SettingsHost::Linux, nullptr},
         {"drive c = /srv/bbs", SettingsHost::Linux, nullptr},
         {"drive  D: = /srv/d", SettingsHost::Linux, nullptr},

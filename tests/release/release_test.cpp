@@ -405,7 +405,8 @@ TEST(Install, PutsTheProgramAndAManualPageThatManFinds) {
     EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
     EXPECT_EQ(Shell("cd " + Quoted(prefix.Root()) + " && " + Quoted(program) + " </dev/null").ExitCode, 0);
     ASSERT_TRUE(fs::exists(page)) << install.Output;
-    for (const char* example : {"whos-online.sh", "logon.sh", "logoff.sh", "LOGON.BAT", "LOGOFF.BAT"})
+    for (const char* example : {"whos-online.sh", "whos-online-watch.sh", "notify.sh", "panelset-whos-online.service",
+                                "cron.d/panelset-whos-online", "logon.sh", "logoff.sh", "LOGON.BAT", "LOGOFF.BAT"})
         EXPECT_TRUE(fs::exists(prefix.Path(std::string("share/doc/panelset/examples/") + example))) << example;
 
     const CommandResult where = Shell("MANPATH=" + Quoted(prefix.Path("share/man")) + " " + Quoted(PANELSET_MAN) +

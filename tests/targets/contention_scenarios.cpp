@@ -14,7 +14,7 @@
 namespace panelset::targets {
 namespace {
 
-const Target& Program() { return TargetUnderTest(); }
+const NativeTarget& Program() { return NativeTargetUnderTest(); }
 
 // A host tool replaces NODEINFO.DAT (a new copy renamed over it) or removes
 // it while panelset, holding the old file open, waits for a node's lock.

@@ -14,7 +14,7 @@
 namespace panelset::targets {
 namespace {
 
-const Target& Program() { return TargetUnderTest(); }
+const NativeTarget& Program() { return NativeTargetUnderTest(); }
 
 std::regex Pattern(const std::string& line) { return support::LinePattern(line, Program().LineEnd()); }
 

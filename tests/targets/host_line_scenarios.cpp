@@ -9,7 +9,7 @@
 namespace panelset::targets {
 namespace {
 
-const Target& Program() { return TargetUnderTest(); }
+const NativeTarget& Program() { return NativeTargetUnderTest(); }
 
 struct RefusalCase {
     const char* Name;
@@ -59,7 +59,7 @@ const RefusalCase RefusalCases[] = {
      {"--node", "1", "--user", "AC", "DC"},
      "unexpected argument \"DC\": every value follows its option"},
     {"OptionAfterTheEnd", {"--", "--node", "1"}, "unexpected argument \"--node\": every value follows its option"},
-    {"ListWithAnUpdate", {"--list", "--node", "1"}, "--list changes nothing and cannot go with --node"},
+    {"ListWithAnUpdate", {"--list", "--node", "1", "-o", "2"}, "--list changes nothing and cannot go with --operation"},
     {"JsonWithoutList", {"--json"}, "--json goes with --list only"},
     {"ShortJsonWithoutList", {"-j"}, "--json goes with --list only"},
     {"NodeEmptyAlone", {"--node", ""}, "--node \"\" is not a whole number from 0 to 250"},

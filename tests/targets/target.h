@@ -58,12 +58,35 @@ class Target {
 public:
     virtual ~Target() = default;
     virtual Program Which() const = 0;
+    // Whether the program can run here; a scenario that finds it cannot
+    // ends there (skipped, or failed under CI).
+    virtual bool Ready() const { return true; }
     // How the program ends a line it writes: LF on Linux, CR LF elsewhere.
     virtual std::string LineEnd() const = 0;
     // The DOS name by which the program reaches a folder of the drive (""
     // for its root), with its closing backslash: C:\WC\ or Z:\...\WC\.
     virtual std::string FolderName(const Scene& scene, const std::string& relative) const = 0;
     virtual Outcome Run(const Scene& scene, const std::vector<std::string>& args) const = 0;
+    // The manual's example script for a BBS event, run in the scene as the
+    // BBS runs it, with the words the BBS hands over (the node number, the
+    // caller's name); its exit code.
+    enum class Example { LogOn, LogOff };
+    virtual int RunExample(const Scene& scene, Example example, const std::vector<std::string>& words) const = 0;
+    // What this system's log-off example changes on its node.
+    virtual support::NodeChange LogOffChange() const = 0;
+    // The exit code of an example handed no node number, when its manual
+    // gives one.
+    virtual std::optional<int> ExampleRefusal() const = 0;
+
+    // Writes the scene's host files: MAKEWILD.DAT, naming NodeInfoFolder,
+    // and NODEINFO.DAT in WC.
+    void Lay(Scene& scene) const;
+};
+
+// The Linux program and panelset.exe: a host's own command line, the line
+// on standard error, and record locks of the host's other nodes.
+class NativeTarget : public Target {
+public:
     // Words that the help page of this program has and those it must not
     // have (another system's).
     virtual std::vector<std::string> HelpTopics() const = 0;
@@ -80,25 +103,13 @@ public:
     // the line lists of the search after it.
     virtual void SearchAlso(Scene& scene, const std::string& relative) const = 0;
     virtual std::string RestOfSearch(const Scene& scene) const = 0;
-    // The manual's example script for a BBS event, run in the scene as the
-    // BBS runs it, with the words the BBS hands over (the node number, the
-    // caller's name); its exit code.
-    enum class Example { LogOn, LogOff };
-    virtual int RunExample(const Scene& scene, Example example, const std::vector<std::string>& words) const = 0;
-    // What this system's log-off example changes on its node.
-    virtual support::NodeChange LogOffChange() const = 0;
-    // The exit code of an example handed no node number, when its manual
-    // gives one.
-    virtual std::optional<int> ExampleRefusal() const = 0;
     // Another node holding one 241-byte record of NODEINFO.DAT, the way a
     // node of this system locks it, until the hold goes.
     virtual std::unique_ptr<RecordHold> HoldRecord(const Scene& scene, std::size_t offset) const = 0;
-
-    // Writes the scene's host files: MAKEWILD.DAT, naming NodeInfoFolder,
-    // and NODEINFO.DAT in WC.
-    void Lay(Scene& scene) const;
 };
 
 const Target& TargetUnderTest();
+// The suite's target, where it is a native program.
+const NativeTarget& NativeTargetUnderTest();
 
 }  // namespace panelset::targets

@@ -323,7 +323,6 @@ class Refusals(WatchTest):
             (["--list", "--watch", "--interval", "1,5"], "is not a number of seconds"),
             (["--list", "--watch", "--interval", "3601"], "is not a number of seconds"),
             (["--list", "--watch", "--node", "3", "--user", "X"], "cannot go with --user"),
-            (["--list", "--node", "3"], "cannot go with --node"),
         ]
         for args, words in cases:
             with self.subTest(args=args):

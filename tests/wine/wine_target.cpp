@@ -38,7 +38,7 @@ std::string ManualBatch(const std::string& name) {
     return inExample ? unindented : std::string();
 }
 
-class WindowsTarget : public Target {
+class WindowsTarget : public NativeTarget {
 public:
     Program Which() const override { return Program::Windows; }
     std::string LineEnd() const override { return "\r\n"; }
@@ -123,9 +123,11 @@ private:
 
 }  // namespace
 
-const Target& TargetUnderTest() {
+const NativeTarget& NativeTargetUnderTest() {
     static const WindowsTarget program;
     return program;
 }
+
+const Target& TargetUnderTest() { return NativeTargetUnderTest(); }
 
 }  // namespace panelset::targets
