@@ -3,8 +3,9 @@
 # last caller's name.  Call it from the BBS's logoff event: logoff.sh 3
 #
 # The BBS lives in /srv/bbs/WC, where MAKEWILD.DAT is, and /srv/bbs is its
-# drive C:; change the two lines below for another place (or set BBS_FOLDER
-# and PANELSET_DRIVE_C in the event's environment).
+# drive C:; change the two lines below for another place, set BBS_FOLDER
+# and PANELSET_DRIVE_C in the event's environment, or write bbs and
+# drive C in /etc/panelset.conf (panelset.conf(5)).
 set -eu
 
 BBS_FOLDER="${BBS_FOLDER:-/srv/bbs/WC}"
@@ -16,5 +17,4 @@ if [ "$#" -ne 1 ]; then
   exit 2
 fi
 
-cd "$BBS_FOLDER" || exit 1
-exec panelset --node "$1" --user= --from= --baud 0 --operation 1 --quiet
+exec panelset -C "$BBS_FOLDER" --node "$1" --user= --from= --baud 0 --operation 1 --quiet

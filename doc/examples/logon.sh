@@ -5,8 +5,9 @@
 #   logon.sh 3 "Night Owl" "Lake Town, TX" 14400
 #
 # The BBS lives in /srv/bbs/WC, where MAKEWILD.DAT is, and /srv/bbs is its
-# drive C:; change the two lines below for another place (or set BBS_FOLDER
-# and PANELSET_DRIVE_C in the event's environment).
+# drive C:; change the two lines below for another place, set BBS_FOLDER
+# and PANELSET_DRIVE_C in the event's environment, or write bbs and
+# drive C in /etc/panelset.conf (panelset.conf(5)).
 # The exit code is panelset's: 0 updated, 1 failed, 2 a refused command
 # line, 3 the host has not set the node up yet.
 set -eu
@@ -20,5 +21,4 @@ if [ "$#" -ne 4 ]; then
   exit 2
 fi
 
-cd "$BBS_FOLDER" || exit 1
-exec panelset --node "$1" --user "$2" --from "$3" --baud "$4" --operation 3 --status 0 --quiet
+exec panelset -C "$BBS_FOLDER" --node "$1" --user "$2" --from "$3" --baud "$4" --operation 3 --status 0 --quiet

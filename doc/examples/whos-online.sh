@@ -1,17 +1,19 @@
 #!/bin/sh
 # Writes a "who's online" web page for the BBS to standard output, from the
 # node list that panelset gives as JSON.  Only the nodes on the host's node
-# display are shown.  Run it where panelset finds MAKEWILD.DAT (the BBS
-# folder, or with it along PATH), for instance every five minutes from
-# cron, with this one line in the crontab (crontab -e):
+# display are shown.  BBS_FOLDER names the BBS folder, where MAKEWILD.DAT
+# is; without it the script runs where panelset finds MAKEWILD.DAT (the
+# current folder, along PATH, or the bbs of /etc/panelset.conf).  Run it
+# for instance every five minutes from cron, with this one line in the
+# crontab (crontab -e):
 #
-# */5 * * * * cd /srv/bbs/WC && PANELSET_DRIVE_C=/srv/bbs sh /usr/share/doc/panelset/examples/whos-online.sh > /var/www/html/online.html.new && mv /var/www/html/online.html.new /var/www/html/online.html
+# */5 * * * * BBS_FOLDER=/srv/bbs/WC PANELSET_DRIVE_C=/srv/bbs sh /usr/share/doc/panelset/examples/whos-online.sh > /var/www/html/online.html.new && mv /var/www/html/online.html.new /var/www/html/online.html
 #
 # Needs jq.  Exits non-zero and writes nothing when panelset fails: the
 # failure's words are on standard error, and the last good page stays.
 set -eu
 
-json=$(panelset --list --json) || exit 1
+json=$(panelset ${BBS_FOLDER:+-C "$BBS_FOLDER"} --list --json) || exit 1
 
 # @html escapes < > & ' and " in the names, which callers choose themselves.
 printf '%s\n' "$json" | jq -r '

@@ -24,7 +24,8 @@ struct FixedText {
     // False, and the text as it was, when the whole of `text` does not fit.
     bool Append(std::string_view text) {
         if (text.size() > Capacity - Length) return false;
-        std::memcpy(Bytes + Length, text.data(), text.size());
+        // An empty view may hold no pointer at all, which memcpy may not get.
+        if (!text.empty()) std::memcpy(Bytes + Length, text.data(), text.size());
         Length += text.size();
         return true;
     }

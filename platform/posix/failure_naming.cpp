@@ -29,9 +29,11 @@ std::string HostName(std::string_view dosName) {
     return HostNameOf(HostDrives(), HostDirectoryView(), dosName);
 }
 
+// By the environment or by the settings file: either way C: is the
+// sysop's folder, and no advice to map it is due.
 bool DriveCMapped() {
     const char* value = getenv("PANELSET_DRIVE_C");
-    return value && *value;
+    return (value && *value) || Settings().Drives[DriveC].Given();
 }
 
 std::string DriveAdvice(std::string_view dosName) { return DriveAdviceFor(HostDrives(), DriveCMapped(), dosName); }

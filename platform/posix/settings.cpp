@@ -130,7 +130,11 @@ void ReadDosboxFile(native::HostPathText& name) {
     });
 }
 
-bool TerminalWatches() { return isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+// Asked once: the streams do not change during a run.
+bool TerminalWatches() {
+    static const bool watches = isatty(STDOUT_FILENO) || isatty(STDERR_FILENO);
+    return watches;
+}
 
 // A name given with an option of the host's own line, as the shell passed it.
 void TakeOptionName(const HostNameArgument& given, native::Setting& setting) {

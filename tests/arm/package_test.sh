@@ -66,6 +66,8 @@ expected="./usr/
 ./usr/share/doc/panelset/examples/logon.sh
 ./usr/share/doc/panelset/examples/notify.sh
 ./usr/share/doc/panelset/examples/panelset-whos-online.service
+./usr/share/doc/panelset/examples/panelset.conf
+./usr/share/doc/panelset/examples/reset-nodes.sh
 ./usr/share/doc/panelset/examples/whos-online-watch.sh
 ./usr/share/doc/panelset/examples/whos-online.sh
 ./usr/share/lintian/
@@ -74,7 +76,9 @@ expected="./usr/
 ./usr/share/man/
 ./usr/share/man/man1/
 ./usr/share/man/man1/panelset-sample-host.1.gz
-./usr/share/man/man1/panelset.1.gz"
+./usr/share/man/man1/panelset.1.gz
+./usr/share/man/man5/
+./usr/share/man/man5/panelset.conf.5.gz"
 listed="$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | sort)"
 [[ "$listed" == "$(sort <<<"$expected")" ]] || fail "the package holds:"$'\n'"$listed"
 wrong="$(dpkg-deb --contents "$deb" | awk '

@@ -270,5 +270,37 @@ TEST(ExamplesLogOnAndOff, ShowTheCallerThenWaitForTheNext) {
     EXPECT_EQ(RunInstalledExample(host, "logon.sh", {"20", "Nobody", "Nowhere", "0"}).ExitCode, 3);
 }
 
+// Run at boot as installed: every node waits for calls with blank texts.
+TEST(ExamplesResetNodes, PutsEveryNodeBackToWaiting) {
+    Host host;
+    const Decoded reset = RunInstalledExample(host, "reset-nodes.sh", {});
+    ASSERT_EQ(reset.ExitCode, 0) << reset.Output;
+    EXPECT_EQ(reset.Output, "");
+    const Bytes after = host.NodeInfo();
+    for (int node = 0; node < 4; ++node) {
+        const fixtures::DecodedNode decoded = fixtures::DecodeNode(after, node);
+        EXPECT_EQ(decoded.Operation, 1) << node;
+        EXPECT_EQ(decoded.User, "") << node;
+        EXPECT_EQ(decoded.From, "") << node;
+        EXPECT_EQ(decoded.Baud, 0) << node;
+    }
+}
+
+// The sample settings file is one the program takes as it stands, and
+// finds the BBS by it from anywhere once its places are the host's.
+TEST(ExamplesSettingsFile, IsTakenAsItStands) {
+    Host host;
+    std::ifstream source(Example("panelset.conf"));
+    std::stringstream text;
+    text << source.rdbuf();
+    ScratchDir settings;
+    settings.WriteText("panelset.conf", Replaced(text.str(), "/srv/bbs", host.Drive.Root()));
+    std::map<std::string, std::string> env = EventEnvironment();
+    env["PANELSET_CONFIG"] = settings.Path("panelset.conf");
+    const Decoded list = jsontest::RunDecoder({PanelsetBinary(), "--list", "--json"}, env, "/");
+    EXPECT_EQ(list.ExitCode, 0) << list.Output;
+    EXPECT_NE(list.Output.find("\"nodes\":["), std::string::npos) << list.Output;
+}
+
 }  // namespace
 }  // namespace panelset::blackbox

@@ -2,6 +2,7 @@
 // that no test touches the machine's /etc/panelset.conf): its drive table,
 // a DOSBox configuration's mounts, the environment's word over both, and
 // the refusals that name the file and the line.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "tests/blackbox/host.h"
@@ -30,6 +31,18 @@ TEST(SettingsFile, ItsDriveLineMapsTheDrive) {
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stderr, "");
     EXPECT_TRUE(Updated(host));
+}
+
+// A failure names the file as the settings map it, and gives no advice to
+// map a drive the settings file maps.
+TEST(SettingsFile, AFailureGivesNoAdviceForTheDriveItMaps) {
+    SettingsHost host;
+    host.WriteSettings("drive C = " + host.Drive.Root() + "\n");
+    std::filesystem::remove(host.Drive.Path("WC/NODEINFO.DAT"));
+    const RunResult run = host.Run(Update);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find(host.Drive.Path("WC/NODEINFO.DAT")), std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find("unless mapped"), std::string::npos) << run.Stderr;
 }
 
 TEST(SettingsFile, TheEnvironmentOverridesItsDriveLine) {
