@@ -15,7 +15,8 @@ constexpr uint16_t TextBufferSize = 128;
 struct TextFile {
     bool Open;
     bool EndSeen;
-    bool AppendsUnderLock;  // DOS: each entry goes past the end under a lock of its own
+    bool SeeksToEnd;   // DOS: no open for appending, each entry is put at the end by a seek
+    bool EntryLocked;  // holds the lock of the log's entries
     uint16_t Handle;
     uint16_t Filled;
     uint16_t Next;
@@ -59,7 +60,8 @@ bool Fill(TextFile& file) {
 void OpenHandle(TextFile& file, uint16_t handle) {
     file.Open = true;
     file.EndSeen = false;
-    file.AppendsUnderLock = false;
+    file.SeeksToEnd = false;
+    file.EntryLocked = false;
     file.Handle = handle;
     file.Filled = 0;
     file.Next = 0;
@@ -162,22 +164,27 @@ void OpenTextForAppending(TextFileSlot slot, std::string_view name) {
     if (dosError == DosFileNotFound) dosError = CreateForAppending(zname, &handle);
     if (!EndTrappedCall(dosError)) return;
     OpenHandle(Files[slot], handle);
-    Files[slot].AppendsUnderLock = true;
+    Files[slot].SeeksToEnd = true;
 }
 
 namespace {
 
-constexpr uint16_t AppendAttempts = 100;
-constexpr uint32_t AppendWaitHundredths = 2;
+// Every PANELSET run holds this one byte, far past the end of any log, from
+// the moment it looks at how the log ends until its entry is written: a
+// line end missing then was cut by a run that ended in the middle of its
+// entry, never by one whose entry is still on its way in.
+constexpr uint32_t EntryLockOffset = 0x7FFFFFF0;
+constexpr uint16_t EntryLockAttempts = 100;
+constexpr uint32_t EntryLockWaitHundredths = 2;
 
-void WaitForAppender() {
+void WaitForEntryLock() {
     uint32_t start = HundredthsNow();
-    while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < AppendWaitHundredths) Platform->Idle();
+    while ((HundredthsNow() + HundredthsPerDay - start) % HundredthsPerDay < EntryLockWaitHundredths) Platform->Idle();
 }
 
 // One DOS call under the critical-error trap, what it met kept rather than
-// raised: a failure met while the end is locked is raised once the lock is
-// let go.
+// raised: a failure met while the entries are locked is raised once the
+// lock is let go.
 template <typename Call>
 FileFailure Trapped(Call call) {
     Platform->InstallDeviceTrap();
@@ -187,38 +194,9 @@ FileFailure Trapped(Call call) {
     return outcome;
 }
 
-// Where SHARE is loaded, another PANELSET may be appending at the same
-// moment: the bytes past the end are locked first, and the end is asked
-// again under the lock, so that two entries never share a place.  An end
-// that stays locked for all the attempts gets the entry anyway, unlocked,
-// rather than losing it; without SHARE there is nothing to lock.
-FileFailure WriteUnderLock(uint16_t handle, const uint8_t* bytes, uint16_t length, uint16_t& done) {
-    auto write = [&] { return Platform->WriteFile(handle, bytes, length, &done); };
-    for (uint16_t attempt = 0; attempt < AppendAttempts; ++attempt) {
-        uint32_t end = 0, endNow = 0;
-        FileFailure seek = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &end); });
-        if (Failed(seek)) return seek;
-        auto unlock = [&] { return Platform->LockRegion(handle, end, length, false); };
-        FileFailure lock = Trapped([&] { return Platform->LockRegion(handle, end, length, true); });
-        if (lock.DosError == DosInvalidFunction) break;
-        if (Failed(lock)) {
-            if (lock.DosError == DosSuccess) Trapped(unlock);  // granted, but a device error came with it
-            WaitForAppender();
-            continue;
-        }
-        FileFailure again = Trapped([&] { return Platform->SeekFile(handle, SeekFromEnd, 0, &endNow); });
-        bool sameEnd = !Failed(again) && endNow == end;
-        FileFailure written = sameEnd ? Trapped(write) : FileFailure{};
-        Trapped(unlock);
-        if (Failed(again)) return again;
-        if (sameEnd) return written;
-    }
-    return Trapped(write);
+FileFailure LockEntries(TextFile& file, bool lock) {
+    return Trapped([&] { return Platform->LockRegion(file.Handle, EntryLockOffset, 1, lock); });
 }
-
-}  // namespace
-
-namespace {
 
 bool TailIsLineEnd(TextFile& file) {
     uint32_t end = 0, at = 0;
@@ -236,32 +214,40 @@ bool TailIsLineEnd(TextFile& file) {
 
 }  // namespace
 
-// Another run's entry may be on its way in: its end can be seen before the
-// rest of it has landed.  A cut line is only taken for one once it is still
-// there a moment later.
+// A lock another run keeps for all the attempts (one that hangs), or one
+// that cannot be had at all (DOS without SHARE), leaves the entry to be
+// written unlocked rather than lost.
+void LockTextEntries(TextFileSlot slot) {
+    TextFile& file = Files[slot];
+    for (uint16_t attempt = 0; file.Open && attempt < EntryLockAttempts; ++attempt) {
+        FileFailure lock = LockEntries(file, true);
+        file.EntryLocked = !Failed(lock);
+        if (file.EntryLocked) return;
+        if (lock.DosError == DosSuccess) LockEntries(file, false);  // granted, but a device error came with it
+        if (lock.DosError != DosLockViolation) return;
+        WaitForEntryLock();
+    }
+}
+
 bool TextEndsWithLineEnd(TextFileSlot slot) {
     TextFile& file = Files[slot];
-    if (!file.Open || TailIsLineEnd(file)) return true;
-    WaitForAppender();
-    return TailIsLineEnd(file);
+    return !file.Open || TailIsLineEnd(file);
 }
 
 void WriteTextEntry(TextFileSlot slot, const uint8_t* bytes, uint16_t length) {
     TextFile& file = Files[slot];
     if (!file.Open) return;
     uint16_t done = 0;
-    if (file.AppendsUnderLock) {
-        FileFailure outcome = WriteUnderLock(file.Handle, bytes, length, done);
-        if (Failed(outcome)) {
-            State.TextFileFailure = outcome;
-            RaiseFailure(FailureForDosError(outcome.DosError, outcome.DeviceError));
-            return;
-        }
-    } else {
-        Platform->InstallDeviceTrap();
-        if (!EndTrappedCall(Platform->WriteFile(file.Handle, bytes, length, &done))) return;
-    }
-    if (done < length) {
+    uint32_t end = 0;
+    FileFailure outcome = NoFailure;
+    if (file.SeeksToEnd) outcome = Trapped([&] { return Platform->SeekFile(file.Handle, SeekFromEnd, 0, &end); });
+    if (!Failed(outcome)) outcome = Trapped([&] { return Platform->WriteFile(file.Handle, bytes, length, &done); });
+    if (file.EntryLocked) LockEntries(file, false);
+    file.EntryLocked = false;
+    if (Failed(outcome)) {
+        State.TextFileFailure = outcome;
+        RaiseFailure(FailureForDosError(outcome.DosError, outcome.DeviceError));
+    } else if (done < length) {
         State.TextFileFailure = NoFailure;  // a short write: nothing refused
         RaiseFailure(FailureDiskFull);
     }

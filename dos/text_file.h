@@ -23,6 +23,10 @@ bool ReadLinePiece(TextFileSlot slot, Text& piece);
 // Opens for appending (and for reading its end back), creating the file
 // when it does not exist.
 void OpenTextForAppending(TextFileSlot slot, std::string_view name);
+// Takes the lock that every PANELSET run holds while it looks at how the
+// log ends and appends its entry; WriteTextEntry lets it go.  Waits a
+// little for another run's entry; goes on unlocked where it cannot be had.
+void LockTextEntries(TextFileSlot slot);
 // Whether the file open for appending is empty or ends in CR LF; false for
 // a file whose last line was cut short.  A file that cannot be read back
 // counts as ending well.

@@ -251,8 +251,6 @@ void Finish(const HostLine& line) {
         if (line.FieldChange != nullptr) Refuse(UsageListWithUpdate, line.FieldChange->Long);
         if (request.Watch && (Platform->AwaitChange == nullptr || Platform->NodeFileArea == nullptr))
             Refuse(UsageCannotWatch, RowOf(WatchField).Long);
-        if (request.Watch && SeveralSelected(ChosenNodes)) Refuse(UsageWatchOneNode, RowOf(WatchField).Long);
-        State.Request.WatchOneNode = request.Watch && line.NodeGiven;
         return;
     }
     if (ChosenNodes.All) {
@@ -338,7 +336,10 @@ bool ReadOwnCommandLine() {
 
 void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
-    WatchNodeList = [] { WatchNodes(WatchWriterOf(State.Request.ListAs)); };
+    WatchNodeList = [] {
+        const bool some = ChosenNodes.Given && !ChosenNodes.All;
+        WatchNodes(WatchWriterOf(State.Request.ListAs), some ? &ChosenNodes : nullptr);
+    };
     RunOwnSequence = RunOwnSequences;
     RunPanelset();
 }

@@ -80,14 +80,16 @@ void WriteLogEntry() {
     OpenTextForAppending(ErrorLogSlot, ErrorLogName);
     static LogEntry entry;
     entry.Length = 0;
-    Text line;
+    Text line, time;
+    FormatTimeLine(time);  // the moment of the failure, not the end of a wait for the lock below
     // A run killed in the middle of its entry leaves a line without its
     // end: this entry begins on a line of its own instead of continuing it.
+    // Under the entries' lock no other run's entry is half written.
+    LockTextEntries(ErrorLogSlot);
     if (!TextEndsWithLineEnd(ErrorLogSlot)) entry.Line({});
     entry.Line({});
     entry.Line(LogRule);
-    FormatTimeLine(line);
-    entry.Line(line.View());
+    entry.Line(time.View());
     if (State.FailureNumber > 0) {
         line.Assign(" ++ TRACEBACK:"sv);
         line.AppendNumber(State.FailureNumber);

@@ -23,7 +23,10 @@ struct Looks {
     uint16_t LastCount;
 };
 
-bool Watched(int16_t node) { return !State.Request.WatchOneNode || node == State.Request.NodeNumber; }
+// The nodes --node names, or all of them.
+const NodeSelection* Only = nullptr;
+
+bool Watched(int16_t node) { return Only == nullptr || IsSelected(*Only, node); }
 
 NodeFields Decoded(const uint8_t* file, int16_t node) {
     NodeFields fields;
@@ -98,7 +101,8 @@ void OpenAnew(const WatchWriter& writer) {
 
 }  // namespace
 
-void WatchNodes(const WatchWriter& writer) {
+void WatchNodes(const WatchWriter& writer, const NodeSelection* only) {
+    Only = only;
     uint8_t* area = Platform->NodeFileArea(2 * ListedFileSize);
     Looks looks{area, area + ListedFileSize, 0};
     StartRecordAccess();

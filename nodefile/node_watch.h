@@ -9,6 +9,7 @@
 
 #include "state/list_format.h"
 #include "state/node_record.h"
+#include "state/node_selection.h"
 
 namespace panelset {
 
@@ -35,10 +36,10 @@ inline const WatchWriter& WatchWriterOf(ListFormat format) {
     return format == ListFormat::Json ? JsonLinesWatchWriter : PlainWatchWriter;
 }
 
-// Opens NODEINFO.DAT and watches it until the run is asked to end or the
-// reader of standard output has gone, then returns.  Needs the host's
-// watch entries and room for two looks.
-void WatchNodes(const WatchWriter& writer);
+// Opens NODEINFO.DAT and watches it, the nodes of `only` or all of them,
+// until the run is asked to end or the reader of standard output has gone,
+// then returns.  Needs the host's watch entries and room for two looks.
+void WatchNodes(const WatchWriter& writer, const NodeSelection* only);
 
 // One line to standard output, delivered at once.  After a reader that
 // went away nothing more is written, and the watch ends with exit code 0

@@ -167,7 +167,6 @@ enum UsageProblem : uint8_t {
     UsageBadNodeList,           // Option's Value is no list of node numbers and ranges from 0 to Number
     UsageAllWithNode,           // --all beside --node
     UsageAllWithoutChange,      // --all and nothing to change
-    UsageWatchOneNode,          // --watch with several nodes
     UsageTooManyArguments,      // more than Number arguments
     UsageDashAmongLetters,      // Value holds a "-" among its short option letters
 };

@@ -49,7 +49,6 @@ struct NodeRequest {
     ListFormat ListAs;                 // ... in this format
     bool Watch;                        // ... and again at each change, until told to end (the hosts' --watch)
     uint32_t WatchIntervalHundredths;  // a look each interval instead of the host's notice; 0 for the notice
-    bool WatchOneNode;                 // only the node NodeNumber is watched
     bool ShowWhere;                    // --where: the files a run would use, and whence their names
 };
 

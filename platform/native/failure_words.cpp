@@ -284,7 +284,6 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
     case UsageAllWithNode: return "--all names every node and cannot go with --node";
     case UsageAllWithoutChange:
         return "--all needs a change to make: --operation, --status, --user, --from, --baud or --deactivate";
-    case UsageWatchOneNode: return "--watch follows one node or all of them, not a list";
     case UsageWhereWithOthers: return "--where changes nothing and cannot go with " + option;
     case UsageTooManyArguments: return "more than " + std::to_string(facts.Number) + " arguments";
     case UsageDashAmongLetters: return "unknown option letter \"-\" in " + Quoted(facts.Value, naming);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tests/blackbox/host.h"
+#include "tests/support/process.h"
 
 namespace panelset::blackbox {
 namespace {
@@ -21,17 +22,13 @@ struct MakerRun {
 // The maker in a bare environment of the given locale, stopped after 10 s
 // so that a maker caught on a FIFO fails the test instead of holding it.
 MakerRun RunMaker(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") {
-    std::string command = "env -i PATH=/usr/bin:/bin LANG=" + support::ShellQuoted(locale) + " timeout 10 " +
-                          support::ShellQuoted(MkbbsBinary());
-    for (const std::string& arg : args) command += " " + support::ShellQuoted(arg);
-    MakerRun run;
-    FILE* pipe = popen((command + " </dev/null 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.Output.append(buffer, count);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    support::ProcessSpec spec;
+    spec.Argv = {MkbbsBinary()};
+    spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
+    spec.Env = {{{"PATH", "/usr/bin:/bin"}, {"LANG", locale}}};
+    spec.StderrToStdout = true;
+    const support::ProcessResult ran = support::RunProcess(spec, std::chrono::seconds(10));
+    return {ran.ExitCode, ran.Stdout};
 }
 
 // A folder that others can write to may hold a link in the place of either

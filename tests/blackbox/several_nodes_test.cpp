@@ -109,7 +109,6 @@ TEST(SeveralNodes, AListThatCannotBeUsedIsRefused) {
         {{"--node", "x,1", "-o", "1"},
          "--node \"x,1\" is no node number or list of them (such as 1-8,12) from 0 to 250"},
         {{"--node", "x", "-o", "1"}, "--node \"x\" is not a whole number from 0 to 250"},
-        {{"--list", "--watch", "--node", "1,2"}, "--watch follows one node or all of them, not a list"},
     };
     Host host;
     const Bytes before = host.NodeInfo();

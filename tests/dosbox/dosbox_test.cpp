@@ -18,6 +18,8 @@
 
 #include "state/version.h"
 #include "tests/dosbox/dosbox_harness.h"
+#include "tests/support/process.h"
+#include "tests/support/programs.h"
 #include "tests/release/zip_reader.h"
 #include "tests/support/json_decode.h"
 #include "tests/support/node_listing.h"
@@ -1064,8 +1066,7 @@ public:
             problem_ = "mounting a small file system needs root";
             return;
         }
-        const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + path_ + "' 2>&1";
-        if (std::system(mount.c_str()) != 0) {
+        if (Mount({"-t", "tmpfs", "-o", "size=64k", "tmpfs", path_}) != 0) {
             problem_ = "mount -t tmpfs refused here";
             return;
         }
@@ -1076,11 +1077,18 @@ public:
         }
     }
     ~FullFolder() {
-        if (mounted_) std::system(("umount '" + path_ + "'").c_str());
+        if (mounted_) Mount({path_}, "umount");
     }
     const std::string& Problem() const { return problem_; }
 
 private:
+    static int Mount(const std::vector<std::string>& args, const std::string& program = "mount") {
+        panelset::support::ProcessSpec spec;
+        spec.Argv = {panelset::support::FindTool(program)};
+        spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
+        spec.StderrToStdout = true;
+        return panelset::support::RunProcess(spec).ExitCode;
+    }
     std::string path_, problem_;
     bool mounted_ = false;
 };

@@ -8,6 +8,7 @@
 //                   [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]
 //                   [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]
 //   panelset_stress --binary PATH --log-failures [--processes 32] [--runs 12] [--report-only]
+//                   [--stalled-appender MILLISECONDS]
 //
 // Prints one summary line; exits 1 when anything was lost or torn or a run
 // failed.  --report-only always exits 0 (the benchmark); --expect-losses
@@ -20,8 +21,13 @@
 //
 // --log-failures: every run fails instead (no MAKEWILD.DAT anywhere), all
 // at once into one PANELSET.ERR, which must then hold one whole entry per
-// run and no line of any other shape.
+// run and no line of any other shape.  --stalled-appender adds a writer that
+// appends whole entries as a PANELSET run does, under the log's entry lock,
+// but stops for that long in the middle of each one, as a run whose write
+// the machine holds up between two pages: its half entry must never be
+// taken for a cut one (a needless empty line) or be written into.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +68,7 @@ struct Options {
     bool ExpectLosses = false;  // the build under test is known to lose updates
     bool HostUnlocked = false;
     bool LogFailures = false;
+    int StalledAppenderMilliseconds = 0;
     bool ExpectHostLosses = false;  // the build under test overwrites the host's bytes
 };
 
@@ -331,6 +338,43 @@ LogTally CheckLogLines(const std::string& log) {
     return tally;
 }
 
+// The byte of PANELSET.ERR, far past its end, that a run holds while it
+// looks at the log's end and appends its entry.
+constexpr off_t LogEntryLockOffset = 0x7FFFFFF0;
+
+bool HoldLogEntryLock(int descriptor, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = LogEntryLockOffset;
+    range.l_len = 1;
+    return fcntl(descriptor, F_OFD_SETLKW, &range) == 0;
+}
+
+// Appends whole entries, each stopped half way for `stall` and followed by
+// as long a pause, until `done`;
+// the number appended.
+int AppendStalledEntries(const std::string& log, std::chrono::milliseconds stall, const std::atomic<bool>& done) {
+    const std::string entry =
+        "\r\n-----------------------\r\nError occurred at: 12:00:00 on 01-01-2027\r\n"
+        " ++ ECode:    2\r\n-----------------------\r\n";
+    const size_t half = entry.size() / 2;
+    int appended = 0;
+    while (!done) {
+        const int descriptor = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (descriptor < 0 || !HoldLogEntryLock(descriptor, F_WRLCK)) std::abort();
+        bool whole = write(descriptor, entry.data(), half) == static_cast<ssize_t>(half);
+        std::this_thread::sleep_for(stall);
+        whole = whole && write(descriptor, entry.data() + half, entry.size() - half) ==
+                             static_cast<ssize_t>(entry.size() - half);
+        if (!whole || !HoldLogEntryLock(descriptor, F_UNLCK)) std::abort();
+        close(descriptor);
+        ++appended;
+        std::this_thread::sleep_for(stall);  // the lock free as long as it was held
+    }
+    return appended;
+}
+
 // 32 processes failing at once, each run appending its entry.
 int RunLogFailures(const Options& options) {
     const support::ScratchDir drive("stress-log");
@@ -344,7 +388,17 @@ int RunLogFailures(const Options& options) {
                 if (RunPanelset(options, drive.Root(), {"panelset", "/N=" + std::to_string(w), "/Q"}) == 1)
                     ++failures[w];
         });
+    std::atomic<bool> done{false};
+    int stalledEntries = 0;
+    std::thread stalled;
+    if (options.StalledAppenderMilliseconds > 0)
+        stalled = std::thread([&] {
+            stalledEntries = AppendStalledEntries(drive.Root() + "/WC/PANELSET.ERR",
+                                                  std::chrono::milliseconds(options.StalledAppenderMilliseconds), done);
+        });
     for (std::thread& worker : workers) worker.join();
+    done = true;
+    if (stalled.joinable()) stalled.join();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string log = drive.ReadText("WC/PANELSET.ERR");
     int failed = 0;
@@ -352,12 +406,12 @@ int RunLogFailures(const Options& options) {
     const int runs = options.Processes * options.RunsPerProcess;
     LogTally tally = CheckLogLines(log);
     std::printf(
-        "%s: %d processes, %d runs, %d failed as meant, %d whole log entries, %d malformed lines, %d entries "
-        "missing, %.1f s\n",
-        options.Label.c_str(), options.Processes, runs, failed, tally.Entries, tally.MalformedLines,
-        runs - tally.Entries, seconds);
+        "%s: %d processes, %d runs, %d failed as meant, %d stalled entries, %d whole log entries, %d malformed "
+        "lines, %d entries missing, %.1f s\n",
+        options.Label.c_str(), options.Processes, runs, failed, stalledEntries, tally.Entries, tally.MalformedLines,
+        runs + stalledEntries - tally.Entries, seconds);
     if (options.ReportOnly) return 0;
-    return failed == runs && tally.Entries == runs && tally.MalformedLines == 0 ? 0 : 1;
+    return failed == runs && tally.Entries == runs + stalledEntries && tally.MalformedLines == 0 ? 0 : 1;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -375,6 +429,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--expect-losses") options.ExpectLosses = true;
         else if (arg == "--host-unlocked") options.HostUnlocked = true;
         else if (arg == "--log-failures") options.LogFailures = true;
+        else if (arg == "--stalled-appender") options.StalledAppenderMilliseconds = std::atoi(value());
         else if (arg == "--expect-host-losses") options.ExpectHostLosses = true;
         else return false;
     }
@@ -390,7 +445,8 @@ int Main(int argc, char** argv) {
                      "usage: panelset_stress --binary PATH [--processes N] [--runs N] [--seed N]\n"
                      "       [--host-pause MICROSECONDS] [--host-hold MICROSECONDS] [--host-unlocked]\n"
                      "       [--label TEXT] [--report-only | --expect-losses | --expect-host-losses]\n"
-                     "       panelset_stress --binary PATH --log-failures [--processes N] [--runs N]\n");
+                     "       panelset_stress --binary PATH --log-failures [--processes N] [--runs N]\n"
+                     "                       [--stalled-appender MILLISECONDS]\n");
         return 2;
     }
     if (options.LogFailures) return RunLogFailures(options);

@@ -195,21 +195,21 @@ TEST_F(FatalErrorTest, AnEntryAfterALineCutShortBeginsOnANewLine) {
 }
 
 // Another PANELSET may be appending to the same log at the same moment.
-// DOS has no append of its own: where SHARE is loaded the entry's bytes past
-// the end are locked, and the end asked again under the lock, before the
-// entry is written in one piece.  Whatever the other appender does, the
+// Every run takes the log's entry lock before it looks at the log's end and
+// lets it go once its entry is written; DOS has no append of its own, so the
+// end is sought under that lock.  Whatever the other appender does, the
 // entry lands whole after everything else.
 TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
     struct Case {
         const char* Name;
-        uint32_t LockRefusals;  // the other appender holds the end for this many attempts
+        uint32_t LockRefusals;  // the other appender holds the lock for this many attempts
         bool OtherEntryBeforeTheLock;
         bool Share;
     };
     const Case cases[] = {
-        {"another entry lands between finding the end and locking it", 0, true, true},
-        {"the end is held for a few attempts", 5, false, true},
-        {"the end is held for every attempt: written anyway", 1000, false, true},
+        {"another entry lands while the lock is taken", 0, true, true},
+        {"the lock is held for a few attempts", 5, false, true},
+        {"the lock is held for every attempt: written anyway", 1000, false, true},
         {"no SHARE: nothing to lock", 0, false, false},
     };
     for (const Case& c : cases) {
@@ -230,6 +230,35 @@ TEST_F(FatalErrorTest, TheEntryLandsWholeAtTheEndWhileOthersAppend) {
         EXPECT_EQ(faulty::Calls(faulty::Op::Write), 1u) << "one write for the whole entry";
         EXPECT_EQ(OpenFileCount(), 0);
     }
+}
+
+// A line end missing while another run holds the entry lock belongs to an
+// entry still on its way in, however long it takes: the run waits for the
+// lock and then finds the log ending well.  A timed second look would take
+// the half entry for a cut one and put a needless empty line after it.
+TEST_F(FatalErrorTest, AnEntryHalfWrittenUnderTheLockIsNotTakenForACutOne) {
+    SetShareLoaded(true);
+    const std::string whole = "earlier\r\n\r\n-----\r\nError occurred\r\n-----\r\n";
+    PutFile("C:\\PANELSET.ERR", whole.substr(0, 20));
+    static uint16_t other;
+    ASSERT_EQ(Platform->OpenFile("C:\\PANELSET.ERR", 66, &other), DosSuccess);
+    ASSERT_EQ(FakeOps()->LockRegion(other, 0x7FFFFFF0, 1, true), DosSuccess);
+    faulty::InstallOver(FakeOps());
+    // The other run's write goes on only after many of this run's attempts.
+    static std::string rest;
+    rest = whole;
+    faulty::OnCall(
+        faulty::Op::Lock, 40,
+        [] {
+            PutFile("C:\\PANELSET.ERR", rest);
+            FakeOps()->LockRegion(other, 0x7FFFFFF0, 1, false);
+            FakeOps()->CloseFile(other);
+        },
+        "PANELSET.ERR");
+    State.CallFailure = Refused(DosFileNotFound);
+    EXPECT_EQ(EnterDirectly(), ExitFatalError);
+    EXPECT_EQ(Log(), whole + Entry({" ++ ECode:  258"}));
+    EXPECT_EQ(OpenFileCount(), 0);
 }
 
 // Two failing runs may both find no log and both create it.  From DOS 3 on

@@ -190,14 +190,16 @@ class JsonStream(WatchTest):
 
 
 class Limits(WatchTest):
-    def test_node_limits_the_watch_to_one_node(self):
-        watcher = self.watch("--json", "--node", "3")
+    def test_node_limits_the_watch_to_those_nodes(self):
+        watcher = self.watch("--json", "--node", "1,3")
         snapshot = watcher.event()
-        self.assertEqual([node["node"] for node in snapshot["nodes"]], [3])
-        self.host.update("--node", "1", "--user", "SOMEONE ELSE")
+        self.assertEqual([node["node"] for node in snapshot["nodes"]], [1, 3])
+        self.host.update("--node", "2", "--user", "SOMEONE ELSE")
         self.host.update("--node", "3", "--status", "5")
         change = watcher.event()
         self.assertEqual((change["node"], change["changed"]), (3, ["status", "status_name"]))
+        self.host.update("--node", "1", "--user", "SOMEONE ELSE")
+        self.assertEqual(watcher.event()["node"], 1)
         self.assertEqual(watcher.end()[0], 0)
 
     def test_idle_by_inotify_makes_no_wake_up(self):
