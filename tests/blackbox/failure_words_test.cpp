@@ -479,7 +479,10 @@ TEST(FailureWordsStream, SignalDuringALockWaitEndsTheRunWithNothingWritten) {
 
 // A refusal that is no lock says what to check, and no count of tries: the
 // user the run is under against the file's owner and mode.  Root is never
-// refused for a mode, so as root the run is made as nobody.
+// refused for a mode, so as root the run is made as nobody, on a copy of the
+// program inside the host's own folder: the build may lie where nobody
+// cannot reach (a checkout under /root), and an emulator must read it.  No
+// folder above the host's own is changed.
 TEST(FailureWordsStream, AccessDeniedNamesTheUserAndTheFilesOwnerAndMode) {
     Host host;
     const std::string path = host.Drive.Path("WC/NODEINFO.DAT");
@@ -488,10 +491,18 @@ TEST(FailureWordsStream, AccessDeniedNamesTheUserAndTheFilesOwnerAndMode) {
     if (getuid() == 0) {
         const std::string setpriv = FindTool("setpriv");
         if (setpriv.empty()) SKIP_OUTSIDE_CI("setpriv (Debian package util-linux) is not installed");
+        const std::filesystem::path top = host.Drive.Root();
+        for (std::filesystem::path above = top.parent_path(); above != above.parent_path(); above = above.parent_path())
+            if ((std::filesystem::status(above).permissions() & std::filesystem::perms::others_exec) ==
+                std::filesystem::perms::none)
+                GTEST_SKIP() << "nobody cannot pass " << above << " to reach the host's folder";
         options.Prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        options.Program = host.Drive.Path("panelset");
+        std::filesystem::copy_file(PanelsetBinary(), options.Program);
+        chmod(options.Program.c_str(), 0755);
         user = UserNameOf(65534);
         // nobody may reach the folder, not the file.
-        for (std::filesystem::path folder = host.Drive.Path("WC"); folder != folder.parent_path();
+        for (std::filesystem::path folder = host.Drive.Path("WC"); folder != top.parent_path();
              folder = folder.parent_path())
             chmod(folder.c_str(), 0755);
         chmod(path.c_str(), 0600);

@@ -86,7 +86,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     support::ProcessSpec spec;
     spec.Argv = options.Prefix;
     if (!Emulator().empty()) spec.Argv.push_back(Emulator());
-    spec.Argv.push_back(PanelsetBinary());
+    spec.Argv.push_back(options.Program.empty() ? PanelsetBinary() : options.Program);
     spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
     spec.WorkDir = options.WorkDir;
     spec.Env = options.Env;

@@ -51,6 +51,7 @@ struct RunOptions {
     // reaches the wait that the signal is meant for.
     std::string SignalWhenLockedPath;
     std::size_t SignalWhenLockedAt = 0;
+    std::string Program;  // another copy of the program to run, when set
 };
 
 // How a terminal shows one cell: colours as the terminal's palette numbers
