@@ -23,6 +23,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(PANELSET_DEBIAN_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PANELSET_DEBIAN_ARCHITECTURE})
 endif()
+# The who's-online examples turn the JSON node list into a page with jq;
+# the programs themselves never need it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS jq)
 # Depends comes from what the binary links against, whatever that is.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)

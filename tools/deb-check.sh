@@ -58,7 +58,8 @@ wrong="$(dpkg-deb --contents "$deb" | awk '
 wrong="$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '$1 != "-rw-r--r--" && $1 !~ /^d/')"
 [[ -z "$wrong" ]] || fail "control files with the wrong permissions:"$'\n'"$wrong"
 for expected in "Package: panelset" "Version: $version" "Section: utils" \
-    "Maintainer: PANELSET developers <panelset@panelset.invalid>"; do
+    "Maintainer: PANELSET developers <panelset@panelset.invalid>" \
+    "Suggests: jq"; do
   dpkg-deb --field "$deb" | grep -qF -- "$expected" || fail "the control file lacks \"$expected\""
 done
 # The md5sums list matches the files, and the program carries no symbols.
