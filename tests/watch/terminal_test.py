@@ -34,7 +34,7 @@ class Window:
                        [("TERM", term), ("PANELSET_DRIVE_C", host.env["PANELSET_DRIVE_C"]), ("LANG", "C.UTF-8")])
         script = (f"trap : INT; cd {shlex.quote(host.folder)}; before=$(stty -g); env -u NO_COLOR {env} "
                   f"{shlex.quote(PANELSET)} --list --watch; echo EXIT=$?; "
-                  f"[ \"$(stty -g)\" = \"$before\" ] && echo MODES-KEPT; sleep 60")
+                  f"after=$(stty -g); [ \"$after\" = \"$before\" ] && echo MODES-KEPT || echo \"MODES $before $after\"; sleep 60")
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "sh", "-c", script)
 
     def tmux(self, *args):
@@ -127,7 +127,7 @@ class Screen(TerminalTest):
                 window = self.window()
                 window.wait_for("watching since")
                 window.tmux("send-keys", key)
-                shown = window.wait_for("EXIT=")
+                shown = window.wait_for("MODES")
                 self.assertIn("EXIT=0", shown)
                 self.assertIn("MODES-KEPT", shown)
                 window.close()
