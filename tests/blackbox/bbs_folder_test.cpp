@@ -11,6 +11,12 @@
 namespace panelset::blackbox {
 namespace {
 
+// The program as a shell starts it: an ARM build under its emulator.
+std::string ProgramCommand() {
+    const std::string program = support::ShellQuoted(PanelsetBinary());
+    return Emulator().empty() ? program : support::ShellQuoted(Emulator()) + " " + program;
+}
+
 // A host and a folder far from it to start the program in.
 struct FarHost : Host {
     FarHost() {
@@ -191,17 +197,18 @@ TEST(Where, SaysWhatIsMissingAndExitsWithOne) {
 
 // The machine's own /etc/panelset.conf, shown in a mount namespace of the
 // test's own: a tmpfs over /etc there holds it, and the machine's /etc is
-// never touched.
+// never touched.  Root makes the namespace alone; anyone else needs a user
+// namespace with it, which a chroot never grants.
 TEST(SettingsFile, TheMachinesOwnIsReadFromAnywhere) {
-    if (support::RunShell("unshare -rm true").ExitCode != 0)
-        SKIP_OUTSIDE_CI("unshare -rm is refused here; no mount namespace to show /etc/panelset.conf in");
+    const std::string unshare = getuid() == 0 ? "unshare -m " : "unshare -rm ";
+    if (support::RunShell(unshare + "true").ExitCode != 0)
+        SKIP_OUTSIDE_CI(unshare + "is refused here; no mount namespace to show /etc/panelset.conf in");
     FarHost host;
     host.Elsewhere.WriteText("etc.conf", "bbs = " + host.Bbs() + "\ndrive C = " + host.Drive.Root() + "\n");
     const std::string script = "mount -t tmpfs none /etc && cp " +
                                support::ShellQuoted(host.Elsewhere.Path("etc.conf")) +
-                               " /etc/panelset.conf && cd / && exec env -i " + support::ShellQuoted(PanelsetBinary()) +
-                               " --list --json";
-    const support::ProcessResult run = support::RunShell("unshare -rm sh -c " + support::ShellQuoted(script));
+                               " /etc/panelset.conf && cd / && exec env -i " + ProgramCommand() + " --list --json";
+    const support::ProcessResult run = support::RunShell(unshare + "sh -c " + support::ShellQuoted(script));
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_NE(run.Stdout.find("\"nodes\":["), std::string::npos) << run.Stdout;
     EXPECT_NE(run.Stdout.find("ALICE BAKE"), std::string::npos) << run.Stdout;

@@ -101,7 +101,8 @@ TEST(HostOptionsCharset, ArgumentsAreReadInTheLocalesCharacterSet) {
     const std::string locale = "de_DE.ISO-8859-1";
     const std::string make = "localedef -f ISO-8859-1 -i de_DE " + support::ShellQuoted(locales.Path(locale)) + " 2>&1";
     if (std::system((make + " >/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no Latin-1 locale can be made here (" << make << " failed)";
+        SKIP_OUTSIDE_CI("no Latin-1 locale can be made here (" + make +
+                        " failed; Debian package locales has the character maps)");
     Host native, dosStyle;
     for (Host* host : {&native, &dosStyle}) {
         host->Env["LOCPATH"] = locales.Root();
