@@ -20,10 +20,17 @@ namespace {
 
 constexpr int32_t FastestListedBaud = 57600;
 
-[[noreturn]] void Unusable(uint8_t problem, int32_t number = 0, char switchLetter = 0) {
+[[noreturn]] void Unusable(uint8_t problem, int32_t number = 0, char switchLetter = 0, std::string_view value = {}) {
     State.ExitCode = ExitUnusableRequest;
-    ExplainUnusableRequest(problem, number, switchLetter);
+    ExplainUnusableRequest(problem, number, switchLetter, value);
     ShowUsage();
+}
+
+// An empty or blank value means 0 (a batch file's empty %BAUD% gives
+// "/B= /U=..." for a local logon); anything else must hold a digit, or
+// "/O=abc" would take the node down.
+void RequireDigit(const OptionRow& row, std::string_view value, const ParsedNumber& number) {
+    if (!value.empty() && !number.AnyDigit) Unusable(UsageNoDigit, 0, row.DosSwitch[1], value);
 }
 
 // Text from 1-based `position` to the end, empty when past it.
@@ -126,12 +133,6 @@ int16_t ToInt16(const ParsedNumber& number) {
     return value;
 }
 
-int16_t ToInt16(std::string_view text) {
-    ParsedNumber number;
-    TextToNumber(text, number);
-    return ToInt16(number);
-}
-
 // The node number is read to the end of the text, not cut at the next "/".
 // No digit at all is no node number: it would otherwise mean node 0, the
 // sysop's console, for an empty variable in a batch file.
@@ -147,7 +148,10 @@ void ReadNode(uint16_t position) {
 void ReadCode(const OptionRow& row, uint16_t position) {
     std::string_view value;
     OptionValue(position, value);
-    int16_t code = ToInt16(value);
+    ParsedNumber number;
+    TextToNumber(value, number);
+    RequireDigit(row, value, number);
+    int16_t code = ToInt16(number);
     if (!InRange(row.Field, code)) Unusable(UsageCodeOutOfRange, code, row.DosSwitch[1]);
     StoreNumber(row.Field, code);
 }
@@ -157,6 +161,7 @@ void ReadBaud(uint16_t position) {
     OptionValue(position, value);
     ParsedNumber number;
     TextToNumber(value, number);
+    RequireDigit(RowOf(BaudField), value, number);
     int32_t baud = 0;
     if (!RoundToInt32(number, baud)) RaiseFailure(FailureOverflow);
     if (baud > HighestValue(BaudField)) baud = FastestListedBaud;

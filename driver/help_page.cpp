@@ -22,9 +22,10 @@ constexpr uint8_t SynopsisColumn = 16;
 constexpr std::string_view TextRules =
     "--opt VALUE and --opt=VALUE are the same, and -- ends the options.  A text\n"
     "is stored as given: case, \"/\", \"=\", blanks and quotes included; an empty\n"
-    "one blanks the field.  It is stored in code page 437, and a character that\n"
-    "code page 437 lacks is stored as \"?\" (a line on standard error says so).\n"
-    "Numbers are whole decimal numbers.\n"
+    "one blanks the field, and one longer than the field is cut to its length.\n"
+    "It is stored in code page 437, and a character that code page 437 lacks is\n"
+    "stored as \"?\" (a line on standard error says so).  Numbers are whole\n"
+    "decimal numbers.\n"
     "\n"
     "DOS-style command line, as PANELSET.COM takes it under DOS:\n"sv;
 
@@ -194,12 +195,12 @@ void WriteDosStyleRules(PageWriter& page) {
     page.End();
 }
 
-[[noreturn]] void EndAfterWriting(PageWriter& page) {
+[[noreturn]] void EndAfterWriting(PageWriter& page, uint8_t what) {
     if (page.Outcome == 0) page.Outcome = Platform->FlushStandardOutput();
     State.ExitCode = ExitHelpGiven;
     if (page.Outcome != 0) {
         State.ExitCode = ExitFatalError;
-        State.FileCall = FileCallStandardOutput;
+        State.FileCall = what;
         State.CallFailure = DosCallOutcome(page.Outcome);
         ExplainFatalFailure(FailureNone);
     }
@@ -231,7 +232,7 @@ void PrintHelpPage() {
     page.Fixed(Platform->HostText(HostTextDrives));
     page.Fixed(ExitCodes);
     page.Fixed(Platform->HostText(HostTextManual));
-    EndAfterWriting(page);
+    EndAfterWriting(page, FileCallHelpOutput);
 }
 
 void PrintVersionLine() {
@@ -239,7 +240,7 @@ void PrintVersionLine() {
     page.Begin("panelset "sv, 0);
     page.Line.Append(ProgramVersion);
     page.End();
-    EndAfterWriting(page);
+    EndAfterWriting(page, FileCallVersionOutput);
 }
 
 }  // namespace panelset

@@ -23,23 +23,23 @@ using namespace std::string_view_literals;
 
 namespace {
 
+// The most arguments the line is read for; a longer line is refused.
+constexpr uint32_t ArgumentLimit = 65535;
+
 struct Argument {
-    uint16_t Index;     // among the arguments, from 0
-    Text Bytes;         // the first TextCapacity bytes
-    uint16_t Length;    // the whole length
-    uint16_t Replaced;  // characters code page 437 lacks
+    uint32_t Index;
+    Text Bytes;       // its first TextCapacity characters
+    uint32_t Length;  // all of them
     bool Whole() const { return Length <= TextCapacity; }
 };
 
-bool ReadArgument(uint16_t index, Argument& argument) {
-    argument = Argument{};
+bool ReadArgument(uint32_t index, Argument& argument) {
     argument.Index = index;
-    uint16_t length = 0;
+    uint32_t length = 0;
     uint16_t replaced = 0;
-    if (!Platform->GetArgument(index, argument.Bytes.Bytes, TextCapacity, &length, &replaced)) return false;
+    if (!Platform->GetArgument(index, 0, argument.Bytes.Bytes, TextCapacity, &length, &replaced)) return false;
     argument.Length = length;
-    argument.Bytes.Length = length < TextCapacity ? length : TextCapacity;
-    argument.Replaced = replaced;
+    argument.Bytes.Length = static_cast<uint16_t>(length < TextCapacity ? length : TextCapacity);
     return true;
 }
 
@@ -50,13 +50,15 @@ struct HostLine {
     const OptionRow* FieldChange;  // ... beyond choosing the nodes, which a list may do
     const OptionRow* NotWhere;     // the first option that --where does not go with
     HostSetup Setup;
+    uint16_t Replaced[RequestFieldCount];  // of the text each field keeps, the characters code page 437 lacks
 };
 
 // A host's name is read by the host as it spells it: where it begins in
 // the arguments is all the core keeps of it.
 HostNameArgument HostNameAt(std::string_view value, const Argument& from) {
     const char* start = reinterpret_cast<const char*>(from.Bytes.Bytes);
-    return {true, from.Index, static_cast<uint16_t>(value.data() - start)};
+    // Fewer than ArgumentLimit arguments are read: the index fits.
+    return {true, static_cast<uint16_t>(from.Index), static_cast<uint16_t>(value.data() - start)};
 }
 
 [[noreturn]] void Refuse(uint8_t problem, std::string_view option, std::string_view value = {}, int32_t highest = 0) {
@@ -100,11 +102,26 @@ bool ReadWholeNumber(std::string_view text, RequestField field, int32_t& value) 
     return RoundToInt32(number, value) && InRange(field, value);
 }
 
-void Apply(const OptionRow& option, std::string_view value, const Argument& from, HostLine& line) {
+// A text option's value: what the field stores of it, however long the
+// argument, and how many of those characters code page 437 lacks.
+void ApplyText(const OptionRow& option, const Argument& from, uint16_t start, HostLine& line) {
+    Text value;
+    uint32_t length = 0;
+    uint16_t replaced = 0;
+    uint16_t stored = static_cast<uint16_t>(option.Limit);
+    Platform->GetArgument(from.Index, start, value.Bytes, stored, &length, &replaced);
+    value.Length = static_cast<uint16_t>(length < stored ? length : stored);
+    StoreText(option.Field, value.View());
+    line.Replaced[option.Field] = replaced;
+}
+
+// `value` is the argument's from character `start` on, as far as it holds.
+void Apply(const OptionRow& option, const Argument& from, uint16_t start, HostLine& line) {
     if ((option.Use & ChangesTheNode) != 0 && line.NodeChange == nullptr) line.NodeChange = &option;
     if ((option.Use & UsedInWhere) == 0 && line.NotWhere == nullptr) line.NotWhere = &option;
     const bool choosesNodes = option.Field == NodeField || option.Field == AllField;
     if ((option.Use & ChangesTheNode) != 0 && !choosesNodes && line.FieldChange == nullptr) line.FieldChange = &option;
+    std::string_view value = Tail(from.Bytes.View(), start);
     switch (option.Kind) {
     case OptionKind::Number: {
         int32_t number = 0;
@@ -114,11 +131,7 @@ void Apply(const OptionRow& option, std::string_view value, const Argument& from
         if (option.Field == NodeField) line.NodeGiven = true;
         break;
     }
-    case OptionKind::Text:
-        if (!from.Whole()) RaiseFailure(FailureOutOfTextSpace);
-        if (from.Replaced > 0) Platform->NoteReplacedCharacters(option.Long, from.Replaced);
-        StoreText(option.Field, value);
-        break;
+    case OptionKind::Text: ApplyText(option, from, start, line); break;
     case OptionKind::Flag:
         if (option.Field == AllField) ChosenNodes.All = ChosenNodes.Given = true;
         else StoreFlag(option.Field);
@@ -161,39 +174,42 @@ void Apply(const OptionRow& option, std::string_view value, const Argument& from
 
 // The value that follows as the next argument, whatever it looks like:
 // "--user -x" names a caller "-x".
-uint16_t ApplyWithNextArgument(const OptionRow& option, uint16_t index, Argument& value, HostLine& line) {
-    if (!ReadArgument(static_cast<uint16_t>(index + 1), value)) Refuse(UsageMissingValue, option.Long);
-    Apply(option, value.Bytes.View(), value, line);
-    return static_cast<uint16_t>(index + 1);
+uint32_t ApplyWithNextArgument(const OptionRow& option, uint32_t index, HostLine& line) {
+    Argument value;
+    if (!ReadArgument(index + 1, value)) Refuse(UsageMissingValue, option.Long);
+    Apply(option, value, 0, line);
+    return index + 1;
 }
 
 // "--name", "--name=value" or "--name value"; returns the last argument used.
-uint16_t TakeLongOption(uint16_t index, const Argument& argument, HostLine& line) {
+uint32_t TakeLongOption(const Argument& argument, HostLine& line) {
     std::string_view text = argument.Bytes.View();
     uint16_t equals = FindPosition(text, "="sv);
     std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
     for (const OptionRow& option : OptionTable()) {
         if (option.Long != name) continue;
-        if (equals == 0 && TakesValue(option)) {
-            Argument value;
-            return ApplyWithNextArgument(option, index, value, line);
-        }
-        std::string_view value = Tail(text, equals);
-        if (equals > 0 && !TakesValue(option)) Refuse(UsageValueNotTaken, option.Long, value);
-        Apply(option, value, argument, line);
-        return index;
+        if (equals == 0 && TakesValue(option)) return ApplyWithNextArgument(option, argument.Index, line);
+        if (equals > 0 && !TakesValue(option)) Refuse(UsageValueNotTaken, option.Long, Tail(text, equals));
+        Apply(option, argument, equals, line);
+        return argument.Index;
     }
     Refuse(UsageUnknownOption, name);
 }
 
+const OptionRow* RowOfLetter(char letter) {
+    for (const OptionRow& option : OptionTable())
+        if (option.Short != 0 && option.Short == letter) return &option;
+    return nullptr;
+}
+
 // "-dq", "-n3" or "-n 3": letters that take no value may stand together,
 // and the rest of the argument after one that takes a value is its value.
-uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& line) {
+uint32_t TakeShortOptions(const Argument& argument, HostLine& line) {
     std::string_view text = argument.Bytes.View();
     for (size_t at = 1; at < text.size(); ++at) {
-        const OptionRow* found = nullptr;
-        for (const OptionRow& option : OptionTable())
-            if (option.Short != 0 && option.Short == text[at]) found = &option;
+        const OptionRow* found = RowOfLetter(text[at]);
+        // "-q-" is no "--": a dash among the letters is named as one.
+        if (found == nullptr && text[at] == '-') Refuse(UsageDashAmongLetters, {}, text);
         if (found == nullptr) {
             Text shown;
             shown.Assign("-"sv);
@@ -201,17 +217,16 @@ uint16_t TakeShortOptions(uint16_t index, const Argument& argument, HostLine& li
             Refuse(UsageUnknownOption, shown.View());
         }
         if (!TakesValue(*found)) {
-            Apply(*found, {}, argument, line);
+            Apply(*found, argument, static_cast<uint16_t>(text.size()), line);
             continue;
         }
         if (at + 1 < text.size()) {
-            Apply(*found, Tail(text, at + 1), argument, line);
-            return index;
+            Apply(*found, argument, static_cast<uint16_t>(at + 1), line);
+            return argument.Index;
         }
-        Argument value;
-        return ApplyWithNextArgument(*found, index, value, line);
+        return ApplyWithNextArgument(*found, argument.Index, line);
     }
-    return index;
+    return argument.Index;
 }
 
 // An argument that is no option: the DOS-style line is not mixed in, and
@@ -246,45 +261,67 @@ void Finish(const HostLine& line) {
     if (!line.NodeGiven) Refuse(UsageNoNodeOption, RowOf(NodeField).Long);
 }
 
+// Only once the line is usable, and only for the texts the update stores:
+// the last one given for each field, none when the node is deactivated.
+void NoteReplacedCharacters(const HostLine& line) {
+    if (State.Request.Deactivate) return;
+    for (const OptionRow& option : OptionTable())
+        if (option.Kind == OptionKind::Text && line.Replaced[option.Field] > 0)
+            Platform->NoteReplacedCharacters(option.Long, line.Replaced[option.Field]);
+}
+
 bool HostCommandLineGiven() {
     uint8_t first = 0;
-    uint16_t length = 0;
+    uint32_t length = 0;
     uint16_t replaced = 0;
-    return Platform->GetArgument(0, &first, 1, &length, &replaced) && length > 0 && first == '-';
+    return Platform->GetArgument(0, 0, &first, 1, &length, &replaced) && length > 0 && first == '-';
+}
+
+void RefuseTooManyArguments() {
+    Argument beyond;
+    if (ReadArgument(ArgumentLimit, beyond)) Refuse(UsageTooManyArguments, {}, {}, ArgumentLimit);
+}
+
+// One of the options, long or short ("--user=x", "-d", "-u", "-n2"),
+// whatever follows its name.
+bool NamesAnOption(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '-' && text[1] != '-') return RowOfLetter(text[1]) != nullptr;
+    uint16_t equals = FindPosition(text, "="sv);
+    std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
+    for (const OptionRow& option : OptionTable())
+        if (option.Long == name) return true;
+    return false;
 }
 
 // A DOS-style line that also names one of the options is refused: the
-// option would be taken as text.
+// option would be taken as text, or be lost.
 void RefuseOptionsAmongSwitches() {
     Argument argument;
-    for (uint16_t index = 1; ReadArgument(index, argument); ++index) {
-        std::string_view text = argument.Bytes.View();
-        uint16_t equals = FindPosition(text, "="sv);
-        std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-        for (const OptionRow& option : OptionTable())
-            if (option.Long == name) Refuse(UsageOptionAmongSwitches, option.Long, text);
-    }
+    for (uint32_t index = 1; ReadArgument(index, argument); ++index)
+        if (NamesAnOption(argument.Bytes.View())) Refuse(UsageOptionAmongSwitches, {}, argument.Bytes.View());
 }
 
 HostSetup ParseHostCommandLine() {
     HostLine line{};
     bool optionsEnded = false;
     Argument argument;
-    for (uint16_t index = 0; ReadArgument(index, argument); ++index) {
+    for (uint32_t index = 0; ReadArgument(index, argument); ++index) {
         std::string_view text = argument.Bytes.View();
         if (!optionsEnded && text == "--"sv) {
             optionsEnded = true;
             continue;
         }
         if (optionsEnded || text.size() < 2 || text[0] != '-') RefuseOperand(text);
-        index = text[1] == '-' ? TakeLongOption(index, argument, line) : TakeShortOptions(index, argument, line);
+        index = text[1] == '-' ? TakeLongOption(argument, line) : TakeShortOptions(argument, line);
     }
     Finish(line);
+    NoteReplacedCharacters(line);
     line.Setup.Quiet = State.Request.Quiet || State.Request.ShowWhere;
     return line.Setup;
 }
 
 bool ReadOwnCommandLine() {
+    RefuseTooManyArguments();
     if (!HostCommandLineGiven()) {
         RefuseOptionsAmongSwitches();
         return false;

@@ -15,6 +15,7 @@
 #include "screen/screen_helpers.h"
 #include "state/failure.h"
 #include "state/program_state.h"
+#include "state/version.h"
 
 namespace panelset {
 
@@ -22,7 +23,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr std::string_view BannerTitle = " PANELSET, version 1.00,  for Wildcat 4.x systems "sv;
+constexpr std::string_view BannerTitle = " PANELSET, version " PANELSET_VERSION_TEXT ",  for Wildcat 4.x systems "sv;
 constexpr std::string_view BannerSource =
     " Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "sv;
 constexpr std::string_view BannerAuthor = " Written by the PANELSET developers "sv;

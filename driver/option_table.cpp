@@ -8,43 +8,53 @@ namespace {
 constexpr int16_t HighestCode = NameCount - 1;
 constexpr int32_t HighestBaud = 65535;
 
+// PANELSET.COM has no help page, and no room for its words.
+#ifdef PANELSET_WITHOUT_HELP_PAGE
+#define HelpWords(words) ""
+#else
+#define HelpWords(words) words
+#endif
+
 // A new option is a row here, its field in RequestField and NodeRequest.
 constexpr OptionRow Rows[] = {
     {NodeField, OptionKind::NodeList, "/N=", "--node", 'n', HighestNode, UsedInUpdate | LeadsTheLine | ChangesTheNode,
-     NameList::None, "node number (0-#)", "node number 0 to #, or a list such as 1-8,12"},
+     NameList::None, "node number (0-#)", HelpWords("node number 0 to #, or a list such as 1-8,12")},
     {AllField, OptionKind::Flag, "", "--all", 'a', 0, UsedInUpdate | ChangesTheNode, NameList::None, "",
-     "every node the file holds, in place of --node"},
+     HelpWords("every node the file holds, in place of --node")},
     {BaudField, OptionKind::Number, "/B=", "--baud", 'b', HighestBaud, UsedInUpdate | ChangesTheNode, NameList::None,
-     "valid baud rate.   If 0, then  LOCAL  is displayed.", "baud rate, 0 to #; 0 shows LOCAL"},
+     "valid baud rate.   If 0, then  LOCAL  is displayed.", HelpWords("baud rate, 0 to #; 0 shows LOCAL")},
     {UserField, OptionKind::Text, "/U=", "--user", 'u', UserTextWidth, UsedInUpdate | ChangesTheNode, NameList::None,
-     "displayed in User field.  Maximum = # characters.", "user text; at most # characters are stored"},
+     "displayed in User field.  Maximum = # characters.", HelpWords("user text; at most # characters are stored")},
     {FromField, OptionKind::Text, "/F=", "--from", 'f', FromTextWidth, UsedInUpdate | ChangesTheNode, NameList::None,
-     "displayed in From field.  Maximum = # characters.", "from text; at most # characters are stored"},
+     "displayed in From field.  Maximum = # characters.", HelpWords("from text; at most # characters are stored")},
     {OperationField, OptionKind::Number, "/O=", "--operation", 'o', HighestCode, UsedInUpdate | ChangesTheNode,
-     NameList::Operations, "(0-#), specified node Operation:", "node operation, 0 to #:"},
+     NameList::Operations, "(0-#), specified node Operation:", HelpWords("node operation, 0 to #:")},
     {StatusField, OptionKind::Number, "/S=", "--status", 's', HighestCode, UsedInUpdate | ChangesTheNode,
-     NameList::Statuses, "(0-#), specified user Status field:", "user status, 0 to # (kept only while Online):"},
+     NameList::Statuses,
+     "(0-#), specified user Status field:", HelpWords("user status, 0 to # (kept only while Online):")},
     {DeactivateField, OptionKind::Flag, "/D", "--deactivate", 'd', 0, UsedInUpdate | ChangesTheNode, NameList::None,
-     "Deactivate NODE.  It will be removed from display.", "clear the node's fields and take it off the display"},
+     "Deactivate NODE.  It will be removed from display.",
+     HelpWords("clear the node's fields and take it off the display")},
     {QuietField, OptionKind::Flag, "/Q", "--quiet", 'q', 0, UsedInUpdate | UsedInList | UsedInWhere, NameList::None,
-     "Quiet Mode -- NO SCREEN OUTPUT from PANELSET.", "no screen output unless something goes wrong"},
+     "Quiet Mode -- NO SCREEN OUTPUT from PANELSET.", HelpWords("no screen output unless something goes wrong")},
     {ListField, OptionKind::Flag, "/L", "--list", 'l', 0, UsedInList | LeadsTheLine, NameList::None, "",
-     "every node on standard output; changes nothing"},
+     HelpWords("every node on standard output; changes nothing")},
     {JsonField, OptionKind::Flag, "/J", "--json", 'j', 0, UsedInList, NameList::None, "",
-     "with --list: the list as a JSON document"},
+     HelpWords("with --list: the list as a JSON document")},
     {WatchField, OptionKind::Flag, "", "--watch", 'w', 0, UsedInList, NameList::None, "",
-     "with --list: the list, then each change as it comes, until Ctrl-C (with --json one JSON value a line, with --node N "
-     "that node alone)"},
+     "with --list: the list, then each change as it comes, until Ctrl-C (with --json one JSON value a line, with --node N " HelpWords(
+         "that node alone)")},
     {IntervalField, OptionKind::Seconds, "", "--interval", 0, 3600, UsedInList, NameList::None, "",
-     "with --watch: a look every SECONDS (fractions too, at most #) instead of the system's notice of a write"},
+     HelpWords(
+         "with --watch: a look every SECONDS (fractions too, at most #) instead of the system's notice of a write")},
     {BbsField, OptionKind::Folder, "", "--bbs", 'C', 0, UsedInUpdate | UsedInList | UsedInWhere, NameList::None, "",
-     "run as if started in DIR"},
+     HelpWords("run as if started in DIR")},
     {LogField, OptionKind::File, "", "--log", 0, 0, UsedInUpdate | UsedInList | UsedInWhere, NameList::None, "",
-     "failure entries to FILE, not PANELSET.ERR"},
+     HelpWords("failure entries to FILE, not PANELSET.ERR")},
     {WhereField, OptionKind::Flag, "", "--where", 0, 0, UsedInWhere | LeadsTheLine, NameList::None, "",
-     "where each file is, and whence its name"},
-    {NoField, OptionKind::Help, "", "--help", 'h', 0, UsedAlone, NameList::None, "", "this help"},
-    {NoField, OptionKind::Version, "", "--version", 'V', 0, UsedAlone, NameList::None, "", "the version"},
+     HelpWords("where each file is, and whence its name")},
+    {NoField, OptionKind::Help, "", "--help", 'h', 0, UsedAlone, NameList::None, "", HelpWords("this help")},
+    {NoField, OptionKind::Version, "", "--version", 'V', 0, UsedAlone, NameList::None, "", HelpWords("the version")},
 };
 
 }  // namespace

@@ -84,11 +84,12 @@ void ExplainNotInitialised(int16_t nodeNumber, uint32_t fileSize) {
     Tell();
 }
 
-void ExplainUnusableRequest(uint8_t problem, int32_t number, char switchLetter) {
+void ExplainUnusableRequest(uint8_t problem, int32_t number, char switchLetter, std::string_view value) {
     if (!Begin(FailureKindUsage)) return;
     Facts.Usage = problem;
     Facts.Number = number;
     Facts.Switch = switchLetter;
+    Facts.Value = value;
     Facts.MatchCount = State.MatchCount;
     if (problem == UsageNoResponseFile) Facts.DosName = Tail(State.CommandText.View(), 1);
     if (problem == UsageNoNodeLine) Facts.DosName = State.FileInHand.View();

@@ -25,8 +25,9 @@ constexpr std::string_view ErrorLogName = ErrorLogDosName;
 // The node's record is not in NODEINFO.DAT, which holds `fileSize` bytes.
 void ExplainNotInitialised(int16_t nodeNumber, uint32_t fileSize);
 // An unusable non-empty command line (UsageProblem); `number` and
-// `switchLetter` are the rejected value and its switch, where there is one.
-void ExplainUnusableRequest(uint8_t problem, int32_t number = 0, char switchLetter = 0);
+// `switchLetter` are the rejected value and its switch, where there is one,
+// and `value` its text where it was no number.
+void ExplainUnusableRequest(uint8_t problem, int32_t number = 0, char switchLetter = 0, std::string_view value = {});
 // A refused host command line: the option as the table spells it (or as
 // given, when it is in no table), the value given, and the highest value a
 // number option takes.

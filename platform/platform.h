@@ -134,6 +134,8 @@ enum FileCallKind : uint8_t {
     FileCallLock,
     FileCallClose,
     FileCallStandardOutput,  // a line of the node list to standard output; no DosName
+    FileCallHelpOutput,      // the help page to standard output; no DosName
+    FileCallVersionOutput,   // the version line to standard output; no DosName
 };
 
 // What made a command line unusable.
@@ -144,6 +146,7 @@ enum UsageProblem : uint8_t {
     UsageNodeOutOfRange,    // the node Number is outside 0-250
     UsageCodeOutOfRange,    // "/" Switch "=" gave Number, outside 0-6
     UsageNoNodeNumber,      // "/N=" is followed by no digit
+    UsageNoDigit,           // "/" Switch "=" is followed by Value, which is not blank and holds no digit
     // The host's own command line (GetArgument); Option is the option as
     // the table spells it, or the argument itself where it is no option.
     UsageBadNumber,             // Option's Value is no whole number from 0 to Number
@@ -164,6 +167,8 @@ enum UsageProblem : uint8_t {
     UsageBadNodeList,           // Option's Value is no list of node numbers and ranges from 0 to Number
     UsageAllWithNode,           // --all beside --node
     UsageAllWithoutChange,      // --all and nothing to change
+    UsageTooManyArguments,      // more than Number arguments
+    UsageDashAmongLetters,      // Value holds a "-" among its short option letters
 };
 
 struct FailureFacts {
@@ -315,11 +320,13 @@ struct PlatformOps {
 
     // ---- the host's own command line ----
     // Null under DOS, whose only command line is its tail.  Argument
-    // `index` (0 is the first after the program's name) in code page 437:
-    // false past the last one.  `length` gets its full length, of which at
-    // most `capacity` bytes are copied, and `replaced` the number of its
-    // characters that code page 437 lacks, each stored as "?".
-    bool (*GetArgument)(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
+    // `index` (0 is the first after the program's name) in code page 437,
+    // from its character `from` on: false past the last argument.
+    // `length` gets the count of its characters from `from` to its end, of
+    // which at most `capacity` are copied, and `replaced` the number of the
+    // copied ones that code page 437 lacks, each stored as "?".
+    bool (*GetArgument)(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
+                        uint16_t* replaced);
     // The host's own paragraph of the help page (HostTextKind): ASCII
     // lines, each ended by a line feed.
     std::string_view (*HostText)(uint8_t kind);

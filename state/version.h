@@ -10,9 +10,11 @@
 
 #define PANELSET_TEXT_OF_TOKENS(tokens) #tokens
 #define PANELSET_TEXT_OF(macro) PANELSET_TEXT_OF_TOKENS(macro)
+// A string literal, "1.1.0", to join to others.
+#define PANELSET_VERSION_TEXT PANELSET_TEXT_OF(PANELSET_VERSION_NUMBER)
 
 namespace panelset {
 
-constexpr std::string_view ProgramVersion = PANELSET_TEXT_OF(PANELSET_VERSION_NUMBER);
+constexpr std::string_view ProgramVersion = PANELSET_VERSION_TEXT;
 
 }  // namespace panelset

@@ -93,6 +93,8 @@ struct Machine {
 
     // process
     std::string CommandTail;
+    std::vector<std::string> Arguments;  // the host's own command line, in code page 437
+    std::vector<std::string> ReplacedCharacterNotes;
     std::string EnvironmentBlock;
     uint8_t DosMajor = 5, DosMinor = 0;
     int ExitCalls = 0;

@@ -28,6 +28,9 @@ uint8_t FakeEnvironmentByte(uint16_t);
 void FakeInstallDeviceTrap();
 void FakeRemoveDeviceTrap();
 uint8_t FakePendingDeviceError();
+bool FakeGetArgument(uint32_t, uint32_t, uint8_t*, uint16_t, uint32_t*, uint16_t*);
+std::string_view FakeHostText(uint8_t);
+void FakeNoteReplacedCharacters(std::string_view, uint16_t);
 uint16_t FakeGetCommandTail(uint8_t*, uint16_t);
 [[noreturn]] void FakeExitProcess(uint8_t);
 void FakePutCell(uint8_t, uint8_t, uint8_t, uint8_t);
@@ -111,6 +114,17 @@ const PlatformOps Table = {
 
 const PlatformOps* FakeOps() { return &detail::Table; }
 
+const PlatformOps* FakeHostOps() {
+    static const PlatformOps table = [] {
+        PlatformOps ops = detail::Table;
+        ops.GetArgument = detail::FakeGetArgument;
+        ops.HostText = detail::FakeHostText;
+        ops.NoteReplacedCharacters = detail::FakeNoteReplacedCharacters;
+        return ops;
+    }();
+    return &table;
+}
+
 void ResetFake() {
     detail::ResetMachine();
     SetEnvironment({"COMSPEC=C:\\COMMAND.COM"});
@@ -121,7 +135,8 @@ int RunWithFake(const PlatformOps* table) {
     Platform = table ? table : FakeOps();
     ResetProgramState();
     try {
-        RunPanelset();
+        if (Platform->GetArgument != nullptr) RunPanelsetOnHost();
+        else RunPanelset();
     } catch (const FakeExit& exit) {
         return exit.Code;
     } catch (const FakeRunaway&) {

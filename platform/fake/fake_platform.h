@@ -15,6 +15,9 @@ namespace panelset::fake {
 
 // The fake's own table.
 const PlatformOps* FakeOps();
+// The same with the host's own command line (SetArguments), as the Linux
+// and Windows programs have it.
+const PlatformOps* FakeHostOps();
 
 // Everything back to a fresh machine: an empty drive C: as the current
 // drive in its root, 25 colour rows of blanks in 7 on 0, no keys, 12:00:00,
@@ -23,7 +26,8 @@ const PlatformOps* FakeOps();
 void ResetFake();
 
 // One whole run: the program state is reset, `table` (the fake's own by
-// default) is put in force and RunPanelset runs until it ends the process.
+// default) is put in force and RunPanelset runs until it ends the process;
+// RunPanelsetOnHost for a table with the host's own command line.
 // Returns the exit code; -1 if it returned, -2 if it ran away.
 int RunWithFake(const PlatformOps* table = nullptr);
 

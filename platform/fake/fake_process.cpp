@@ -36,6 +36,26 @@ uint16_t FakeFlushStandardOutput() {
     return DosSuccess;
 }
 
+bool FakeGetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
+                     uint16_t* replaced) {
+    if (index >= M().Arguments.size()) return false;
+    const std::string& text = M().Arguments[index];
+    const size_t start = from < text.size() ? from : text.size();
+    const size_t copied = text.size() - start < capacity ? text.size() - start : capacity;
+    *length = static_cast<uint32_t>(text.size() - start);
+    *replaced = 0;
+    for (size_t i = 0; i < copied; ++i) buffer[i] = static_cast<uint8_t>(text[start + i]);
+    return true;
+}
+
+std::string_view FakeHostText(uint8_t kind) {
+    return kind == HostTextManual ? "The manual: the fake's own.\n" : "Drives: the fake's own.\n\n";
+}
+
+void FakeNoteReplacedCharacters(std::string_view option, uint16_t count) {
+    M().ReplacedCharacterNotes.push_back(std::string(option) + ": " + std::to_string(count));
+}
+
 void FakeGetDosVersion(uint8_t* major, uint8_t* minor) {
     *major = M().DosMajor;
     *minor = M().DosMinor;
@@ -97,6 +117,9 @@ using namespace detail;
 void WithholdNodeFileArea() { M().NodeFileAreaGiven = false; }
 
 void SetCommandTail(std::string_view bytes) { M().CommandTail.assign(bytes.data(), bytes.size()); }
+
+void SetArguments(const std::vector<std::string>& arguments) { M().Arguments = arguments; }
+const std::vector<std::string>& ReplacedCharacterNotes() { return M().ReplacedCharacterNotes; }
 
 void SetEnvironment(std::initializer_list<std::string_view> strings) {
     std::string block;

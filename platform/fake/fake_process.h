@@ -23,6 +23,12 @@ struct FakeRunaway {};
 // The raw bytes after the program name, as DOS keeps them (a CR ends them).
 void SetCommandTail(std::string_view bytes);
 
+// The host's own command line (FakeHostOps): each argument's bytes, taken
+// as code page 437 with nothing replaced.
+void SetArguments(const std::vector<std::string>& arguments);
+// The notes the run gave of characters stored as "?", one "option: count" each.
+const std::vector<std::string>& ReplacedCharacterNotes();
+
 // The environment block: one "NAME=value" string each.
 void SetEnvironment(std::initializer_list<std::string_view> strings);
 void SetEnvironmentBlock(std::string_view rawBlock);  // bytes as they stand

@@ -160,6 +160,10 @@ std::string FileCallLine(const FailureFacts& facts, const HostNaming& naming) {
     // other program holds NODEINFO.DAT for it.
     if (facts.Call == FileCallStandardOutput)
         return "cannot write the node list to standard output: " + FailureMeaning(facts.Failure);
+    if (facts.Call == FileCallHelpOutput)
+        return "cannot write the help to standard output: " + FailureMeaning(facts.Failure);
+    if (facts.Call == FileCallVersionOutput)
+        return "cannot write the version to standard output: " + FailureMeaning(facts.Failure);
     if (IsContention(facts.Failure)) {
         std::string line = "another program holds the records of " + Named(facts.DosName, naming) + " (" +
                            FailureMeaning(facts.Failure) + "); gave up after " + std::to_string(facts.Attempts) +
@@ -281,6 +285,8 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
     case UsageAllWithoutChange:
         return "--all needs a change to make: --operation, --status, --user, --from, --baud or --deactivate";
     case UsageWhereWithOthers: return "--where changes nothing and cannot go with " + option;
+    case UsageTooManyArguments: return "more than " + std::to_string(facts.Number) + " arguments";
+    case UsageDashAmongLetters: return "unknown option letter \"-\" in " + Quoted(facts.Value, naming);
     default: return {};
     }
 }
@@ -300,6 +306,9 @@ std::string UsageLine(const FailureFacts& facts, const HostNaming& naming) {
     case UsageNodeOutOfRange: return "node number " + std::to_string(facts.Number) + " is outside 0-250";
     case UsageCodeOutOfRange:
         return std::string("/") + facts.Switch + "=" + std::to_string(facts.Number) + " is outside 0-6";
+    case UsageNoDigit:
+        return std::string("/") + facts.Switch + "=" + DosText(facts.Value, naming) +
+               " holds no number (an empty value is 0)";
     default: return "the command line is unusable";
     }
 }

@@ -21,8 +21,8 @@ void KeepReplacedCharactersNote(std::string_view option, uint16_t count) {
 }
 
 std::string TakeKeptFailureText() {
-    std::string text = std::move(Notes);
-    if (!Line.empty()) text += Line + "\n";
+    // A failed run stored no text: its note would tell of a "?" that is not there.
+    std::string text = Line.empty() ? std::move(Notes) : Line + "\n";
     Notes.clear();
     Line.clear();
     return text;

@@ -23,8 +23,9 @@ void KeepOwnFailureLine(std::string_view line);
 void AddErrorLogSentence(const ErrorLogFacts& facts, const HostNaming& naming);
 // Keeps the note for a text of the command line that lost characters.
 void KeepReplacedCharactersNote(std::string_view option, uint16_t count);
-// The kept notes and line, each ended by "\n" ("" when there is nothing to
-// tell), and nothing kept after it.
+// The kept failure line, or for a run that did not fail the kept notes,
+// each ended by "\n" ("" when there is nothing to tell), and nothing kept
+// after it.
 std::string TakeKeptFailureText();
 
 }  // namespace panelset::native

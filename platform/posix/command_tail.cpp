@@ -1,6 +1,7 @@
 #include "platform/posix/command_tail.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/cp437.h"
@@ -10,6 +11,10 @@ namespace {
 
 std::vector<std::string> Arguments;
 
+native::Charset LocaleCharset() {
+    return native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+}
+
 }  // namespace
 
 std::string MakeCommandTail(const std::vector<std::string>& arguments) {
@@ -18,7 +23,7 @@ std::string MakeCommandTail(const std::vector<std::string>& arguments) {
         if (i > 0) joined += ' ';
         joined += arguments[i];
     }
-    std::string tail = Utf8ToCp437(joined);
+    std::string tail = LocaleTextToCp437(joined, LocaleCharset());
     const size_t cr = tail.find('\r');
     if (cr != std::string::npos) tail.resize(cr);
     return tail;
@@ -38,13 +43,17 @@ uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
 
 const char* HostArgument(uint16_t index) { return index < Arguments.size() ? Arguments[index].c_str() : nullptr; }
 
-bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced) {
+bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
+                 uint16_t* replaced) {
     if (index >= Arguments.size()) return false;
-    size_t lost = 0;
-    const std::string text = Utf8ToCp437(Arguments[index], &lost);
-    *length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
-    *replaced = static_cast<uint16_t>(std::min<size_t>(lost, UINT16_MAX));
-    std::memcpy(buffer, text.data(), std::min<size_t>(*length, capacity));
+    std::vector<bool> replacedAt;
+    const std::string text = LocaleTextToCp437(Arguments[index], LocaleCharset(), &replacedAt);
+    const size_t start = std::min<size_t>(from, text.size());
+    const size_t copied = std::min<size_t>(text.size() - start, capacity);
+    *length = static_cast<uint32_t>(std::min<size_t>(text.size() - start, UINT32_MAX));
+    const auto lost = std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
+    *replaced = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(lost), UINT16_MAX));
+    std::memcpy(buffer, text.data() + start, copied);
     return true;
 }
 

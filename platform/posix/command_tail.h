@@ -8,15 +8,17 @@
 
 namespace panelset::posix {
 
-// The raw command tail: the arguments joined with one blank each, in code
-// page 437, up to any carriage return (which would end a DOS tail).
+// The raw command tail: the arguments joined with one blank each, read in
+// the locale's character set and given in code page 437, up to any
+// carriage return (which would end a DOS tail).
 std::string MakeCommandTail(const std::vector<std::string>& arguments);
 
 // Keeps the process's arguments, program name first.
 void SetArguments(int argc, char** argv);
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
 // One argument as the host's own command line takes it (PlatformOps).
-bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
+bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
+                 uint16_t* replaced);
 // Argument `index` as the shell passed it; null past the last one.
 const char* HostArgument(uint16_t index);
 

@@ -74,6 +74,18 @@ std::string Cp437NameToUtf8(std::string_view cp437) {
     return out;
 }
 
+std::string LocaleTextToCp437(std::string_view text, native::Charset charset, std::vector<bool>* replacedAt) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const char32_t c = charset == native::Charset::Latin1 ? static_cast<uint8_t>(text[at++]) : DecodeOne(text, at);
+        const char byte = UnicodeToCp437(c);
+        if (replacedAt) replacedAt->push_back(byte == '?' && c != U'?');
+        out += byte;
+    }
+    return out;
+}
+
 std::string Utf8ToCp437(std::string_view utf8, size_t* replaced) {
     std::string out;
     size_t at = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace panelset::posix {
 
@@ -28,6 +29,12 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 // smuggle a carriage return or an escape into DOS text.
 // `replaced`, when given, gets the number of characters stored as "?".
 std::string Utf8ToCp437(std::string_view utf8, size_t* replaced = nullptr);
+
+// Text as the locale hands it over (an argument) to code page 437: Latin-1
+// in a Latin-1 locale, else UTF-8, which the C locale's ASCII is part of.
+// `replacedAt`, when given, gets for each character out whether it is a
+// "?" that stands for a character code page 437 lacks.
+std::string LocaleTextToCp437(std::string_view text, native::Charset charset, std::vector<bool>* replacedAt = nullptr);
 
 using native::UpperCaseAscii;  // as DOS keeps names: a to z only
 

@@ -57,7 +57,8 @@ uint8_t EnvironmentByte(uint16_t offset);
 
 // command_tail.cpp
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity);
-bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced);
+bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
+                 uint16_t* replaced);
 // Argument `index` as Windows passed it; null past the last one.
 const wchar_t* HostArgument(uint16_t index);
 

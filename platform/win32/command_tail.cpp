@@ -41,8 +41,8 @@ std::string MakeCommandTail() {
 }
 
 struct Arguments {
-    std::vector<std::string> Texts;  // code page 437, the program's name left out
-    std::vector<size_t> Replaced;
+    std::vector<std::string> Texts;             // code page 437, the program's name left out
+    std::vector<std::vector<bool>> ReplacedAt;  // each character's: a "?" for one code page 437 lacks
 };
 
 wchar_t** Words = nullptr;
@@ -55,9 +55,9 @@ Arguments SplitCommandLine() {
     Words = words;
     WordCount = count;
     for (int i = 1; words != nullptr && i < count; ++i) {
-        size_t replaced = 0;
-        arguments.Texts.push_back(WideToCp437(words[i], &replaced));
-        arguments.Replaced.push_back(replaced);
+        std::vector<bool> replacedAt;
+        arguments.Texts.push_back(WideToCp437(words[i], nullptr, &replacedAt));
+        arguments.ReplacedAt.push_back(std::move(replacedAt));
     }
     return arguments;  // the words stay for the life of the process
 }
@@ -74,13 +74,18 @@ const wchar_t* HostArgument(uint16_t index) {
     return index + 1 < WordCount ? Words[index + 1] : nullptr;
 }
 
-bool GetArgument(uint16_t index, uint8_t* buffer, uint16_t capacity, uint16_t* length, uint16_t* replaced) {
+bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
+                 uint16_t* replaced) {
     const Arguments& arguments = TheArguments();
     if (index >= arguments.Texts.size()) return false;
     const std::string& text = arguments.Texts[index];
-    *length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
-    *replaced = static_cast<uint16_t>(std::min<size_t>(arguments.Replaced[index], UINT16_MAX));
-    std::memcpy(buffer, text.data(), std::min<size_t>(*length, capacity));
+    const std::vector<bool>& replacedAt = arguments.ReplacedAt[index];
+    const size_t start = std::min<size_t>(from, text.size());
+    const size_t copied = std::min<size_t>(text.size() - start, capacity);
+    *length = static_cast<uint32_t>(text.size() - start);
+    const auto lost = std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
+    *replaced = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(lost), UINT16_MAX));
+    std::memcpy(buffer, text.data() + start, copied);
     return true;
 }
 

@@ -24,7 +24,7 @@ std::wstring Cp437NameToWide(std::string_view cp437) {
     return wide;
 }
 
-std::string WideToCp437(std::wstring_view wide, size_t* replaced) {
+std::string WideToCp437(std::wstring_view wide, size_t* replaced, std::vector<bool>* replacedAt) {
     std::string out;
     out.reserve(wide.size());
     size_t lost = 0;
@@ -33,6 +33,7 @@ std::string WideToCp437(std::wstring_view wide, size_t* replaced) {
         if (IsHighSurrogate(c) && i + 1 < wide.size() && IsLowSurrogate(static_cast<char16_t>(wide[i + 1]))) ++i;
         const int byte = Cp437ByteOf(c);
         if (byte == NoByte) ++lost;
+        if (replacedAt) replacedAt->push_back(byte == NoByte);
         out += byte == NoByte ? '?' : static_cast<char>(byte);
     }
     if (replaced) *replaced = lost;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace panelset::win32 {
 
@@ -19,7 +20,7 @@ std::wstring Cp437NameToWide(std::string_view cp437);
 // surrogate pair counts as one) becomes "?"; control characters stay as
 // they are, so that the caller can see a CR or a NUL.
 // `replaced`, when given, gets the number of characters stored as "?".
-std::string WideToCp437(std::wstring_view wide, size_t* replaced = nullptr);
+std::string WideToCp437(std::wstring_view wide, size_t* replaced = nullptr, std::vector<bool>* replacedAt = nullptr);
 
 // True when every character of `wide` has a code page 437 byte.
 bool FitsCp437(std::wstring_view wide);

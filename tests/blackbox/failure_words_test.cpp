@@ -240,6 +240,7 @@ const WordsCase WordsCases[] = {
     {"NegativeNode", {"/N=-1"}, 2, "panelset: node number -1 is outside 0-250"},
     {"OperationOutOfRange", {"/N=1", "/O=7"}, 2, "panelset: /O=7 is outside 0-6"},
     {"StatusOutOfRange", {"/N=1", "/S=9"}, 2, "panelset: /S=9 is outside 0-6"},
+    {"BaudWithoutADigit", {"/N=1", "/B=fast"}, 2, "panelset: /B=FAST holds no number (an empty value is 0)"},
     {"NoResponseFile",
      {"@NOFILE.TXT"},
      2,

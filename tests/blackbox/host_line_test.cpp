@@ -3,6 +3,8 @@
 // help and version, and runs that match the equivalent DOS-style line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/blackbox/host.h"
 
 namespace panelset::blackbox {
@@ -73,27 +75,60 @@ TEST_P(HostOptions, StoreExactlyTheTextsOnTheOneNode) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostOptions, ::testing::ValuesIn(OptionCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A text longer than any text the program holds ends as the same text on
-// the DOS-style line does; the value is a text, not an option.
-TEST(HostOptionsLimits, TextBeyondTheTextCapacityIsFailure14) {
+// An argument count no 16-bit counter holds is refused at once, and the
+// most the program reads is read.
+TEST(HostOptionsLimits, MoreArgumentsThanTheProgramTakesAreRefused) {
     Host host;
     Bytes before = host.NodeInfo();
-    RunResult run = host.Run({"--node", "1", "--user", std::string(300, 'x'), "--quiet"});
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Stderr.find("out of text space"), std::string::npos) << run.Stderr;
+    RunResult refused = host.Run(std::vector<std::string>(65536, "-q"));
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_EQ(refused.Stderr, "panelset: more than 65535 arguments; try --help\n");
     EXPECT_EQ(host.NodeInfo(), before);
+
+    std::vector<std::string> most(65535, "-q");
+    most[0] = "-n2";
+    most[65534] = "-uLAST";
+    RunResult taken = host.Run(most);
+    EXPECT_EQ(taken.ExitCode, 0) << taken.Stderr;
+    EXPECT_EQ(fixtures::DecodeNode(host.NodeInfo(), 2).User, "LAST");
 }
 
-// Help that cannot be delivered is no success.
+// Arguments are read in the locale's character set, as the list and the
+// failure line are written: in a Latin-1 locale the byte F6 is "ö", which
+// code page 437 has (94h), on either command line.
+TEST(HostOptionsCharset, ArgumentsAreReadInTheLocalesCharacterSet) {
+    ScratchDir locales("locale");
+    const std::string locale = "de_DE.ISO-8859-1";
+    const std::string make = "localedef -f ISO-8859-1 -i de_DE " + support::ShellQuoted(locales.Path(locale)) + " 2>&1";
+    if (std::system((make + " >/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no Latin-1 locale can be made here (" << make << " failed)";
+    Host native, dosStyle;
+    for (Host* host : {&native, &dosStyle}) {
+        host->Env["LOCPATH"] = locales.Root();
+        host->Env["LANG"] = locale;
+    }
+    RunResult a = native.Run({"--node", "2", "--from", "K\xF6ln", "-q"});
+    RunResult b = dosStyle.Run({"/N=2", "/F=K\xF6ln", "/Q"});
+    EXPECT_EQ(a.ExitCode, 0) << a.Stderr;
+    EXPECT_EQ(a.Stderr, "");
+    EXPECT_EQ(fixtures::DecodeNode(native.NodeInfo(), 2).From, "K\x94ln");
+    EXPECT_EQ(b.ExitCode, 0) << b.Stderr;
+    EXPECT_EQ(fixtures::DecodeNode(dosStyle.NodeInfo(), 2).From, "K\x94LN");
+}
+
+// Help that cannot be delivered is no success, and says what it could not write.
 TEST(HostHelp, IntoAFullDiskFails) {
     Host host;
     RunOptions options;
     options.WorkDir = host.Drive.Path(host.WorkDir);
     options.Env = host.Env;
     options.StdoutPath = "/dev/full";
-    RunResult run = RunProgram({"--help"}, options);
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Stderr.find("cannot write"), std::string::npos) << run.Stderr;
+    for (auto [option, words] : {std::pair{"--help", "cannot write the help to standard output: disk full"},
+                                 {"--version", "cannot write the version to standard output: disk full"}}) {
+        RunResult run = RunProgram({option}, options);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Stderr.find(words), std::string::npos) << run.Stderr;
+    }
 }
 
 // After the command line, a run is the run of the equivalent DOS-style
@@ -116,7 +151,10 @@ const SameRunCase SameRunCases[] = {
     {"MakewildNowhere", {"--node", "1"}, {"/N=1"}, "."},
     {"List", {"--list"}, {"/L"}},
     {"ListAsJson", {"-l", "-j"}, {"/L", "/J"}},
-    {"TextBeyondTheCapacity", {"-n", "1", "-u", std::string(300, 'X')}, {"/N=1", "/U=" + std::string(300, 'X')}},
+    {"ListQuiet", {"--list", "--quiet"}, {"/L", "/Q"}},
+    {"ListQuietTogether", {"-lq"}, {"/L", "/Q"}},
+    // A run that fails stored no text: no note of one.
+    {"NodeNotSetUpWithACharacterCodePage437Lacks", {"--node", "9", "--user", "€", "-q"}, {"/N=9", "/U=€", "/Q"}},
 };
 
 class SameRun : public ::testing::TestWithParam<SameRunCase> {};

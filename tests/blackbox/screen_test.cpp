@@ -93,7 +93,7 @@ TEST_P(UpdatePage, ShowsBothColumns) {
     // Without a terminal the screen height cannot be told, so the box is 24 rows.
     ASSERT_EQ(page.RowCount(), 24) << page.Text();
     EXPECT_EQ(page.Row(1), Rule("╔", "╗"));
-    EXPECT_EQ(page.Row(2), Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems "));
+    EXPECT_EQ(page.Row(2), Centred(" PANELSET, version " PANELSET_VERSION ",  for Wildcat 4.x systems "));
     // The credit lines, each with its blanks, centred by their whole length.
     EXPECT_EQ(page.Row(3), Centred(" Distributed with the PANELSET sources for Wildcat! 4.x multi-node systems "));
     EXPECT_EQ(page.Row(4), Centred(" Written by the PANELSET developers "));

@@ -57,6 +57,7 @@ const UpdateCase UpdateCases[] = {
     {"BaudHalfRoundsToEvenDown", {"/N=2", "/B=14400.5", "/Q"}, 2, {{}, {}, {}, {}, {}, 14400}},
     {"BaudHalfRoundsToEvenUp", {"/N=2", "/B=14401.5", "/Q"}, 2, {{}, {}, {}, {}, {}, 14402}},
     {"BaudEmptyIsLocal", {"/N=0", "/B=", "/Q"}, 0, {{}, {}, {}, {}, {}, 0}},
+    {"BlankValuesAreZero", {"/N=0", "/B=  ", "/O= ", "/Q"}, 0, {{}, 0, 0, {}, {}, 0}},
     {"BaudNegativeKeepsLow16Bits", {"/N=2", "/B=-300", "/Q"}, 2, {{}, {}, {}, {}, {}, 65236}},
     {"NodeNumberJoinedToNextSwitch", {"/N=2/B=2400", "/Q"}, 2, {{}, {}, {}, {}, {}, 2400}},
     {"NodeNumberAfterBlank", {"/N=", "2", "/B=1200", "/Q"}, 2, {{}, {}, {}, {}, {}, 1200}},

@@ -73,6 +73,11 @@ const UsageCase UsageCases[] = {
     {"NodeHexadecimalTopBitIsNegative", {"/N=&H8000"}, 2},
     {"NodeHexadecimalFFFFIsMinus1", {"/N=&HFFFF"}, 2},
     {"NodeHugeNegativeExponentRoundsDownToMinus1", {"/N=-1E-40000"}, 2},
+    // A value that holds something but no digit is no 0.
+    {"BaudLetter", {"/N=1", "/B=X", "/Q"}, 2},
+    {"OperationLetters", {"/N=1", "/O=ABC", "/Q"}, 2},
+    {"StatusSignAlone", {"/N=1", "/S=-", "/Q"}, 2},
+    {"OperationHexadecimalWithoutDigits", {"/N=1", "/O=&H", "/Q"}, 2},
     {"Operation7", {"/N=1", "/O=7"}, 2},
     {"OperationMinus1", {"/N=1", "/O=-1"}, 2},
     {"Status7", {"/N=1", "/S=7"}, 2},

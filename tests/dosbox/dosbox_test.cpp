@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+#include "state/version.h"
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/support/process.h"
 #include "tests/support/programs.h"
@@ -140,7 +141,7 @@ TEST_F(DosboxTest, UpdateWritesTheRecordAndShowsBothColumnsInColour) {
     // The run ends with a line end on the last row, which scrolls the whole
     // screen up by one: the box's top rule is gone and row 25 is blank.
     const std::map<int, std::string> expected = {
-        {1, BoxRow().Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems ")},
+        {1, BoxRow().Centred(" PANELSET, version " PANELSET_VERSION_TEXT ",  for Wildcat 4.x systems ")},
         {4, BoxRow::Rule("╠", "╣")},
         {5, BoxRow().Centred(Heading)},
         {6, BoxRow()},
@@ -220,7 +221,8 @@ TEST_F(DosboxTest, UpdateOnFiftyRowsFramesTheWholeScreen) {
 
     EXPECT_EQ(session.ExitCode(), 0);
     ASSERT_EQ(screen.Rows, 50);
-    EXPECT_EQ(Row(1), std::string(BoxRow().Centred(" PANELSET, version 1.00,  for Wildcat 4.x systems ")))
+    EXPECT_EQ(Row(1),
+              std::string(BoxRow().Centred(" PANELSET, version " PANELSET_VERSION_TEXT ",  for Wildcat 4.x systems ")))
         << screen.Picture();
     EXPECT_EQ(Row(22), std::string(BoxRow().Centred("NODEINFO.DAT is updated.")));
     for (int row = 23; row <= 48; ++row) EXPECT_EQ(Row(row), std::string(BoxRow())) << "row " << row;
@@ -415,6 +417,7 @@ TEST_P(UsageScreenTest, ShowsTheSyntaxInItsOwnColours) {
     starts(3, " PANELSET Calling Syntax: ");
     starts(5, "  PANELSET /N=1 /B=14400 /U=username /F=from field /O=1 /S=3 /Q");
     starts(7, "/N=  ... node number (0-250)");
+    starts(10, "/F=  ... displayed in From field.  Maximum = 22 characters.");
     starts(11, "/O=  ... (0-6), specified node Operation:");
     starts(12, ListRow(0, "Node is Down", 1, "Waiting for Calls"));
     starts(15, ListRow(6, "Receiving a Fax"));
@@ -438,7 +441,9 @@ TEST_P(UsageScreenTest, ShowsTheSyntaxInItsOwnColours) {
 INSTANTIATE_TEST_SUITE_P(Tails, UsageScreenTest,
                          ::testing::Values(UsageCase{"", 0}, UsageCase{" /Q", 2}, UsageCase{" /N=251", 2},
                                            // no digit is no node number, never node 0
-                                           UsageCase{" /N= /D /Q", 2}, UsageCase{" /?", 0}),
+                                           UsageCase{" /N= /D /Q", 2}, UsageCase{" /?", 0},
+                                           // nor is a value with no digit a code or baud of 0
+                                           UsageCase{" /N=1 /O=ABC /Q", 2}, UsageCase{" /N=1 /B=X /Q", 2}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(DosboxTest, ResponseFileLineKeepsItsCase) {

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 seconds=${1:-30}
 build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
-targets="command_line config_block json_list node_record whole_run"
+targets="command_line config_block host_command_line json_list node_record whole_run"
 
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DPANELSET_FUZZ=ON >/dev/null
 for t in $targets; do cmake --build "$build" --target "${t}_fuzz" >/dev/null; done

@@ -117,7 +117,9 @@ TEST(PageRun, PageIsWrittenInTheLocalesCharacterSet) {
         SCOPED_TRACE(c.Name);
         support::ScratchDir tree{"posix"};
         MakeHost(tree.Path("WC"), "C:\\WC\\");
-        const PageRun run = RunIn(tree.Path("WC"), tree.Root(), {"/N=1", "/U=Gu\xC3\xA9"}, c.Changes);
+        // The caller's shell hands the text over in the same set.
+        const std::string user = std::string(c.Name) == "Latin-1" ? "/U=Gu\xE9" : "/U=Gu\xC3\xA9";
+        const PageRun run = RunIn(tree.Path("WC"), tree.Root(), {"/N=1", user}, c.Changes);
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         // No escape, and no byte that a terminal of an 8-bit set takes for
         // a control code (0x80-0x9F).

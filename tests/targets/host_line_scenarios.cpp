@@ -71,6 +71,22 @@ const RefusalCase RefusalCases[] = {
     {"ListWithADeactivation", {"--list", "-d"}, "--list changes nothing and cannot go with --deactivate"},
     {"DeactivateGivenAValue", {"--node", "1", "--deactivate=no"}, "--deactivate takes no value, but was given \"no\""},
     {"StatusOutOfRange", {"--node", "1", "-s", "7"}, "--status \"7\" is not a whole number from 0 to 6"},
+    // Every option after a DOS-style switch, however spelt.
+    {"ShortOptionAfterDosStyleSwitches",
+     {"/N=1", "-d"},
+     "\"-d\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionWithItsValueAfterDosStyleSwitches",
+     {"/N=1", "-u", "Bob"},
+     "\"-u\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionsAfterDosStyleSwitches",
+     {"/N=1", "-n", "2", "-q"},
+     "\"-n\" is an option, which cannot stand among DOS-style switches"},
+    {"ShortOptionsTogetherAfterDosStyleSwitches",
+     {"/N=1", "/U=Bob", "-dq"},
+     "\"-dq\" is an option, which cannot stand among DOS-style switches"},
+    {"DashAmongShortLetters", {"--node", "1", "-q-"}, "unknown option letter \"-\" in \"-q-\""},
+    // A refusal is the one line: no note of a text that was never stored.
+    {"NoNoteAheadOfARefusal", {"--node", "1", "--user", "€uro", "--bogus"}, "unknown option --bogus"},
     // The first refusal counts, before anything of the rest is used.
     {"FirstFaultWins", {"--node", "x", "--bogus"}, "--node \"x\" is not a whole number from 0 to 250"},
 };
@@ -142,8 +158,9 @@ TEST(HostHelp, VersionIsTheFirstLine) {
     }
 }
 
-// A text is stored in code page 437; what it lacks becomes "?", and a note
-// on standard error says how many characters of which option.  The node
+// A text is stored in code page 437, cut to what its field holds; what it
+// lacks becomes "?", and a note on standard error says how many stored
+// characters of which option.  The node
 // (inactive in the sample) is put on the display, as by any update.
 struct LackingCase {
     const char* Name;
@@ -154,6 +171,13 @@ struct LackingCase {
 };
 
 void PrintTo(const LackingCase& c, std::ostream* os) { *os << c.Name; }
+
+// Longer than any text the program holds: each field keeps its first
+// characters (25 of the user text, 22 of the from text).
+const std::string LongUser = "U" + std::string(298, 'x') + "U";
+const std::string LongFrom = "F" + std::string(2998, 'y') + "F";
+const std::string UserKept = LongUser.substr(0, 25);
+const std::string FromKept = LongFrom.substr(0, 22);
 
 const LackingCase LackingCases[] = {
     {"User",
@@ -166,6 +190,44 @@ const LackingCase LackingCases[] = {
      2,
      {true, {}, {}, {}, "Zo\x89 ?", {}},
      "panelset: --from: 1 character that code page 437 lacks stored as \"?\""},
+    // The note tells of the texts stored, and of nothing else.
+    {"NoNoteForATextReplacedByALaterOne",
+     {"--node", "2", "--user", "€uro", "--user", "Euro", "-q"},
+     2,
+     {true, {}, {}, "Euro", {}, {}},
+     ""},
+    {"NoNoteWhenDeactivated", {"--node", "2", "--from", "€uro", "--deactivate", "-q"}, 2, {false, 0, 0, "", "", 0}, ""},
+    {"NoNoteForACharacterBeyondWhatIsStored",
+     {"-n", "2", "-u", std::string(25, 'a') + "€", "-q"},
+     2,
+     {true, {}, {}, std::string(25, 'a'), {}, {}},
+     ""},
+    {"NoteCountsOnlyWhatIsStored",
+     {"-n", "2", "-f", "€" + std::string(21, 'b') + "€€", "-q"},
+     2,
+     {true, {}, {}, {}, "?" + std::string(21, 'b'), {}},
+     "panelset: --from: 1 character that code page 437 lacks stored as \"?\""},
+    // A text of any length is cut to what its field stores, however spelt.
+    {"LongTextsAsNextArguments",
+     {"--node", "2", "--user", LongUser, "--from", LongFrom, "-q"},
+     2,
+     {true, {}, {}, UserKept, FromKept, {}},
+     ""},
+    {"LongTextsAfterEquals",
+     {"--node", "2", "--user=" + LongUser, "--from=" + LongFrom, "-q"},
+     2,
+     {true, {}, {}, UserKept, FromKept, {}},
+     ""},
+    {"LongTextsAttachedToTheLetter",
+     {"-n2", "-u" + LongUser, "-qf" + LongFrom},
+     2,
+     {true, {}, {}, UserKept, FromKept, {}},
+     ""},
+    {"LongTextsAfterTheLetter",
+     {"-n", "2", "-u", LongUser, "-f", LongFrom, "-q"},
+     2,
+     {true, {}, {}, UserKept, FromKept, {}},
+     ""},
 };
 
 class CodePage437 : public ::testing::TestWithParam<LackingCase> {};
@@ -180,7 +242,7 @@ TEST_P(CodePage437, LackingCharactersAreQuestionMarksAndSaidSo) {
 
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout, "");
-    EXPECT_EQ(run.Stderr, c.Note + Program().LineEnd());
+    EXPECT_EQ(run.Stderr, c.Note.empty() ? "" : c.Note + Program().LineEnd());
     EXPECT_EQ(fixtures::DifferingOffsets(support::WithChange(before, c.Node, c.Change), scene.NodeInfo()),
               std::vector<std::size_t>{});
 }

@@ -1,5 +1,6 @@
 // Whole runs over the fake machine: the order of the main steps, what each
 // path leaves on the screen and in the files, and the exit codes.
+#include "state/version.h"
 #include "driver/main_sequence.h"
 #include "platform/faulty/faulty_platform.h"
 #include "tools/bbs_fixtures.h"
@@ -52,7 +53,8 @@ protected:
 
 TEST_F(MainSequenceTest, AnUpdateShowsBannerHeadingBothColumnsAndTheConfirmation) {
     EXPECT_EQ(Run("/N=1 /U=Bob"), ExitUpdated);
-    EXPECT_EQ(ShownCentred(2), CentredInside(" PANELSET, version 1.00,  for Wildcat 4.x systems "));
+    EXPECT_EQ(ShownCentred(2),
+              CentredInside(" PANELSET, version " PANELSET_VERSION_TEXT ",  for Wildcat 4.x systems "));
     EXPECT_NE(RowText(Shown(3), 2, 78), Repeat(' ', 77));  // the two credit lines
     EXPECT_NE(RowText(Shown(4), 2, 78), Repeat(' ', 77));
     EXPECT_EQ(RowText(Shown(5), 1, 1), "\xCC");

@@ -551,6 +551,21 @@ TEST(List, IntoAFullDiskEndsThroughTheFatalPath) {
     EXPECT_NE(LogText(host).find(" ++ ECode:  295\r\n"), std::string::npos) << LogText(host) << run.Stderr;
 }
 
+// Help or the version that cannot be delivered says what it could not write.
+TEST(HostLine, HelpAndVersionIntoAFullDiskSayWhatWasNotWritten) {
+    Host host;
+    host.WriteBoth();
+    for (auto [option, words] : {std::pair{"--help", "cannot write the help to standard output"},
+                                 {"--version", "cannot write the version to standard output"}}) {
+        Launch launch;
+        launch.Args = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" > /dev/full", WineProgram(), PanelsetExe(), option};
+        launch.WorkDir = host.Dir.Root();
+        const RunResult run = wine::Run(launch);
+        EXPECT_EQ(run.ExitCode, 1) << option;
+        EXPECT_NE(run.Stderr.find(words), std::string::npos) << run.Stderr;
+    }
+}
+
 // A pipe whose reader has gone before the list is written: the line says
 // that the reader closed the pipe.
 TEST(List, IntoAClosedPipeSaysTheReaderClosedIt) {

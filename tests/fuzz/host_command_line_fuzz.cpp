@@ -1,0 +1,84 @@
+// A whole run of the host's own command line over the fake: any bytes as
+// any count of arguments (split at each NUL, which no argument can hold),
+// a sound MAKEWILD.DAT and a NODEINFO.DAT of eight nodes.  Whatever the
+// arguments, the run ends with one of its exit codes and never runs out of
+// text space (a text is cut to its field); a refused line changes nothing,
+// writes no log entry and notes no text; a run that changed the file
+// reports an update, and changed one node's bit and fields alone.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/failure.h"
+#include "state/program_state.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tools/bbs_fixtures.h"
+
+namespace panelset::fuzz {
+namespace {
+
+constexpr int RecordBytes = 241;
+
+std::vector<std::string> SplitAtNul(const uint8_t* data, size_t size) {
+    std::vector<std::string> arguments(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) arguments.emplace_back();
+        else arguments.back() += static_cast<char>(data[i]);
+    }
+    if (size == 0) arguments.clear();
+    return arguments;
+}
+
+bool MayChange(size_t offset, int node) {
+    if (offset == fixtures::MapByteOffset(node)) return true;
+    size_t start = fixtures::NodeRecordOffset(node);
+    return offset >= start && offset < start + RecordBytes && fixtures::IsNodeFieldOffset(offset - start);
+}
+
+bool OneNodeChanged(const std::string& before, const std::string& after) {
+    for (int node = 0; node <= 250; ++node) {
+        bool only = true;
+        for (size_t i = 0; i < before.size() && only; ++i)
+            if (before[i] != after[i] && !MayChange(i, node)) only = false;
+        if (only) return true;
+    }
+    return false;
+}
+
+void CheckRun(const std::vector<std::string>& arguments, const std::string& before, int exitCode) {
+    Expect(exitCode >= 0 && exitCode <= 3, "the run did not end with one of its exit codes");
+    const std::string after = fake::FileBytes("C:\\WC\\NODEINFO.DAT").value_or("");
+    Expect(after.size() == before.size(), "NODEINFO.DAT changed its length");
+    for (const fake::Explanation& told : fake::Explanations())
+        Expect(told.Facts.FailureNumber != FailureOutOfTextSpace, "an argument ran out of text space");
+    const bool ownLine = !arguments.empty() && !arguments[0].empty() && arguments[0][0] == '-';
+    if (ownLine && exitCode == ExitUnusableRequest) {
+        Expect(after == before, "a refused command line changed NODEINFO.DAT");
+        Expect(!fake::FileBytes("C:\\WC\\PANELSET.ERR"), "a refused command line wrote a log entry");
+        Expect(fake::ReplacedCharacterNotes().empty(), "a refused command line noted a text");
+    }
+    if (after != before) {
+        Expect(exitCode == ExitUpdated, "NODEINFO.DAT changed without an update");
+        Expect(OneNodeChanged(before, after), "the bytes that changed belong to no one node's bit and fields");
+    }
+}
+
+}  // namespace
+}  // namespace panelset::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace panelset;
+    static const fixtures::Bytes makewild = fixtures::BuildMakewild({});
+    static const fixtures::Bytes nodes = fixtures::BuildNodeInfo(fixtures::SampleNodes(8));
+    const std::vector<std::string> arguments = fuzz::SplitAtNul(data, size);
+    const std::string nodeInfo(nodes.begin(), nodes.end());
+
+    fake::ResetFake();
+    fake::SetCurrentDirectory("C:\\WC");
+    fake::PutFile("C:\\WC\\MAKEWILD.DAT", std::string(makewild.begin(), makewild.end()));
+    fake::PutFile("C:\\WC\\NODEINFO.DAT", nodeInfo);
+    fake::SetArguments(arguments);
+    fuzz::CheckRun(arguments, nodeInfo, fake::RunWithFake(fake::FakeHostOps()));
+    return 0;
+}
