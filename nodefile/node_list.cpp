@@ -10,6 +10,11 @@
 
 namespace panelset {
 
+// In the order of ListFormat.
+const ListWriter* const ListWriters[] = {&TableListWriter, &JsonListWriter};
+
+const ListWriter& WriterOf(ListFormat format) { return *ListWriters[static_cast<uint8_t>(format)]; }
+
 namespace {
 
 NodeFileWork& Work() { return State.NodeWork; }

@@ -33,6 +33,13 @@ void AppendShown(Text& line, std::string_view text);
 // status while online, else the node's operation.
 std::string_view ActivityName(const NodeFields& node);
 
+// The table's lines (the list for people): a node's line, without
+// trailing blanks, and the fixed lines around them.
+void TableNodeLine(Text& line, int16_t node, const NodeFields& fields, bool onDisplay);
+extern const std::string_view TableColumnHeader;
+extern const std::string_view TableColumnRule;
+extern const std::string_view TableLegend;
+
 // A node's bit of the display map in record 0.
 bool OnDisplay(const uint8_t* header, int16_t node);
 // One line to standard output; a line that cannot be written is fatal.

@@ -13,10 +13,14 @@ namespace {
 
 constexpr uint16_t LineWidth = 79;
 
-constexpr std::string_view ColumnHeader = "Node Baud  User                      From                   Activity"sv;
-constexpr std::string_view ColumnRule =
+}  // namespace
+
+const std::string_view TableColumnHeader = "Node Baud  User                      From                   Activity"sv;
+const std::string_view TableColumnRule =
     "---- ----- ------------------------- ---------------------- -------------------"sv;
-constexpr std::string_view Legend = "* = on the host's node display"sv;
+const std::string_view TableLegend = "* = on the host's node display"sv;
+
+namespace {
 
 void WriteLine(Text& line) {
     while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
@@ -48,12 +52,13 @@ void WriteHeading(std::string_view heading) {
     AppendShown(line, Head(heading, LineWidth));
     WriteLine(line);
     WriteText({});
-    WriteText(ColumnHeader);
-    WriteText(ColumnRule);
+    WriteText(TableColumnHeader);
+    WriteText(TableColumnRule);
 }
 
-void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
-    Text line;
+}  // namespace
+
+void TableNodeLine(Text& line, int16_t node, const NodeFields& fields, bool onDisplay) {
     line.Clear();
     line.AppendByte(onDisplay ? '*' : ' ');
     AppendRightAligned(line, static_cast<uint32_t>(node), 3);
@@ -66,12 +71,20 @@ void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
     AppendPadded(line, fields.From.View(), FromTextWidth);
     line.AppendByte(' ');
     line.Append(ActivityName(fields));
+    while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
+}
+
+namespace {
+
+void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
+    Text line;
+    TableNodeLine(line, node, fields, onDisplay);
     WriteLine(line);
 }
 
 void WriteLegend() {
     WriteText({});
-    WriteText(Legend);
+    WriteText(TableLegend);
 }
 
 }  // namespace

@@ -63,13 +63,17 @@ uint16_t ChangedMembers(const NodeFields& before, bool beforeShown, const NodeFi
 
 void SendChanges(const WatchWriter& writer, const uint8_t* last, const uint8_t* next, uint16_t count) {
     const int16_t nodes = WholeNodeRecords(count);
+    bool any = false;
     for (int16_t node = 0; node < nodes; ++node) {
         if (!Watched(node)) continue;
         const NodeFields before = Decoded(last, node), after = Decoded(next, node);
         const bool beforeShown = OnDisplay(last, node), afterShown = OnDisplay(next, node);
         const uint16_t changed = ChangedMembers(before, beforeShown, after, afterShown);
-        if (changed != 0) writer.Change(node, before, beforeShown, after, afterShown, changed);
+        if (changed == 0) continue;
+        writer.Change(node, before, beforeShown, after, afterShown, changed);
+        any = true;
     }
+    if (any && writer.EndChanges != nullptr) writer.EndChanges();
 }
 
 bool StillTheNamedFile() {
@@ -100,6 +104,15 @@ void OpenAnew(const WatchWriter& writer) {
 }
 
 }  // namespace
+
+const WatchWriter& WatchWriterOf(ListFormat format) {
+    if (format == ListFormat::Json) return JsonLinesWatchWriter;
+    if (!Platform->PauseIsWatched()) return PlainWatchWriter;
+    int16_t rows = 0;
+    uint16_t flags = 0;
+    Platform->QueryVideo(&rows, &flags);
+    return rows >= ScreenWatchRows ? ScreenWatchWriter : RepeatedTableWatchWriter;
+}
 
 void WatchNodes(const WatchWriter& writer, const NodeSelection* only) {
     Only = only;

@@ -27,14 +27,23 @@ struct WatchWriter {
     void (*Change)(int16_t node, const NodeFields& before, bool beforeOnDisplay, const NodeFields& after,
                    bool afterOnDisplay, uint16_t changed);
     void (*Lost)(std::string_view reason);
+    // After the changes of one look, when there were any; may be null.
+    void (*EndChanges)();
 };
 
 extern const WatchWriter JsonLinesWatchWriter;  // nodefile/node_watch_json.cpp
 extern const WatchWriter PlainWatchWriter;      // nodefile/node_watch_plain.cpp
+// For someone at a terminal (nodefile/node_watch_screen.cpp): the table
+// drawn on the screen and only its changed lines drawn again; on a terminal
+// that cannot hold the screen, the whole table written again at each change.
+extern const WatchWriter ScreenWatchWriter;
+extern const WatchWriter RepeatedTableWatchWriter;
+// The least screen the table is drawn on in place.
+constexpr int16_t ScreenWatchRows = 24;
 
-inline const WatchWriter& WatchWriterOf(ListFormat format) {
-    return format == ListFormat::Json ? JsonLinesWatchWriter : PlainWatchWriter;
-}
+// JSON Lines when asked for; for a screen someone watches, the table;
+// else the plain lines.
+const WatchWriter& WatchWriterOf(ListFormat format);
 
 // Opens NODEINFO.DAT and watches it, the nodes of `only` or all of them,
 // until the run is asked to end or the reader of standard output has gone,

@@ -32,9 +32,9 @@ struct ListWriter {
 extern const ListWriter TableListWriter;
 extern const ListWriter JsonListWriter;
 
-// In the order of ListFormat.
-inline const ListWriter* const ListWriters[] = {&TableListWriter, &JsonListWriter};
-
-inline const ListWriter& WriterOf(ListFormat format) { return *ListWriters[static_cast<uint8_t>(format)]; }
+// The writer of a format (nodefile/node_list.cpp).  Its table of writers
+// is defined in that one file, not as an inline variable here: the DOS
+// program's link gives an inline variable's unique copy the address 0.
+const ListWriter& WriterOf(ListFormat format);
 
 }  // namespace panelset

@@ -92,6 +92,20 @@ bool KeyPressed() {
     return true;
 }
 
+int KeyboardToWatch() {
+    PrepareTerminal();
+    return isatty(KeyboardFd) && TerminalIsOurs() ? KeyboardFd : -1;
+}
+
+int TakeKey() {
+    PrepareTerminal();
+    if (WaitingCount == 0) ReadMore(0);
+    if (WaitingCount == 0) return -1;
+    const int first = Waiting[0];
+    KeyPressed();
+    return first;
+}
+
 void RestoreKeyboard() {
     if (!ModesChanged) return;
     tcsetattr(KeyboardFd, TCSANOW, &SavedModes);

@@ -17,6 +17,12 @@ size_t KeyLength(const uint8_t* bytes, size_t count);
 
 bool KeyPressed();
 
+// For a wait on other things as well: the keyboard's descriptor while it
+// is a terminal of this run's own (put in its key mode), else -1.
+int KeyboardToWatch();
+// The first byte of the key pressed, which is taken; -1 when none waits.
+int TakeKey();
+
 // Puts the terminal's input modes back; async-signal-safe.
 void RestoreKeyboard();
 

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/posix/control.h"
 #include "platform/posix/drives.h"
+#include "platform/posix/keyboard.h"
 #include "platform/posix/names.h"
 
 namespace panelset::posix {
@@ -132,21 +133,34 @@ std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths) {
     return State.Method;
 }
 
+// On a terminal the user ends the watch with q, Ctrl-C (a key here once
+// the terminal gives it as a byte) or Ctrl-D.
+bool EndingKeyTaken() {
+    for (int key = TakeKey(); key >= 0; key = TakeKey())
+        if (key == 'q' || key == 'Q' || key == 0x03 || key == 0x04) return true;
+    return false;
+}
+
 uint8_t AwaitChange() {
+    int keyboard = KeyboardToWatch();
     for (;;) {
         if (TakeNotedSignal()) return WatchStop;
-        struct pollfd notices {
-            State.Notices, POLLIN, 0
-        };
+        struct pollfd waits[2] = {{State.Notices, POLLIN, 0}, {keyboard, POLLIN, 0}};
         struct timespec interval {
             static_cast<time_t>(State.IntervalHundredths / 100),
                 static_cast<long>(State.IntervalHundredths % 100) * 10000000L
         };
         const bool byNotice = State.Notices >= 0;
-        const int ready = ppoll(byNotice ? &notices : nullptr, byNotice ? 1 : 0, byNotice ? nullptr : &interval,
-                                &State.WaitMask);
+        // An unused descriptor of -1 is passed over by ppoll.
+        const int ready = ppoll(waits, 2, byNotice ? nullptr : &interval, &State.WaitMask);
         if (ready < 0 && errno == EINTR) continue;  // a signal: noted, and taken above
         if (ready < 0) return WatchStop;
+        if (keyboard >= 0 && waits[1].revents != 0) {
+            if (EndingKeyTaken()) return WatchStop;
+            // A terminal hung up gives no keys: the watch goes on without it.
+            if ((waits[1].revents & POLLIN) == 0) keyboard = -1;
+            if (ready == 1) continue;
+        }
         if (!byNotice || NoticesNameTheFile()) return WatchLook;
     }
 }
