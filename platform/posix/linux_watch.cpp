@@ -115,22 +115,47 @@ bool NoticesNameTheFile() {
 
 }  // namespace
 
+namespace {
+
+// Where the file is and how a watch of it would wait: by the interval
+// (Why says for what reason) or by inotify (Why empty).
+struct Plan {
+    std::string Path, Folder, FileName, Why;
+};
+
+Plan PlanFor(const char* nameZ, uint32_t intervalHundredths) {
+    const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
+    TakeLastSeen();  // the file may be gone by the next look-up, which must ask afresh
+    Plan plan;
+    plan.Path = entry.HostPath;
+    const size_t slash = plan.Path.rfind('/');
+    plan.Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : plan.Path.substr(0, slash);
+    plan.FileName = slash == std::string::npos ? plan.Path : plan.Path.substr(slash + 1);
+    if (intervalHundredths != 0) plan.Why = "--interval";
+    else if (entry.Error != 0) plan.Why = "the file's folder is not known";
+    else if (OnNetworkFileSystem(plan.Folder)) plan.Why = "a network file system";
+    return plan;
+}
+
+}  // namespace
+
 std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths) {
     if (!State.Started) {
         State.Started = true;
         HoldEndingSignals();
     }
-    const ResolvedEntry entry = ResolveEntry(HostDrives(), HostDirectoryView(), nameZ);
-    TakeLastSeen();  // the file may be gone by the next look-up, which must ask afresh
-    const std::string& path = entry.HostPath;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    State.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (intervalHundredths != 0) UseInterval(intervalHundredths, "--interval");
-    else if (entry.Error != 0) UseInterval(DefaultIntervalHundredths, "the file's folder is not known");
-    else if (OnNetworkFileSystem(folder)) UseInterval(DefaultIntervalHundredths, "a network file system");
-    else UseNotices(folder, path);
+    const Plan plan = PlanFor(nameZ, intervalHundredths);
+    State.FileName = plan.FileName;
+    if (!plan.Why.empty())
+        UseInterval(intervalHundredths != 0 ? intervalHundredths : DefaultIntervalHundredths, plan.Why);
+    else UseNotices(plan.Folder, plan.Path);
     return State.Method;
+}
+
+std::string WatchMethodOf(const char* nameZ) {
+    const Plan plan = PlanFor(nameZ, 0);
+    if (!plan.Why.empty()) return "a look every " + Seconds(DefaultIntervalHundredths) + " s (" + plan.Why + ")";
+    return "inotify on " + plan.Path + " and its folder";
 }
 
 // On a terminal the user ends the watch with q, Ctrl-C (a key here once

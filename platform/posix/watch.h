@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace panelset::posix {
 
 std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths);
 uint8_t AwaitChange();
+// For --where: how a watch of the file would wait, without --interval.
+std::string WatchMethodOf(const char* nameZ);
 
 }  // namespace panelset::posix

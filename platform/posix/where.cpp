@@ -13,6 +13,7 @@
 #include "platform/posix/failure_naming.h"
 #include "platform/posix/names.h"
 #include "platform/posix/settings.h"
+#include "platform/posix/watch.h"
 
 namespace panelset::posix {
 namespace {
@@ -107,7 +108,9 @@ uint16_t TellWhere(uint8_t item, std::string_view dosName, bool alongPath) {
     case WhereSettings: return WriteOut(SettingsFileLine() + BbsFolderLine() + DriveLines() + LogLine());
     case WhereMakewild:
         return WriteOut(FileLine("MAKEWILD.DAT", dosName, alongPath ? "found along PATH" : "in the run's folder"));
-    case WhereNodeInfo: return WriteOut(FileLine("NODEINFO.DAT", dosName, "named by MAKEWILD.DAT"));
+    case WhereNodeInfo:
+        return WriteOut(FileLine("NODEINFO.DAT", dosName, "named by MAKEWILD.DAT") +
+                        "watch: " + WatchMethodOf(std::string(dosName).c_str()) + "\n");
     default: return DosSuccess;
     }
 }

@@ -159,6 +159,7 @@ TEST(Where, NamesEveryFileAndWhereItsNameCameFrom) {
     EXPECT_EQ(lines["log"], "/tmp/x.err (--log)");
     EXPECT_EQ(lines["MAKEWILD.DAT"], host.Bbs() + "/MAKEWILD.DAT (C:\\WC\\MAKEWILD.DAT, in the run's folder)");
     EXPECT_EQ(lines["NODEINFO.DAT"], host.Bbs() + "/NODEINFO.DAT (C:\\WC\\NODEINFO.DAT, named by MAKEWILD.DAT)");
+    EXPECT_EQ(lines["watch"], "inotify on " + host.Bbs() + "/NODEINFO.DAT and its folder");
 }
 
 TEST(Where, SaysWhatIsMissingAndExitsWithOne) {
