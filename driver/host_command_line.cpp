@@ -335,6 +335,9 @@ bool ReadOwnCommandLine() {
 }  // namespace
 
 void RunPanelsetOnHost() {
+    // A run's own choice: a program that runs several in one process (the
+    // fake's tests, the fuzzers) must not inherit the last one's nodes.
+    ChosenNodes = NodeSelection{};
     ReadHostCommandLine = ReadOwnCommandLine;
     WatchNodeList = [] {
         const bool some = ChosenNodes.Given && !ChosenNodes.All;

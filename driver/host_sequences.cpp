@@ -105,6 +105,7 @@ int16_t ListChosenNodes(const NodeSelection& chosen, const ListWriter& writer) {
     const NodeRequest asked = State.Request;
     const int16_t last = ChosenNodes.All ? static_cast<int16_t>(NodeRecordsInFile() - 1) : HighestNode;
     AddRunFacts = AddSeveralNodesFacts;
+    Updated = NodeSelection{};
     for (int16_t node = 0; node <= last; ++node) {
         if (!ChosenNodes.All && !IsSelected(ChosenNodes, node)) continue;
         State.Request = asked;

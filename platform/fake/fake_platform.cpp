@@ -120,6 +120,8 @@ const PlatformOps* FakeHostOps() {
         ops.GetArgument = detail::FakeGetArgument;
         ops.HostText = detail::FakeHostText;
         ops.NoteReplacedCharacters = detail::FakeNoteReplacedCharacters;
+        // --where's lines are the host's own words; the fake writes none.
+        ops.TellWhere = [](uint8_t, std::string_view, bool) -> uint16_t { return 0; };
         return ops;
     }();
     return &table;

@@ -5,6 +5,7 @@
 // text space (a text is cut to its field); a refused line changes nothing,
 // writes no log entry and notes no text; a run that changed the file
 // reports an update, and changed one node's bit and fields alone.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,31 @@ bool MayChange(size_t offset, int node) {
     return offset >= start && offset < start + RecordBytes && fixtures::IsNodeFieldOffset(offset - start);
 }
 
+// --all, or a node list or range, may change several nodes, each whole, and
+// a run stopped part-way leaves the ones before it updated.
+bool SeveralNodes(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument.rfind("--a", 0) == 0 || argument.find(',') != std::string::npos) return true;
+        if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument.find('a') != std::string::npos)
+            return true;
+        for (size_t i = 1; i + 1 < argument.size(); ++i)
+            if (argument[i] == '-' && std::isdigit(static_cast<unsigned char>(argument[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(argument[i + 1])))
+                return true;
+    }
+    return false;
+}
+
+bool OnlyNodeBytesChanged(const std::string& before, const std::string& after) {
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        bool owned = false;
+        for (int node = 0; node <= 250 && !owned; ++node) owned = MayChange(i, node);
+        if (!owned) return false;
+    }
+    return true;
+}
+
 bool OneNodeChanged(const std::string& before, const std::string& after) {
     for (int node = 0; node <= 250; ++node) {
         bool only = true;
@@ -59,8 +85,11 @@ void CheckRun(const std::vector<std::string>& arguments, const std::string& befo
         Expect(fake::ReplacedCharacterNotes().empty(), "a refused command line noted a text");
     }
     if (after != before) {
-        Expect(exitCode == ExitUpdated, "NODEINFO.DAT changed without an update");
-        Expect(OneNodeChanged(before, after), "the bytes that changed belong to no one node's bit and fields");
+        Expect(exitCode == ExitUpdated || (SeveralNodes(arguments) && exitCode != ExitUnusableRequest),
+               "NODEINFO.DAT changed without an update");
+        if (SeveralNodes(arguments))
+            Expect(OnlyNodeBytesChanged(before, after), "a byte changed that is no node's bit or field");
+        else Expect(OneNodeChanged(before, after), "the bytes that changed belong to no one node's bit and fields");
     }
 }
 
