@@ -83,21 +83,21 @@ std::string Emulator() {
 std::string MkbbsBinary() { return MKBBS_BINARY; }
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options) {
-    support::ProcessSpec spec;
-    spec.Argv = options.Prefix;
-    if (!Emulator().empty()) spec.Argv.push_back(Emulator());
-    spec.Argv.push_back(options.Program.empty() ? PanelsetBinary() : options.Program);
-    spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
-    spec.WorkDir = options.WorkDir;
-    spec.Env = options.Env;
+    support::ProcessSpec childSpec;
+    childSpec.Argv = options.Prefix;
+    if (!Emulator().empty()) childSpec.Argv.push_back(Emulator());
+    childSpec.Argv.push_back(options.Program.empty() ? PanelsetBinary() : options.Program);
+    childSpec.Argv.insert(childSpec.Argv.end(), args.begin(), args.end());
+    childSpec.WorkDir = options.WorkDir;
+    childSpec.Env = options.Env;
     // A sanitizer's report in the child must not pass for an expected exit.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = getenv(name)) (*spec.Env)[name] = value;
-    spec.StdoutPath = options.StdoutPath;
-    spec.StdoutToClosedPipe = options.StdoutToClosedPipe;
-    spec.StdoutDescriptor = options.StdoutDescriptor;
+        if (const char* value = getenv(name)) (*childSpec.Env)[name] = value;
+    childSpec.StdoutPath = options.StdoutPath;
+    childSpec.StdoutToClosedPipe = options.StdoutToClosedPipe;
+    childSpec.StdoutDescriptor = options.StdoutDescriptor;
 
-    support::Process child(spec);
+    support::Process child(childSpec);
     bool signalled = options.Signal == 0;
     const int lockWatch = options.SignalWhenLockedPath.empty()
                               ? -1
@@ -159,10 +159,10 @@ void ApplySgr(const std::string& parameters, CellLook& look) {
 }
 
 support::ProcessResult RunCommand(const std::vector<std::string>& words) {
-    support::ProcessSpec spec;
-    spec.Argv = words;
-    spec.StderrToStdout = true;
-    return support::RunProcess(spec);
+    support::ProcessSpec childSpec;
+    childSpec.Argv = words;
+    childSpec.StderrToStdout = true;
+    return support::RunProcess(childSpec);
 }
 
 }  // namespace

@@ -96,12 +96,12 @@ public:
         scene.Drive.WriteText("bin/panelset",
                               "#!/bin/sh\nexec " + runner + ShellQuoted(blackbox::PanelsetBinary()) + " \"$@\"\n");
         chmod(scene.Drive.Path("bin/panelset").c_str(), 0755);
-        support::ProcessSpec spec;
-        spec.Argv = {"/bin/sh", name};
-        spec.Argv.insert(spec.Argv.end(), words.begin(), words.end());
-        spec.WorkDir = scene.Drive.Root();
-        spec.Env = {{{"PATH", scene.Drive.Path("bin") + ":/usr/bin:/bin"}, {"LANG", "C.UTF-8"}}};
-        return support::RunProcess(spec).ExitCode;
+        support::ProcessSpec childSpec;
+        childSpec.Argv = {"/bin/sh", name};
+        childSpec.Argv.insert(childSpec.Argv.end(), words.begin(), words.end());
+        childSpec.WorkDir = scene.Drive.Root();
+        childSpec.Env = {{{"PATH", scene.Drive.Path("bin") + ":/usr/bin:/bin"}, {"LANG", "C.UTF-8"}}};
+        return support::RunProcess(childSpec).ExitCode;
     }
     support::NodeChange LogOffChange() const override { return {true, 1, 0, "", "", {}}; }
     std::optional<int> ExampleRefusal() const override { return 2; }

@@ -22,12 +22,12 @@ struct MakerRun {
 // The maker in a bare environment of the given locale, stopped after 10 s
 // so that a maker caught on a FIFO fails the test instead of holding it.
 MakerRun RunMaker(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") {
-    support::ProcessSpec spec;
-    spec.Argv = {MkbbsBinary()};
-    spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
-    spec.Env = {{{"PATH", "/usr/bin:/bin"}, {"LANG", locale}}};
-    spec.StderrToStdout = true;
-    const support::ProcessResult ran = support::RunProcess(spec, std::chrono::seconds(10));
+    support::ProcessSpec childSpec;
+    childSpec.Argv = {MkbbsBinary()};
+    childSpec.Argv.insert(childSpec.Argv.end(), args.begin(), args.end());
+    childSpec.Env = {{{"PATH", "/usr/bin:/bin"}, {"LANG", locale}}};
+    childSpec.StderrToStdout = true;
+    const support::ProcessResult ran = support::RunProcess(childSpec, std::chrono::seconds(10));
     return {ran.ExitCode, ran.Stdout};
 }
 

@@ -117,14 +117,14 @@ bool Session::Run(int timeoutSeconds) {
     std::ofstream(configPath) << config;
 
     const std::string logPath = Root() + "/dosbox.log";
-    panelset::support::ProcessSpec spec;
-    spec.Argv = {FindDosbox(), "-conf", configPath, "-exit"};
-    spec.EnvChanges = {{"SDL_VIDEODRIVER", "dummy"},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"HOME", Root()}};  // DOSBox writes its own settings file there
-    spec.StdoutPath = logPath;
-    spec.StderrToStdout = true;
-    const panelset::support::ProcessResult ran = panelset::support::RunProcess(spec,
+    panelset::support::ProcessSpec childSpec;
+    childSpec.Argv = {FindDosbox(), "-conf", configPath, "-exit"};
+    childSpec.EnvChanges = {{"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"HOME", Root()}};  // DOSBox writes its own settings file there
+    childSpec.StdoutPath = logPath;
+    childSpec.StderrToStdout = true;
+    const panelset::support::ProcessResult ran = panelset::support::RunProcess(childSpec,
                                                                                std::chrono::seconds(timeoutSeconds));
     seconds_ = ran.Seconds();
     if (ran.TimedOut) {

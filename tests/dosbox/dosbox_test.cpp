@@ -1083,11 +1083,11 @@ public:
 
 private:
     static int Mount(const std::vector<std::string>& args, const std::string& program = "mount") {
-        panelset::support::ProcessSpec spec;
-        spec.Argv = {panelset::support::FindTool(program)};
-        spec.Argv.insert(spec.Argv.end(), args.begin(), args.end());
-        spec.StderrToStdout = true;
-        return panelset::support::RunProcess(spec).ExitCode;
+        panelset::support::ProcessSpec childSpec;
+        childSpec.Argv = {panelset::support::FindTool(program)};
+        childSpec.Argv.insert(childSpec.Argv.end(), args.begin(), args.end());
+        childSpec.StderrToStdout = true;
+        return panelset::support::RunProcess(childSpec).ExitCode;
     }
     std::string path_, problem_;
     bool mounted_ = false;

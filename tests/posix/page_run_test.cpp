@@ -26,15 +26,15 @@ struct PageRun {
 // together: a failed run prints its page on standard error.
 PageRun RunIn(const std::string& directory, const std::string& driveC, const std::vector<std::string>& arguments,
               std::map<std::string, std::optional<std::string>> environment = {}) {
-    support::ProcessSpec spec;
-    spec.Argv = {PANELSET_BINARY};
-    spec.Argv.insert(spec.Argv.end(), arguments.begin(), arguments.end());
-    spec.WorkDir = directory;
-    spec.EnvChanges = std::move(environment);
-    spec.EnvChanges.emplace("NO_COLOR", std::nullopt);
-    spec.EnvChanges["PANELSET_DRIVE_C"] = driveC;
-    spec.StderrToStdout = true;
-    const support::ProcessResult ran = support::RunProcess(spec);
+    support::ProcessSpec childSpec;
+    childSpec.Argv = {PANELSET_BINARY};
+    childSpec.Argv.insert(childSpec.Argv.end(), arguments.begin(), arguments.end());
+    childSpec.WorkDir = directory;
+    childSpec.EnvChanges = std::move(environment);
+    childSpec.EnvChanges.emplace("NO_COLOR", std::nullopt);
+    childSpec.EnvChanges["PANELSET_DRIVE_C"] = driveC;
+    childSpec.StderrToStdout = true;
+    const support::ProcessResult ran = support::RunProcess(childSpec);
     return {ran.Stdout, ran.ExitCode};
 }
 

@@ -66,22 +66,22 @@ protected:
         size.ws_row = static_cast<unsigned short>(setup.Rows);
         size.ws_col = static_cast<unsigned short>(setup.Columns);
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-        support::ProcessSpec spec;
-        spec.Argv = {PANELSET_BINARY};
-        spec.Argv.insert(spec.Argv.end(), setup.Arguments.begin(), setup.Arguments.end());
-        spec.WorkDir = tree.Path("WC");
-        spec.TerminalDescriptor = slave;
+        support::ProcessSpec childSpec;
+        childSpec.Argv = {PANELSET_BINARY};
+        childSpec.Argv.insert(childSpec.Argv.end(), setup.Arguments.begin(), setup.Arguments.end());
+        childSpec.WorkDir = tree.Path("WC");
+        childSpec.TerminalDescriptor = slave;
         // A terminal that takes the screen live, read as UTF-8, unless a
         // test says otherwise.
-        spec.EnvChanges = {{"PANELSET_DRIVE_C", tree.Root()}, {"NO_COLOR", std::nullopt}, {"TERM", "xterm"},
-                           {"LC_ALL", std::nullopt},          {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}};
+        childSpec.EnvChanges = {{"PANELSET_DRIVE_C", tree.Root()}, {"NO_COLOR", std::nullopt}, {"TERM", "xterm"},
+                                {"LC_ALL", std::nullopt},          {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}};
         // NAME=value sets a variable, a NAME alone unsets it.
         for (const std::string& pair : setup.Environment) {
             const std::size_t equals = pair.find('=');
-            if (equals == std::string::npos) spec.EnvChanges[pair] = std::nullopt;
-            else spec.EnvChanges[pair.substr(0, equals)] = pair.substr(equals + 1);
+            if (equals == std::string::npos) childSpec.EnvChanges[pair] = std::nullopt;
+            else childSpec.EnvChanges[pair.substr(0, equals)] = pair.substr(equals + 1);
         }
-        support::Process child(spec);
+        support::Process child(childSpec);
         TerminalRun run;
         bool acted = setup.Typed.empty() && setup.SignalToSend == 0 && setup.ResizeRows == 0;
         std::optional<Clock::time_point> pauseSeen;

@@ -135,13 +135,13 @@ std::vector<std::string> Arguments(int node, const Request& request) {
 
 // Runs panelset once in the host's directory; its exit code, or -1.
 int RunPanelset(const Options& options, const std::string& driveRoot, const std::vector<std::string>& args) {
-    panelset::support::ProcessSpec spec;
-    spec.Argv = args;
-    spec.Argv.front() = options.Binary;
-    spec.WorkDir = driveRoot + "/WC";
-    spec.Env = {{{"PANELSET_DRIVE_C", driveRoot}, {"PATH", "/usr/bin:/bin"}}};
-    spec.StdoutPath = spec.StderrPath = "/dev/null";
-    return panelset::support::RunProcess(spec, std::chrono::minutes(5)).ExitCode;
+    panelset::support::ProcessSpec childSpec;
+    childSpec.Argv = args;
+    childSpec.Argv.front() = options.Binary;
+    childSpec.WorkDir = driveRoot + "/WC";
+    childSpec.Env = {{{"PANELSET_DRIVE_C", driveRoot}, {"PATH", "/usr/bin:/bin"}}};
+    childSpec.StdoutPath = childSpec.StderrPath = "/dev/null";
+    return panelset::support::RunProcess(childSpec, std::chrono::minutes(5)).ExitCode;
 }
 
 struct NodeHistory {

@@ -46,14 +46,14 @@ inline std::string JqProgram() { return support::FindTool("jq"); }
 // when not empty, `directory` is where it runs ("" for here).
 inline Decoded RunDecoder(std::vector<std::string> args, const std::map<std::string, std::string>& env = {},
                           const std::string& directory = "", bool withErrors = true) {
-    support::ProcessSpec spec;
-    spec.Argv = std::move(args);
-    if (!env.empty()) spec.Env = env;
-    spec.EnvChanges["PYTHONIOENCODING"] = "utf-8";
-    spec.WorkDir = directory;
-    spec.StdinPath = "/dev/null";
-    spec.StderrToStdout = withErrors;
-    const support::ProcessResult ran = support::RunProcess(spec);
+    support::ProcessSpec childSpec;
+    childSpec.Argv = std::move(args);
+    if (!env.empty()) childSpec.Env = env;
+    childSpec.EnvChanges["PYTHONIOENCODING"] = "utf-8";
+    childSpec.WorkDir = directory;
+    childSpec.StdinPath = "/dev/null";
+    childSpec.StderrToStdout = withErrors;
+    const support::ProcessResult ran = support::RunProcess(childSpec);
     Decoded result;
     result.Ran = ran.Started;
     result.ExitCode = ran.ExitCode;

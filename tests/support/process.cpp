@@ -22,10 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> Environment(const ProcessSpec& spec) {
+std::vector<std::string> Environment(const ProcessSpec& childSpec) {
     std::map<std::string, std::string> variables;
-    if (spec.Env) {
-        variables = *spec.Env;
+    if (childSpec.Env) {
+        variables = *childSpec.Env;
     } else {
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
@@ -33,7 +33,7 @@ std::vector<std::string> Environment(const ProcessSpec& spec) {
             if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
         }
     }
-    for (const auto& [name, value] : spec.EnvChanges) {
+    for (const auto& [name, value] : childSpec.EnvChanges) {
         if (value) variables[name] = *value;
         else variables.erase(name);
     }
@@ -94,21 +94,22 @@ bool Drain(int fd, std::string& into) {
 
 // In the child, between fork and exec: system calls only.  A failure is
 // written to `report` as its errno.
-[[noreturn]] void BecomeChild(const ProcessSpec& spec, char** argv, char** envp, int in, int out, int err, int report) {
+[[noreturn]] void BecomeChild(const ProcessSpec& childSpec, char** argv, char** envp, int in, int out, int err,
+                              int report) {
     auto fail = [report]() { ReportAndExit(report); };
-    if (spec.OwnProcessGroup) setpgid(0, 0);
-    if (spec.TerminalDescriptor >= 0) {
+    if (childSpec.OwnProcessGroup) setpgid(0, 0);
+    if (childSpec.TerminalDescriptor >= 0) {
         setsid();
-        if (ioctl(spec.TerminalDescriptor, TIOCSCTTY, 0) != 0) fail();
-        in = out = err = spec.TerminalDescriptor;
+        if (ioctl(childSpec.TerminalDescriptor, TIOCSCTTY, 0) != 0) fail();
+        in = out = err = childSpec.TerminalDescriptor;
     }
     if (in < 0 || out < 0 || err < 0) fail();
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) fail();
-    for (int closed : spec.Closed) close(closed);
+    for (int closed : childSpec.Closed) close(closed);
     // Nothing of the test's own (a lock it holds, the other end of a pipe)
     // reaches the program.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    if (!spec.WorkDir.empty() && chdir(spec.WorkDir.c_str()) != 0) fail();
+    if (!childSpec.WorkDir.empty() && chdir(childSpec.WorkDir.c_str()) != 0) fail();
     execve(argv[0], argv, envp);
     ReportAndExit(report);
 }
@@ -117,31 +118,31 @@ int OpenForChild(const std::string& path, int flags) { return open(path.c_str(),
 
 }  // namespace
 
-Process::Process(const ProcessSpec& spec) : ownGroup_(spec.OwnProcessGroup) {
-    if (spec.Argv.empty() || spec.Argv.front().empty()) return;
-    std::vector<std::string> args = spec.Argv, env = Environment(spec);
+Process::Process(const ProcessSpec& childSpec) : ownGroup_(childSpec.OwnProcessGroup) {
+    if (childSpec.Argv.empty() || childSpec.Argv.front().empty()) return;
+    std::vector<std::string> args = childSpec.Argv, env = Environment(childSpec);
     std::vector<char*> argv = Pointers(args), envp = Pointers(env);
 
     int in = -1, out = -1, err = -1, closedPipe[2] = {-1, -1}, outputPipe[2] = {-1, -1};
-    if (spec.TerminalDescriptor < 0) {
-        in = OpenForChild(spec.StdinPath, O_RDONLY);
-        if (spec.StdoutDescriptor >= 0) {
-            out = spec.StdoutDescriptor;
-        } else if (spec.StdoutToClosedPipe) {
+    if (childSpec.TerminalDescriptor < 0) {
+        in = OpenForChild(childSpec.StdinPath, O_RDONLY);
+        if (childSpec.StdoutDescriptor >= 0) {
+            out = childSpec.StdoutDescriptor;
+        } else if (childSpec.StdoutToClosedPipe) {
             if (pipe2(closedPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
             close(closedPipe[0]);  // before the child exists, so that no reader is left at all
             out = closedPipe[1];
-        } else if (spec.StdoutThroughPipe) {
+        } else if (childSpec.StdoutThroughPipe) {
             if (pipe2(outputPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
             out = outputPipe[1];
             outputPipe_ = outputPipe[0];
-        } else if (!spec.StdoutPath.empty()) {
-            out = OpenForChild(spec.StdoutPath, O_WRONLY | O_CREAT | O_TRUNC);
+        } else if (!childSpec.StdoutPath.empty()) {
+            out = OpenForChild(childSpec.StdoutPath, O_WRONLY | O_CREAT | O_TRUNC);
         } else {
             out = stdoutFile_ = CaptureFile();
         }
-        if (spec.StderrToStdout) err = out;
-        else if (!spec.StderrPath.empty()) err = OpenForChild(spec.StderrPath, O_WRONLY | O_CREAT | O_TRUNC);
+        if (childSpec.StderrToStdout) err = out;
+        else if (!childSpec.StderrPath.empty()) err = OpenForChild(childSpec.StderrPath, O_WRONLY | O_CREAT | O_TRUNC);
         else err = stderrFile_ = CaptureFile();
     }
 
@@ -149,7 +150,7 @@ Process::Process(const ProcessSpec& spec) : ownGroup_(spec.OwnProcessGroup) {
     if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     began_ = Clock::now();
     pid_ = fork();
-    if (pid_ == 0) BecomeChild(spec, argv.data(), envp.data(), in, out, err, report[1]);
+    if (pid_ == 0) BecomeChild(childSpec, argv.data(), envp.data(), in, out, err, report[1]);
     close(report[1]);
     auto closeOwn = [&](int fd) {
         if (fd >= 0 && fd != stdoutFile_ && fd != stderrFile_) close(fd);
@@ -247,16 +248,16 @@ ProcessResult Process::Wait(std::chrono::milliseconds limit, const std::function
     return result;
 }
 
-ProcessResult RunProcess(const ProcessSpec& spec, std::chrono::milliseconds limit) {
-    Process process(spec);
+ProcessResult RunProcess(const ProcessSpec& childSpec, std::chrono::milliseconds limit) {
+    Process process(childSpec);
     return process.Wait(limit);
 }
 
 ProcessResult RunShell(const std::string& commandLine, std::chrono::milliseconds limit) {
-    ProcessSpec spec;
-    spec.Argv = {"/bin/sh", "-c", commandLine};
-    spec.StderrToStdout = true;
-    return RunProcess(spec, limit);
+    ProcessSpec childSpec;
+    childSpec.Argv = {"/bin/sh", "-c", commandLine};
+    childSpec.StderrToStdout = true;
+    return RunProcess(childSpec, limit);
 }
 
 }  // namespace panelset::support

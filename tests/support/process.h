@@ -56,7 +56,7 @@ struct ProcessResult {
 class Process {
 public:
     Process() = default;  // runs nothing
-    explicit Process(const ProcessSpec& spec);
+    explicit Process(const ProcessSpec& childSpec);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -88,7 +88,7 @@ private:
 };
 
 // Runs the program to its end (killed after `limit`).
-ProcessResult RunProcess(const ProcessSpec& spec, std::chrono::milliseconds limit = std::chrono::seconds(60));
+ProcessResult RunProcess(const ProcessSpec& childSpec, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // A shell command line run by /bin/sh, standard error in the same capture
 // as standard output: for pipelines and redirections a test writes as text.

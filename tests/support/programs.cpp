@@ -37,10 +37,10 @@ ShownRun WhatTheRunShowed(const std::string& standardOutput, const std::string& 
 }
 
 ToolTrial TryTool(const std::vector<std::string>& command, int expectedExitCode) {
-    ProcessSpec spec;
-    spec.Argv = command;
-    spec.StderrToStdout = true;
-    const ProcessResult ran = RunProcess(spec);
+    ProcessSpec childSpec;
+    childSpec.Argv = command;
+    childSpec.StderrToStdout = true;
+    const ProcessResult ran = RunProcess(childSpec);
     ToolTrial trial;
     trial.Words = ran.Stdout;
     trial.Works = ran.ExitCode == expectedExitCode;

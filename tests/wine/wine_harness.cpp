@@ -40,15 +40,15 @@ std::string ControlProbeExe() { return CONTROL_PROBE_EXE_PATH; }
 std::string LinuxPanelset() { return LINUX_PANELSET_PATH; }
 
 Running Start(const Launch& launch) {
-    support::ProcessSpec spec;
-    spec.Argv = launch.Args;
-    spec.WorkDir = launch.WorkDir;
-    spec.Env = WineEnvironment();
-    for (auto& [name, value] : launch.ExtraEnv) (*spec.Env)[name] = value;
-    spec.StdoutThroughPipe = true;
+    support::ProcessSpec childSpec;
+    childSpec.Argv = launch.Args;
+    childSpec.WorkDir = launch.WorkDir;
+    childSpec.Env = WineEnvironment();
+    for (auto& [name, value] : launch.ExtraEnv) (*childSpec.Env)[name] = value;
+    childSpec.StdoutThroughPipe = true;
     // Its own process group, so that a timeout ends wine and its children.
-    spec.OwnProcessGroup = true;
-    return Running(spec);
+    childSpec.OwnProcessGroup = true;
+    return Running(childSpec);
 }
 
 RunResult Wait(Running& running, int timeoutSeconds) {
