@@ -9,33 +9,54 @@
 namespace panelset::posix {
 namespace {
 
-std::vector<std::string> Arguments;
-
 native::Charset LocaleCharset() {
     return native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-}  // namespace
+// An argument in code page 437, and which of its bytes stand for a
+// character that code page 437 lacks.
+struct TakenArgument {
+    std::string Text;
+    std::vector<bool> ReplacedAt;
+};
 
-std::string MakeCommandTail(const std::vector<std::string>& arguments) {
+// The arguments as the shell passed them, and each decoded once, in the
+// locale the run started in: the command line is read more than once.
+std::vector<std::string> Arguments;
+std::vector<TakenArgument> Taken;
+native::Charset ArgumentCharset = native::Charset::Utf8;
+
+std::string JoinedTail(const std::vector<std::string>& arguments, native::Charset charset) {
     std::string joined;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0) joined += ' ';
         joined += arguments[i];
     }
-    std::string tail = LocaleTextToCp437(joined, LocaleCharset());
+    std::string tail = LocaleTextToCp437(joined, charset);
     const size_t cr = tail.find('\r');
     if (cr != std::string::npos) tail.resize(cr);
     return tail;
 }
 
+}  // namespace
+
+std::string MakeCommandTail(const std::vector<std::string>& arguments) {
+    return JoinedTail(arguments, LocaleCharset());
+}
+
 void SetArguments(int argc, char** argv) {
+    ArgumentCharset = LocaleCharset();
     Arguments.clear();
-    for (int i = 1; i < argc; ++i) Arguments.emplace_back(argv[i]);
+    Taken.clear();
+    for (int i = 1; i < argc; ++i) {
+        Arguments.emplace_back(argv[i]);
+        TakenArgument& taken = Taken.emplace_back();
+        taken.Text = LocaleTextToCp437(Arguments.back(), ArgumentCharset, &taken.ReplacedAt);
+    }
 }
 
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
-    const std::string tail = MakeCommandTail(Arguments);
+    const std::string tail = JoinedTail(Arguments, ArgumentCharset);
     const auto length = static_cast<uint16_t>(std::min<size_t>(tail.size(), UINT16_MAX));
     std::memcpy(buffer, tail.data(), std::min<size_t>(length, capacity));
     return length;
@@ -45,9 +66,9 @@ const char* HostArgument(uint16_t index) { return index < Arguments.size() ? Arg
 
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced) {
-    if (index >= Arguments.size()) return false;
-    std::vector<bool> replacedAt;
-    const std::string text = LocaleTextToCp437(Arguments[index], LocaleCharset(), &replacedAt);
+    if (index >= Taken.size()) return false;
+    const std::string& text = Taken[index].Text;
+    const std::vector<bool>& replacedAt = Taken[index].ReplacedAt;
     const size_t start = std::min<size_t>(from, text.size());
     const size_t copied = std::min<size_t>(text.size() - start, capacity);
     *length = static_cast<uint32_t>(std::min<size_t>(text.size() - start, UINT32_MAX));
