@@ -30,10 +30,12 @@ enum class SettingFrom : uint8_t {
     DosboxFile,    // a mount line of the DOSBox configuration
 };
 
+// Where a setting came from stands before its text, so that asking whether
+// it was given touches the page its text starts on, not the one after.
 struct Setting {
-    HostPathText Value;
     SettingFrom From = SettingFrom::Nowhere;
     uint32_t Line = 0;  // of the file it came from
+    HostPathText Value;
     bool Given() const { return From != SettingFrom::Nowhere; }
 };
 

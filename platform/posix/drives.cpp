@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "platform/posix/cp437.h"
@@ -78,8 +79,9 @@ std::array<const char*, DriveCount> DriveVariables() {
     constexpr std::string_view prefix = "PANELSET_DRIVE_";
     std::array<const char*, DriveCount> values{};
     for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, prefix.data(), prefix.size()) != 0) continue;  // mostly at the first byte
         const std::string_view text = *entry;
-        if (text.size() < prefix.size() + 2 || text.substr(0, prefix.size()) != prefix) continue;
+        if (text.size() < prefix.size() + 2) continue;
         const char letter = text[prefix.size()];
         if (letter < 'A' || letter > 'Z' || text[prefix.size() + 1] != '=') continue;
         const char*& value = values[letter - 'A'];
@@ -180,9 +182,9 @@ const DriveTable& HostDrives() {
         // settings file's, for its one drive.
         const native::HostSettings& settings = Settings();
         // Drive settings come from a settings file or the DOSBox
-        // configuration it names; without either none is looked at, since
-        // each drive's setting lies on a page of its own.
-        const bool anySettings = settings.File.Given() || settings.Dosbox.Given();
+        // configuration that only a settings file names; without one none
+        // is looked at, since each drive's setting lies on a page of its own.
+        const bool anySettings = settings.File.Given();
         for (int drive = 0; drive < DriveCount; ++drive) {
             if (values[drive] && *values[drive]) {
                 roots[drive] = CanonicalRoot(values[drive], cwd);
