@@ -6,7 +6,6 @@
 #include "driver/command_line.h"
 #include "errors/failure_report.h"
 #include "errors/fatal_error.h"
-#include "nodefile/name_tables.h"
 #include "nodefile/node_list.h"
 #include "nodefile/node_update.h"
 #include "nodefile/record_access.h"
@@ -104,7 +103,6 @@ void StartUp() {
     State.DosMajor = GetDosVersion().Major;
     if (State.DosMajor > 2) State.ShareMode = ShareDenyNone;
     ArmFailureTrap();
-    LoadNameTables();
 }
 
 void RunMainSequence() {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "driver/option_table.h"
+#include "nodefile/name_tables.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "state/program_state.h"
@@ -20,19 +21,19 @@ void PrintLines(std::initializer_list<std::string_view> lines) {
     }
 }
 
-void PrintListEntry(int code, const Text* table) {
+void PrintListEntry(int code, std::string_view (*nameOf)(int16_t code)) {
     PrintNumber(code);
     Print(" - "sv);
-    Print(table[code].View());
+    Print(nameOf(static_cast<int16_t>(code)));
 }
 
 // Two entries a row: even codes from column 10, odd codes from column 40.
-void PrintNameList(const Text* table) {
+void PrintNameList(std::string_view (*nameOf)(int16_t code)) {
     for (int even = 0; even < NameCount; even += 2) {
         Print("         "sv);
-        PrintListEntry(even, table);
+        PrintListEntry(even, nameOf);
         AdvanceToColumn(40);
-        if (even + 1 < NameCount) PrintListEntry(even + 1, table);
+        if (even + 1 < NameCount) PrintListEntry(even + 1, nameOf);
         LineEnd();
     }
 }
@@ -47,7 +48,7 @@ void PrintSwitchLine(const OptionRow& row) {
     PrintLines({line.View()});
     if (row.Names == NameList::None) return;
     SetColours(7, 0);
-    PrintNameList(row.Names == NameList::Operations ? State.OperationNames : State.StatusNames);
+    PrintNameList(row.Names == NameList::Operations ? OperationName : StatusName);
     SetColours(15, 0);
 }
 

@@ -7,7 +7,6 @@
 
 namespace panelset {
 
-void LoadNameTables();
 // The name of an operation or status code; codes beyond the table read as
 // "Unknown" so that a host's newer codes are shown, not misread.
 std::string_view OperationName(int16_t code);

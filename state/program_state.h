@@ -121,8 +121,6 @@ struct RecordAccessState {
 struct ProgramState {
     uint8_t DosMajor;
     uint16_t ShareMode;  // deny-none from DOS 3 on
-    Text OperationNames[NameCount];
-    Text StatusNames[NameCount];
     Text NodeInfoPath;
     bool NodeNotInitialised;
     Text CommandText;

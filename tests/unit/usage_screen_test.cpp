@@ -96,11 +96,7 @@ TEST(NameTablesTest, HoldTheSevenNamesOfEachCodeWithoutBlanks) {
                                 "Event Running", "Repair Mode",       "Receiving a Fax"};
     const char* statuses[] = {"None",           "Transferring a File", "Entering a Message", "In a Door",
                               "Dropped to DOS", "In Personal Chat",    "In Door Chat"};
-    ResetProgramState();
-    LoadNameTables();
     for (int code = 0; code < NameCount; ++code) {
-        EXPECT_EQ(State.OperationNames[code].View(), operations[code]);
-        EXPECT_EQ(State.StatusNames[code].View(), statuses[code]);
         EXPECT_EQ(OperationName(static_cast<int16_t>(code)), operations[code]);
         EXPECT_EQ(StatusName(static_cast<int16_t>(code)), statuses[code]);
     }
