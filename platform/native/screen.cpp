@@ -14,6 +14,7 @@ struct ScreenState {
     bool PageToStandardError;  // standard output carries the node list
     bool Unseen;               // nothing is drawn, printed or waited on
     bool FailurePageDropped;   // a failed run prints no page: its line says it
+    bool PageCleared;          // Memory holds the blank page or what was drawn on it
     Page Memory;
 };
 
@@ -24,19 +25,26 @@ ScreenState& Screen() {
     if (!Current.Open) {
         Current.Open = true;
         Current.Setup = AskSetup();
-        ClearPage(Current.Memory);
         // A blank page prints as nothing: a run that draws nothing has no
-        // page to render at its end.
+        // page to render at its end, and its page is never cleared.
         Current.PageShown = true;
     }
     return Current;
+}
+
+// The page, blank until something is drawn on it: a quiet run writes none
+// of its cells.
+Page& PageOf(ScreenState& screen) {
+    if (!screen.PageCleared) ClearPage(screen.Memory);
+    screen.PageCleared = true;
+    return screen.Memory;
 }
 
 bool Live(const ScreenState& screen) { return screen.Setup.Live; }
 
 void PrintPage(ScreenState& screen, bool runFailed = false) {
     const bool toError = screen.PageToStandardError || (runFailed && !screen.Setup.Watched);
-    screen.Setup.PrintPage(screen.Memory, toError);
+    screen.Setup.PrintPage(PageOf(screen), toError);
     screen.PageShown = true;
 }
 
@@ -53,7 +61,7 @@ void PutCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) 
     if (screen.Unseen) return;
     if (Live(screen)) return screen.Setup.Draw.Put(row, column, character, attribute);
     screen.PageShown = false;
-    PutPageCell(screen.Memory, row, column, character, attribute);
+    PutPageCell(PageOf(screen), row, column, character, attribute);
 }
 
 void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
@@ -61,7 +69,7 @@ void ScrollUp(uint8_t top, uint8_t bottom, uint8_t attribute) {
     if (screen.Unseen) return;
     if (Live(screen)) return screen.Setup.Draw.ScrollUp(top, bottom, attribute);
     screen.PageShown = false;
-    ScrollPageUp(screen.Memory, top, bottom, attribute);
+    ScrollPageUp(PageOf(screen), top, bottom, attribute);
 }
 
 void SetCursor(uint8_t row, uint8_t column) {
