@@ -12,4 +12,5 @@ set(PANELSET_NATIVE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/node_file_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_page.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/text_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/watch_method.cpp)

@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "platform/native/watch_method.h"
 #include "platform/platform.h"
 #include "platform/posix/control.h"
 #include "platform/posix/drives.h"
@@ -17,7 +18,7 @@
 namespace panelset::posix {
 namespace {
 
-constexpr uint32_t DefaultIntervalHundredths = 100;
+using native::DefaultIntervalHundredths;
 
 struct Watch {
     bool Started = false;
@@ -62,21 +63,11 @@ bool OnNetworkFileSystem(const std::string& folder) {
     }
 }
 
-std::string Seconds(uint32_t hundredths) {
-    std::string text = std::to_string(hundredths / 100);
-    if (hundredths % 100 != 0) {
-        text += '.';
-        text += static_cast<char>('0' + hundredths % 100 / 10);
-        if (hundredths % 10 != 0) text += static_cast<char>('0' + hundredths % 10);
-    }
-    return text;
-}
-
 void UseInterval(uint32_t hundredths, const std::string& why) {
     if (State.Notices >= 0) close(State.Notices);
     State.Notices = -1;
     State.IntervalHundredths = hundredths;
-    State.Method = "a look every " + Seconds(hundredths) + " s (" + why + ")";
+    State.Method = native::LookEveryInterval(hundredths, why);
 }
 
 void UseNotices(const std::string& folder, const std::string& path) {
@@ -154,7 +145,7 @@ std::string_view WatchFile(const char* nameZ, uint32_t intervalHundredths) {
 
 std::string WatchMethodOf(const char* nameZ) {
     const Plan plan = PlanFor(nameZ, 0);
-    if (!plan.Why.empty()) return "a look every " + Seconds(DefaultIntervalHundredths) + " s (" + plan.Why + ")";
+    if (!plan.Why.empty()) return native::LookEveryInterval(DefaultIntervalHundredths, plan.Why);
     return "inotify on " + plan.Path + " and its folder";
 }
 

@@ -4,33 +4,24 @@
 // Ctrl-C and Ctrl-Break end the watch at the wait, after the line in hand.
 #include <string>
 
+#include "platform/native/watch_method.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
 namespace panelset::win32 {
 namespace {
 
-constexpr uint32_t DefaultIntervalHundredths = 100;
+using native::DefaultIntervalHundredths;
 
 HANDLE Notices = INVALID_HANDLE_VALUE;
 uint32_t IntervalHundredths = DefaultIntervalHundredths;
 std::string Method;
 
-std::string Seconds(uint32_t hundredths) {
-    std::string text = std::to_string(hundredths / 100);
-    if (hundredths % 100 != 0) {
-        text += '.';
-        text += static_cast<char>('0' + hundredths % 100 / 10);
-        if (hundredths % 10 != 0) text += static_cast<char>('0' + hundredths % 10);
-    }
-    return text;
-}
-
 void UseInterval(uint32_t hundredths, const char* why) {
     if (Notices != INVALID_HANDLE_VALUE) FindCloseChangeNotification(Notices);
     Notices = INVALID_HANDLE_VALUE;
     IntervalHundredths = hundredths;
-    Method = "a look every " + Seconds(hundredths) + " s (" + why + ")";
+    Method = native::LookEveryInterval(hundredths, why);
 }
 
 bool OnNetworkDrive(const std::wstring& folder) {
