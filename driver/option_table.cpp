@@ -42,8 +42,8 @@ constexpr OptionRow Rows[] = {
     {JsonField, OptionKind::Flag, "/J", "--json", 'j', 0, UsedInList, NameList::None, "",
      HelpWords("with --list: the list as a JSON document")},
     {WatchField, OptionKind::Flag, "", "--watch", 'w', 0, UsedInList, NameList::None, "",
-     "with --list: the list, then each change as it comes, until Ctrl-C (with --json one JSON value a line, with --node N " HelpWords(
-         "that node alone)")},
+     HelpWords("with --list: the list, then each change as it comes, until Ctrl-C (with --json one JSON value a "
+               "line, with --node N that node alone)")},
     {IntervalField, OptionKind::Seconds, "", "--interval", 0, 3600, UsedInList, NameList::None, "",
      HelpWords(
          "with --watch: a look every SECONDS (fractions too, at most #) instead of the system's notice of a write")},
