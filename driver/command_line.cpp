@@ -119,12 +119,19 @@ void ReadResponseFile() {
 
 // The list is asked for on the command line itself, never by a response
 // file, and a node number always means an update.  Like the other short
-// switches, "/L" (and "/J", which asks for the list as JSON) counts wherever
-// its two characters stand.
+// switches, "/L" counts wherever its two characters stand.
 bool SelectsNodeList() {
     std::string_view tail = State.CommandText.View();
     return tail[0] != '@' && FindPosition(tail, RowOf(ListField).DosSwitch) != 0 &&
            FindPosition(tail, RowOf(NodeField).DosSwitch) == 0;
+}
+
+// A format's switch ("/J": the list as JSON) counts wherever it stands, as "/L" does.
+void StoreFormatSwitches() {
+    for (const OptionRow& row : OptionTable())
+        if (row.Kind == OptionKind::Format && !row.DosSwitch.empty() &&
+            FindPosition(State.CommandText.View(), row.DosSwitch) != 0)
+            StoreFormat(*row.Format);
 }
 
 int16_t ToInt16(const ParsedNumber& number) {
@@ -215,7 +222,7 @@ void ParseCommandLine() {
     }
     if (SelectsNodeList()) {
         StoreFlag(ListField);
-        if (FindPosition(State.CommandText.View(), RowOf(JsonField).DosSwitch) != 0) StoreFlag(JsonField);
+        StoreFormatSwitches();
         return;
     }
     bool responseNamed = State.CommandText.Bytes[0] == '@';

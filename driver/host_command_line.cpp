@@ -11,6 +11,7 @@
 #include "driver/request_fields.h"
 #include "dos/handle_service.h"
 #include "driver/main_sequence.h"
+#include "nodefile/node_list.h"
 #include "nodefile/node_watch.h"
 #include "errors/failure_report.h"
 #include "state/failure.h"
@@ -49,6 +50,7 @@ struct HostLine {
     const OptionRow* NodeChange;   // the first option that changes a node
     const OptionRow* FieldChange;  // ... beyond choosing the nodes, which a list may do
     const OptionRow* NotWhere;     // the first option that --where does not go with
+    const OptionRow* Format;       // the last list format asked for
     HostSetup Setup;
     uint16_t Replaced[RequestFieldCount];  // of the text each field keeps, the characters code page 437 lacks
 };
@@ -135,6 +137,10 @@ void Apply(const OptionRow& option, const Argument& from, uint16_t start, HostLi
     case OptionKind::Flag:
         if (option.Field == AllField) ChosenNodes.All = ChosenNodes.Given = true;
         else StoreFlag(option.Field);
+        break;
+    case OptionKind::Format:
+        StoreFormat(*option.Format);
+        line.Format = &option;
         break;
     case OptionKind::NodeList: {
         // One number keeps the rules of a number option; a list or a range
@@ -242,7 +248,7 @@ void Finish(const HostLine& line) {
         if (line.NotWhere != nullptr) Refuse(UsageWhereWithOthers, line.NotWhere->Long);
         return;
     }
-    if (request.ListAs == ListFormat::Json && !request.ListNodes) Refuse(UsageJsonWithoutList, RowOf(JsonField).Long);
+    if (line.Format != nullptr && !request.ListNodes) Refuse(UsageFormatWithoutList, line.Format->Long);
     if (request.Watch && !request.ListNodes) Refuse(UsageWatchWithoutList, RowOf(WatchField).Long);
     if (request.WatchIntervalHundredths != 0 && !request.Watch)
         Refuse(UsageIntervalWithoutWatch, RowOf(IntervalField).Long);
@@ -341,7 +347,7 @@ void RunPanelsetOnHost() {
     ReadHostCommandLine = ReadOwnCommandLine;
     WatchNodeList = [] {
         const bool some = ChosenNodes.Given && !ChosenNodes.All;
-        WatchNodes(WatchWriterOf(State.Request.ListAs), some ? &ChosenNodes : nullptr);
+        WatchNodes(WatchWriterOf(RequestedFormat()), some ? &ChosenNodes : nullptr);
     };
     RunOwnSequence = RunOwnSequences;
     RunPanelset();

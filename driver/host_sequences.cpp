@@ -127,7 +127,7 @@ int16_t ListChosenNodes(const NodeSelection& chosen, const ListWriter& writer) {
     if (!asked.Quiet && Platform->PauseIsWatched()) {
         // The run ends as a list does, with the cursor after its last line.
         State.Request.ListNodes = true;
-        ListChosenNodes(Updated, WriterOf(ListFormat::Table));
+        ListChosenNodes(Updated, TableFormat.Writer);
     }
     State.ExitCode = ExitUpdated;
     Terminate();
@@ -139,7 +139,7 @@ int16_t ListChosenNodes(const NodeSelection& chosen, const ListWriter& writer) {
     ReadWildcatConfig();
     RejectOldVersion();
     FormNodeInfoPath();
-    const int16_t records = ListChosenNodes(ChosenNodes, WriterOf(State.Request.ListAs));
+    const int16_t records = ListChosenNodes(ChosenNodes, RequestedFormat().Writer);
     for (int16_t node = records; node < SelectableNodeCount; ++node) {
         if (!IsSelected(ChosenNodes, node)) continue;
         State.ExitCode = ExitNodeNotInitialised;

@@ -89,7 +89,7 @@ namespace {
     RejectOldVersion();
     FormNodeInfoPath();
     if (State.Request.Watch && WatchNodeList != nullptr) WatchNodeList();
-    else ListNodes(WriterOf(State.Request.ListAs));
+    else ListNodes(RequestedFormat().Writer);
     CloseNodeInfo();
     State.ExitCode = ExitListWritten;
     Terminate();

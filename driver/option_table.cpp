@@ -15,7 +15,8 @@ constexpr int32_t HighestBaud = 65535;
 #define HelpWords(words) words
 #endif
 
-// A new option is a row here, its field in RequestField and NodeRequest.
+// A new option is a row here, its field in RequestField and NodeRequest; a
+// new list format is a row of OptionKind::Format that names it.
 constexpr OptionRow Rows[] = {
     {NodeField, OptionKind::NodeList, "/N=", "--node", 'n', HighestNode, UsedInUpdate | LeadsTheLine | ChangesTheNode,
      NameList::None, "node number (0-#)", HelpWords("node number 0 to #, or a list such as 1-8,12")},
@@ -39,11 +40,11 @@ constexpr OptionRow Rows[] = {
      "Quiet Mode -- NO SCREEN OUTPUT from PANELSET.", HelpWords("no screen output unless something goes wrong")},
     {ListField, OptionKind::Flag, "/L", "--list", 'l', 0, UsedInList | LeadsTheLine, NameList::None, "",
      HelpWords("every node on standard output; changes nothing")},
-    {JsonField, OptionKind::Flag, "/J", "--json", 'j', 0, UsedInList, NameList::None, "",
-     HelpWords("with --list: the list as a JSON document")},
+    {FormatField, OptionKind::Format, "/J", "--json", 'j', 0, UsedInList, NameList::None, "",
+     HelpWords("with --list: the list as a JSON document"), &JsonFormat},
     {WatchField, OptionKind::Flag, "", "--watch", 'w', 0, UsedInList, NameList::None, "",
-     "with --list: the list, then each change as it comes, until Ctrl-C (with --json one JSON value a line, with --node N " HelpWords(
-         "that node alone)")},
+     HelpWords("with --list: the list, then each change as it comes, until Ctrl-C (with --json one JSON value a "
+               "line, with --node N that node alone)")},
     {IntervalField, OptionKind::Seconds, "", "--interval", 0, 3600, UsedInList, NameList::None, "",
      HelpWords(
          "with --watch: a look every SECONDS (fractions too, at most #) instead of the system's notice of a write")},

@@ -17,6 +17,7 @@ enum class OptionKind : uint8_t {
     Number,   // a number from 0 to Limit
     Text,     // a text, of which Limit characters are stored
     Flag,     // given or not
+    Format,   // the list in the row's Format
     Help,     // the help page instead of a run
     Version,  // the version line instead of a run
     // Kinds of a host-only option (no DOS switch); each has its reader in
@@ -52,6 +53,7 @@ struct OptionRow {
     NameList Names;
     std::string_view UsageWords;  // the usage screen's line after "... "; empty: not on it
     std::string_view HelpWords;   // the help's line after the option
+    const ListFormat* Format;     // the one a row of OptionKind::Format selects
 };
 
 // The rows, in the order of the usage screen and the help.
@@ -61,7 +63,8 @@ std::span<const OptionRow> OptionTable();
 const OptionRow& RowOf(RequestField field);
 
 constexpr bool TakesValue(const OptionRow& row) {
-    return row.Kind != OptionKind::Flag && row.Kind != OptionKind::Help && row.Kind != OptionKind::Version;
+    return row.Kind != OptionKind::Flag && row.Kind != OptionKind::Format && row.Kind != OptionKind::Help &&
+           row.Kind != OptionKind::Version;
 }
 
 // What the help and the synopsis call the value: "N", "TEXT", "DIR", ...

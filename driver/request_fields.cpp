@@ -44,9 +44,10 @@ void StoreFlag(RequestField field) {
     if (field == DeactivateField) State.Request.Deactivate = true;
     if (field == QuietField) State.Request.Quiet = true;
     if (field == ListField) State.Request.ListNodes = true;
-    if (field == JsonField) State.Request.ListAs = ListFormat::Json;
     if (field == WatchField) State.Request.Watch = true;
     if (field == WhereField) State.Request.ShowWhere = true;
 }
+
+void StoreFormat(const ListFormat& format) { State.Request.ListAs = &format; }
 
 }  // namespace panelset

@@ -18,5 +18,7 @@ bool InRange(RequestField field, int32_t value);
 void StoreNumber(RequestField field, int32_t value);
 void StoreText(RequestField field, std::string_view value);
 void StoreFlag(RequestField field);
+// The list is to be written in `format`.
+void StoreFormat(const ListFormat& format);
 
 }  // namespace panelset

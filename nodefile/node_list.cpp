@@ -10,10 +10,7 @@
 
 namespace panelset {
 
-// In the order of ListFormat.
-const ListWriter* const ListWriters[] = {&TableListWriter, &JsonListWriter};
-
-const ListWriter& WriterOf(ListFormat format) { return *ListWriters[static_cast<uint8_t>(format)]; }
+const ListFormat& RequestedFormat() { return State.Request.ListAs != nullptr ? *State.Request.ListAs : TableFormat; }
 
 namespace {
 

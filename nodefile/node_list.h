@@ -16,6 +16,8 @@ namespace panelset {
 // two records under both their locks, a node at a time.  The list is
 // written once the backend has delivered every line.
 void ListNodes(const ListWriter& writer);
+// The format the request asks for: the table unless another was given.
+const ListFormat& RequestedFormat();
 
 // Record 0 and the last node's record: all the list can show.
 constexpr uint32_t ListedFileSize = uint32_t{RecordSize} * (251 + 1);

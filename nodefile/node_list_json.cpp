@@ -3,6 +3,7 @@
 // (nodefile/json_text.h), one node's object to a line.
 #include "nodefile/json_text.h"
 #include "nodefile/node_list.h"
+#include "nodefile/node_watch.h"
 
 namespace panelset {
 
@@ -45,10 +46,10 @@ void EndDocument() {
 
 }  // namespace
 
-const ListWriter JsonListWriter = {
-    .Begin = BeginDocument,
-    .Node = AddNode,
-    .End = EndDocument,
+// Its watch is JSON Lines (nodefile/node_watch_json.cpp).
+const ListFormat JsonFormat = {
+    .Writer = {.Begin = BeginDocument, .Node = AddNode, .End = EndDocument},
+    .Watch = WatchWriterIn(&JsonLinesWatchWriter),
 };
 
 }  // namespace panelset

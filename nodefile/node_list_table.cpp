@@ -89,10 +89,10 @@ void WriteLegend() {
 
 }  // namespace
 
-const ListWriter TableListWriter = {
-    .Begin = WriteHeading,
-    .Node = WriteNodeLine,
-    .End = WriteLegend,
+// Its watch is chosen for the terminal (WatchWriterOf).
+const ListFormat TableFormat = {
+    .Writer = {.Begin = WriteHeading, .Node = WriteNodeLine, .End = WriteLegend},
+    .Watch = nullptr,
 };
 
 }  // namespace panelset

@@ -105,8 +105,8 @@ void OpenAnew(const WatchWriter& writer) {
 
 }  // namespace
 
-const WatchWriter& WatchWriterOf(ListFormat format) {
-    if (format == ListFormat::Json) return JsonLinesWatchWriter;
+const WatchWriter& WatchWriterOf(const ListFormat& format) {
+    if (format.Watch != nullptr) return *format.Watch;
     if (!Platform->PauseIsWatched()) return PlainWatchWriter;
     int16_t rows = 0;
     uint16_t flags = 0;

@@ -41,9 +41,9 @@ extern const WatchWriter RepeatedTableWatchWriter;
 // The least screen the table is drawn on in place.
 constexpr int16_t ScreenWatchRows = 24;
 
-// JSON Lines when asked for; for a screen someone watches, the table;
-// else the plain lines.
-const WatchWriter& WatchWriterOf(ListFormat format);
+// The format's own watch writer (JSON Lines for JSON); else, for a screen
+// someone watches, the table; else the plain lines.
+const WatchWriter& WatchWriterOf(const ListFormat& format);
 
 // Opens NODEINFO.DAT and watches it, the nodes of `only` or all of them,
 // until the run is asked to end or the reader of standard output has gone,

@@ -158,7 +158,7 @@ enum UsageProblem : uint8_t {
     UsageOptionAmongSwitches,   // Option, given as Value, among DOS-style switches
     UsageStrayArgument,         // Value is an argument that no option takes
     UsageListWithUpdate,        // --list with Option, which changes a node
-    UsageJsonWithoutList,       // --json without --list
+    UsageFormatWithoutList,     // Option, a list format, without --list
     UsageWatchWithoutList,      // --watch without --list
     UsageIntervalWithoutWatch,  // --interval without --watch
     UsageBadInterval,           // --interval's Value is no number of seconds from 0.01 to Number

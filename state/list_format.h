@@ -1,8 +1,8 @@
-// The formats of the node list, and the one small interface that each
-// writer fills.  The request carries the format (state/program_state.h);
-// the list reads the records and hands them to the format's writer.  A
-// format is named here once, beside its writer, so that a new one is its
-// writer's file and a line in each list below.
+// The formats of the node list.  A format is one value that says all there
+// is to it: the writer of the list, and the writer of the watch where it has
+// one of its own.  Each is defined in its writer's file and declared below;
+// its row in the table of options (driver/option_table.cpp) names it, and the
+// request carries the one chosen (state/program_state.h).
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,6 @@
 #include "state/node_record.h"
 
 namespace panelset {
-
-enum class ListFormat : uint8_t {
-    Table,  // the heading, fixed columns and the legend (nodefile/node_list_table.cpp)
-    Json,   // one JSON document (nodefile/node_list_json.cpp)
-};
 
 // What the list hands a writer, in this order: Begin once record 0 has been
 // read, whole or not; Node for each whole node record, in node order, with
@@ -29,12 +24,27 @@ struct ListWriter {
     void (*End)();
 };
 
-extern const ListWriter TableListWriter;
-extern const ListWriter JsonListWriter;
+struct WatchWriter;  // nodefile/node_watch.h
 
-// The writer of a format (nodefile/node_list.cpp).  Its table of writers
-// is defined in that one file, not as an inline variable here: the DOS
-// program's link gives an inline variable's unique copy the address 0.
-const ListWriter& WriterOf(ListFormat format);
+struct ListFormat {
+    ListWriter Writer;
+    // Null: the watch writes what the table's would, chosen for the terminal
+    // (WatchWriterOf, nodefile/node_watch.h).
+    const WatchWriter* Watch;
+};
+
+// PANELSET.COM has no watch: there a format names no watch writer, so that
+// its link leaves the watch out.
+#ifdef PANELSET_WITHOUT_WATCH
+#define WatchWriterIn(writer) nullptr
+#else
+#define WatchWriterIn(writer) writer
+#endif
+
+// The formats.  Each is defined in its own file, not as an inline variable
+// here: the DOS program's link gives an inline variable's unique copy the
+// address 0.
+extern const ListFormat TableFormat;  // nodefile/node_list_table.cpp: heading, columns, legend; the default
+extern const ListFormat JsonFormat;   // nodefile/node_list_json.cpp: one JSON document
 
 }  // namespace panelset

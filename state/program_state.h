@@ -23,7 +23,7 @@ enum RequestField : uint8_t {
     DeactivateField,
     QuietField,
     ListField,
-    JsonField,
+    FormatField,  // the list's format: the row of each format sets it
     WatchField,
     IntervalField,
     AllField,    // the host's own line only: every node (--all)
@@ -46,7 +46,7 @@ struct NodeRequest {
     bool Deactivate;
     bool Quiet;
     bool ListNodes;                    // "/L" without "/N=": the read-only node list
-    ListFormat ListAs;                 // ... in this format
+    const ListFormat* ListAs;          // ... in this format; null for the table
     bool Watch;                        // ... and again at each change, until told to end (the hosts' --watch)
     uint32_t WatchIntervalHundredths;  // a look each interval instead of the host's notice; 0 for the notice
     bool ShowWhere;                    // --where: the files a run would use, and whence their names

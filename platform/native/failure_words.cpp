@@ -271,7 +271,7 @@ std::string HostLineWords(const FailureFacts& facts, const HostNaming& naming) {
     case UsageStrayArgument:
         return "unexpected argument " + Quoted(facts.Value, naming) + ": every value follows its option";
     case UsageListWithUpdate: return "--list changes nothing and cannot go with " + option;
-    case UsageJsonWithoutList: return "--json goes with --list only";
+    case UsageFormatWithoutList: return option + " goes with --list only";
     case UsageWatchWithoutList: return "--watch goes with --list only";
     case UsageIntervalWithoutWatch: return "--interval goes with --watch only";
     case UsageBadInterval:
