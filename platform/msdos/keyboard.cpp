@@ -4,13 +4,17 @@
 
 namespace panelset::dos {
 
+// Both functions answer in AX (the key's scan code and character), so AX
+// is an output of each call, not a register the compiler may count on.
 bool KeyPressed() {
     uint8_t empty;
-    asm volatile("int $0x16\n\tsetz %0" : "=qm"(empty) : "a"(static_cast<uint16_t>(0x0100)) : "memory", "cc");
+    uint16_t ax = 0x0100;
+    asm volatile("int $0x16\n\tsetz %1" : "+a"(ax), "=qm"(empty) : : "memory", "cc");
     if (empty) return false;
     // Function 00h takes the whole key, so a function or cursor key with its
     // two-byte code goes in one read.
-    asm volatile("int $0x16" : : "a"(static_cast<uint16_t>(0x0000)) : "memory", "cc");
+    ax = 0x0000;
+    asm volatile("int $0x16" : "+a"(ax) : : "memory", "cc");
     return true;
 }
 
