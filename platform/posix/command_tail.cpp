@@ -48,6 +48,8 @@ void SetArguments(int argc, char** argv) {
     ArgumentCharset = LocaleCharset();
     Arguments.clear();
     Taken.clear();
+    Arguments.reserve(static_cast<size_t>(argc));
+    Taken.reserve(static_cast<size_t>(argc));
     for (int i = 1; i < argc; ++i) {
         Arguments.emplace_back(argv[i]);
         TakenArgument& taken = Taken.emplace_back();

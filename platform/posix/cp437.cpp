@@ -76,6 +76,8 @@ std::string Cp437NameToUtf8(std::string_view cp437) {
 
 std::string LocaleTextToCp437(std::string_view text, native::Charset charset, std::vector<bool>* replacedAt) {
     std::string out;
+    out.reserve(text.size());  // a character never takes more bytes in code page 437
+    if (replacedAt) replacedAt->reserve(text.size());
     size_t at = 0;
     while (at < text.size()) {
         const char32_t c = charset == native::Charset::Latin1 ? static_cast<uint8_t>(text[at++]) : DecodeOne(text, at);
