@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The cost of a run, measured side by side on the same sample host files:
-#   bench/run.sh [RUNS]     (RUNS interleaved runs per figure, default 40)
+#   bench/run.sh [RUNS]     (RUNS interleaved runs per figure, default 200)
 # Builds a Release configure into build/release and the benchmark's own
 # helpers into build/release/bench, then prints every figure.  Nothing here
 # is a test: CI does not run it.
 set -euo pipefail
 
-runs="${1:-40}"
+runs="${1:-200}"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$repo/build/release"
 tools="$build/bench"
@@ -71,6 +71,13 @@ for i in 0 1; do
   fi
   printf '%-6s %10s %12s %14s %10s %10s %8s %8s %8s\n' "$node" "$b" "$l" "$p" "$(ratio "$p" "$b")" "$(ratio "$p" "$l")" "$bc" "$lc" "$pc"
 done
+# The runs above after the first find the record as asked and write
+# nothing, while the floor writes its record every time: here every run
+# of panelset writes, the baud alternating.
+mapfile -t writing < <("$timer" "$runs" \
+  "$locked" MAKEWILD.DAT "$nodeinfo" 250 -- "$panelset" /N=250 /B=9600 /Q -- "$panelset" /N=250 /B=14400 /Q)
+echo "node 250, every run writing: locked ${writing[0]} us, panelset ${writing[1]} and ${writing[2]} us," \
+  "/locked $(ratio "${writing[1]}" "${writing[0]}") and $(ratio "${writing[2]}" "${writing[0]}")"
 if command -v valgrind >/dev/null; then
   li="$(instructions "$locked" MAKEWILD.DAT "$nodeinfo" 250)"
   pi="$(instructions "$panelset" /N=250 /B=14400 /Q)"
