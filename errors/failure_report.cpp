@@ -11,7 +11,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-FailureFacts Facts;
+constinit FailureFacts Facts{};
 
 // Starts the run's one set of facts; false when they are told already, as
 // for a failure met while the first is being reported (the error log, say).

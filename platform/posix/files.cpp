@@ -41,11 +41,9 @@ struct HandleSlot {
     bool InUse() const { return Descriptor != NoDescriptor; }
 };
 
-native::HandleTable<HandleSlot> Handles = [] {
-    native::HandleTable<HandleSlot> table;
-    for (int standard = 0; standard <= 2; ++standard) table.Slots[standard] = {standard, false, standard > 0};
-    return table;
-}();
+// Made by the compiler rather than at start-up, so that a run touches the
+// table's pages only as it uses its slots.
+constinit native::HandleTable<HandleSlot> Handles{{{{0, false, false}, {1, false, true}, {2, false, true}}}};
 
 // One transfer at the slot's position; a descriptor that cannot be read
 // at a position (a pipe, a terminal) falls back to the host's position.

@@ -29,7 +29,7 @@ struct Watch {
     sigset_t WaitMask;  // the mask while waiting: the ending signals let through
     std::string Method;
 };
-Watch State;
+constinit Watch State{};
 
 // The ending signals are blocked from the first look on and let through
 // only while waiting, so that one that comes while a line is written ends
