@@ -38,14 +38,15 @@ bool RootHolds(std::string_view root, std::string_view path) {
 }
 
 std::string HostCurrentDirectory() {
-    // Asked once a run: room on the stack, which nothing clears first, for
-    // the usual depth, and room that grows for a deeper one.
-    char usual[PATH_MAX + 1];
+    // Asked once a run: room on the stack for the usual depth, small enough
+    // that the stack reaches no page of its own for it, and room that grows
+    // for a deeper one.
+    char usual[256];
     if (getcwd(usual, sizeof usual) != nullptr) return usual;
-    std::vector<char> buffer(sizeof usual);
+    std::vector<char> buffer(PATH_MAX + 1);
     while (errno == ERANGE) {
-        buffer.resize(buffer.size() * 2);
         if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        buffer.resize(buffer.size() * 2);
     }
     return "/";
 }

@@ -79,6 +79,19 @@ TEST(PageRun, ACurrentDirectoryTooDeepForDosIsNotTakenForAnother) {
     EXPECT_EQ(Contents(tree.Path("NODEINFO.DAT")), rootBefore);
 }
 
+TEST(PageRun, ACurrentDirectoryBeyondTheUsualLengthOnTheHostIsFollowed) {
+    // The host's name of the current directory can be far longer than the
+    // DOS one when drive C is mapped deep: the program asks for it again
+    // with more room rather than take another directory.
+    support::ScratchDir tree{"posix"};
+    std::string drive = "C";
+    while (drive.size() < 400) drive += "/ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    MakeHost(tree.Path(drive + "/WC"), "C:\\WC\\");
+    const PageRun run = RunIn(tree.Path(drive + "/WC"), tree.Path(drive), {"/N=1", "/U=LONGPATH"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_NE(Contents(tree.Path(drive + "/WC/NODEINFO.DAT")).find("LONGPATH"), std::string::npos);
+}
+
 TEST(PageRun, DrivesOtherThanCExistOnlyWhenMapped) {
     support::ScratchDir tree{"posix"};
     MakeHost(tree.Path("bbs/WC"), "D:\\WC\\");
