@@ -78,6 +78,16 @@ mapfile -t writing < <("$timer" "$runs" \
   "$locked" MAKEWILD.DAT "$nodeinfo" 250 -- "$panelset" /N=250 /B=9600 /Q -- "$panelset" /N=250 /B=14400 /Q)
 echo "node 250, every run writing: locked ${writing[0]} us, panelset ${writing[1]} and ${writing[2]} us," \
   "/locked $(ratio "${writing[1]}" "${writing[0]}") and $(ratio "${writing[2]}" "${writing[0]}")"
+# How a program's file was written can change what a start costs: a kernel
+# that keeps a file written in large pieces (cp, an installer) in large
+# page-cache folios maps it more cheaply than one the linker wrote piece by
+# piece.  Both programs copied, so that the two start alike.
+cp "$locked" "$work/locked-copy"
+cp "$panelset" "$work/panelset-copy"
+mapfile -t copied < <("$timer" "$runs" \
+  "$work/locked-copy" MAKEWILD.DAT "$nodeinfo" 250 -- "$work/panelset-copy" /N=250 /B=14400 /Q)
+echo "node 250, both programs copied: locked ${copied[0]} us, panelset ${copied[1]} us," \
+  "/locked $(ratio "${copied[1]}" "${copied[0]}")"
 if command -v valgrind >/dev/null; then
   li="$(instructions "$locked" MAKEWILD.DAT "$nodeinfo" 250)"
   pi="$(instructions "$panelset" /N=250 /B=14400 /Q)"
