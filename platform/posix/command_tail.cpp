@@ -9,10 +9,6 @@
 namespace panelset::posix {
 namespace {
 
-native::Charset LocaleCharset() {
-    return native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-}
-
 // An argument in code page 437, and which of its bytes stand for a
 // character that code page 437 lacks.
 struct TakenArgument {

@@ -1,5 +1,7 @@
 #include "platform/posix/cp437.h"
 
+#include <cstdlib>
+
 #include "platform/native/charset.h"
 #include "state/code_page_437.h"
 
@@ -72,6 +74,10 @@ std::string Cp437NameToUtf8(std::string_view cp437) {
         else AppendCp437AsUtf8(out, byte);
     }
     return out;
+}
+
+native::Charset LocaleCharset() {
+    return native::CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 std::string LocaleTextToCp437(std::string_view text, native::Charset charset, std::vector<bool>* replacedAt) {

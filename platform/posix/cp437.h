@@ -30,6 +30,10 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 // `replaced`, when given, gets the number of characters stored as "?".
 std::string Utf8ToCp437(std::string_view utf8, size_t* replaced = nullptr);
 
+// The character set of the locale the program runs in, from LC_ALL,
+// LC_CTYPE and LANG as a C program would take it.
+native::Charset LocaleCharset();
+
 // Text as the locale hands it over (an argument) to code page 437: Latin-1
 // in a Latin-1 locale, else UTF-8, which the C locale's ASCII is part of.
 // `replacedAt`, when given, gets for each character out whether it is a

@@ -137,9 +137,7 @@ std::string DeepFolderIn(const DriveTable& drives, native::Charset charset) {
            " (this folder is then " + letter + ":\\" + last + ")";
 }
 
-std::string DeepFolder() {
-    return DeepFolderIn(HostDrives(), native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
-}
+std::string DeepFolder() { return DeepFolderIn(HostDrives(), LocaleCharset()); }
 
 namespace {
 
@@ -200,7 +198,7 @@ std::string CurrentDriveNotAFolder() {
 
 native::HostNaming Naming() {
     // In the reader's character set, as the screen is.
-    const native::Charset charset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    const native::Charset charset = LocaleCharset();
     native::HostNaming naming = {HostName, DriveAdvice,     CurrentDirectory, EnvironmentByte,
                                  charset,  RefusedNotAFile, DeepFolder};
     naming.WorkingFolder = WorkingFolder;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/native/charset.h"
+#include "platform/posix/cp437.h"
 #include "platform/native/screen.h"
 #include "platform/posix/control.h"
 #include "platform/posix/terminal_screen.h"
@@ -91,7 +92,7 @@ native::ScreenSetup OpenTerminal() {
     setup.Rows = setup.Live ? std::min<int>(size.ws_row, 255) : 0;
     setup.Draw = {Put, Scroll, MoveCursor, Flush, Finish};
     setup.PrintPage = PrintPage;
-    ReaderCharset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    ReaderCharset = LocaleCharset();
     Terminal.Colour = !native::ColourSuppressed();
     Terminal.Charset = ReaderCharset;
     Terminal.Rows = setup.Rows;

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/native/charset.h"
+#include "platform/posix/cp437.h"
 #include "platform/native/line_buffer.h"
 #include "platform/native/screen.h"
 #include "platform/posix/error_codes.h"
@@ -25,7 +26,7 @@ native::Charset ReaderCharset = native::Charset::Ascii;
 void Start() {
     if (Started) return;
     Started = true;
-    ReaderCharset = native::CharsetOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    ReaderCharset = LocaleCharset();
     IgnoreBrokenPipe();
     native::SendPageToStandardError();
 }
