@@ -6,6 +6,7 @@
 #include "nodefile/node_list.h"
 #include "nodefile/node_watch.h"
 #include "platform/platform.h"
+#include "state/large_data.h"
 #include "state/text.h"
 
 namespace panelset {
@@ -64,7 +65,7 @@ struct DrawnScreen {
     uint8_t RowOfNode[NodeSlots];        // 0: not on the screen
     uint8_t NextRow;
 };
-DrawnScreen Drawn;
+PANELSET_LARGE_DATA("drawn") DrawnScreen Drawn;
 
 // A line is drawn only when it differs from what the screen shows.
 void DrawRow(uint8_t row, const Text& text) {
@@ -148,7 +149,7 @@ struct KeptTable {
     bool Listed[NodeSlots];
     Text Note;
 };
-KeptTable Kept;
+PANELSET_LARGE_DATA("kept") KeptTable Kept;
 
 void WriteText(std::string_view words) {
     WriteWatchLine(reinterpret_cast<const uint8_t*>(words.data()), static_cast<uint16_t>(words.size()));

@@ -185,7 +185,7 @@ const DriveTable& HostDrives() {
         // Drive settings come from a settings file or the DOSBox
         // configuration that only a settings file names; without one none
         // is looked at, since each drive's setting lies on a page of its own.
-        const bool anySettings = settings.File.Given();
+        const bool anySettings = SettingsFileRead();
         for (int drive = 0; drive < DriveCount; ++drive) {
             if (values[drive] && *values[drive]) {
                 roots[drive] = CanonicalRoot(values[drive], cwd);

@@ -33,6 +33,8 @@
 #include <sys/single_threaded.h>
 #include <unistd.h>
 
+#include "state/large_data.h"
+
 namespace {
 
 constexpr size_t Alignment = alignof(std::max_align_t);
@@ -56,12 +58,7 @@ struct FreeChunk {
     FreeChunk* Next;
 };
 
-// Kept apart from the small data a run touches (x86-64's section for large
-// data lies after all the others), so that those share fewer pages.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((section(".lbss.panelset_block")))
-#endif
-alignas(Alignment) unsigned char Block[PieceSize];
+PANELSET_LARGE_DATA("block") alignas(Alignment) unsigned char Block[PieceSize];
 
 struct Allocator {
     unsigned char* Next = Block;  // the piece's room not yet carved into chunks

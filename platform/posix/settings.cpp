@@ -13,15 +13,18 @@
 #include "platform/posix/command_tail.h"
 #include "platform/posix/control.h"
 #include "platform/posix/table.h"
+#include "state/large_data.h"
 
 namespace panelset::posix {
 namespace {
 
 using namespace std::string_view_literals;
 
-// Value-initialised, so that it is all zero bytes in .bss: a default
-// initialisation would be made at start-up, touching a page per setting.
-native::HostSettings Read{};
+// Value-initialised, so that it is all zero bytes: a default initialisation
+// would be made at start-up, touching a page per setting.  A run of the
+// DOS-style line never touches it: SetUp says whether anything was read.
+PANELSET_LARGE_DATA("settings") native::HostSettings Read{};
+bool SetUp = false;
 
 // The exit code of a command line or a setting that cannot be used.
 constexpr uint8_t ExitUnusableSetting = 2;
@@ -192,6 +195,7 @@ void OwnCommandLineChosen() { native::TellFailuresInOneLine(false, TerminalWatch
 
 void SetUpHost(const HostSetup* setup) {
     native::TellFailuresInOneLine(setup->Quiet, TerminalWatches());
+    SetUp = true;
     const char* named = getenv("PANELSET_CONFIG");
     const bool fromEnvironment = named && *named;
     Read.File.From = fromEnvironment ? native::SettingFrom::Environment : native::SettingFrom::Default;
@@ -205,7 +209,9 @@ void SetUpHost(const HostSetup* setup) {
     EnterBbsFolder();
 }
 
-const char* ErrorLogInstead() { return Read.Log.Given() ? Read.Log.Value.Terminated() : nullptr; }
+const char* ErrorLogInstead() { return SetUp && Read.Log.Given() ? Read.Log.Value.Terminated() : nullptr; }
+
+bool SettingsFileRead() { return SetUp && Read.File.Given(); }
 
 const native::HostSettings& Settings() { return Read; }
 

@@ -24,6 +24,10 @@ void SetUpHost(const HostSetup* setup);
 // in the run's folder (--log, or the settings file's log), null when none.
 const char* ErrorLogInstead();
 
+// Whether SetUpHost read a settings file (the drives and DOSBox settings come
+// from one only).
+bool SettingsFileRead();
+
 // What was read; empty settings until SetUpHost ran.
 const native::HostSettings& Settings();
 
