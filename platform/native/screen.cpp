@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "state/large_data.h"
 
 namespace panelset::native {
 namespace {
@@ -15,10 +16,11 @@ struct ScreenState {
     bool Unseen;               // nothing is drawn, printed or waited on
     bool FailurePageDropped;   // a failed run prints no page: its line says it
     bool PageCleared;          // Memory holds the blank page or what was drawn on it
-    Page Memory;
 };
 
 ScreenState Current;
+// Apart from the rest, since a quiet run touches none of its cells.
+PANELSET_LARGE_DATA("page") Page Memory;
 ScreenSetup (*AskSetup)() = nullptr;
 
 ScreenState& Screen() {
@@ -35,9 +37,9 @@ ScreenState& Screen() {
 // The page, blank until something is drawn on it: a quiet run writes none
 // of its cells.
 Page& PageOf(ScreenState& screen) {
-    if (!screen.PageCleared) ClearPage(screen.Memory);
+    if (!screen.PageCleared) ClearPage(Memory);
     screen.PageCleared = true;
-    return screen.Memory;
+    return Memory;
 }
 
 bool Live(const ScreenState& screen) { return screen.Setup.Live; }

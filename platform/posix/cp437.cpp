@@ -13,6 +13,14 @@ char UnicodeToCp437(char32_t c) {
     return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
+// ASCII reads the same in code page 437, in UTF-8 and in Latin-1: most
+// names and arguments are ASCII and are taken whole.
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes one character at `at`.  A malformed sequence yields U+FFFD and
@@ -67,6 +75,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 }
 
 std::string Cp437NameToUtf8(std::string_view cp437) {
+    if (IsAscii(cp437)) return std::string(cp437);
     std::string out;
     for (char c : cp437) {
         const auto byte = static_cast<uint8_t>(c);
@@ -81,6 +90,10 @@ native::Charset LocaleCharset() {
 }
 
 std::string LocaleTextToCp437(std::string_view text, native::Charset charset, std::vector<bool>* replacedAt) {
+    if (IsAscii(text)) {
+        if (replacedAt) replacedAt->assign(text.size(), false);
+        return std::string(text);
+    }
     std::string out;
     out.reserve(text.size());  // a character never takes more bytes in code page 437
     if (replacedAt) replacedAt->reserve(text.size());
@@ -95,6 +108,10 @@ std::string LocaleTextToCp437(std::string_view text, native::Charset charset, st
 }
 
 std::string Utf8ToCp437(std::string_view utf8, size_t* replaced) {
+    if (IsAscii(utf8)) {
+        if (replaced) *replaced = 0;
+        return std::string(utf8);
+    }
     std::string out;
     size_t at = 0;
     size_t lost = 0;

@@ -91,9 +91,27 @@ std::array<const char*, DriveCount> DriveVariables() {
     return values;
 }
 
+// True for a path that NormaliseHostPath would give back as it is, as
+// getcwd() and most roots give it: "/", or names after single slashes,
+// none of them "." or "..".
+bool IsNormalHostPath(std::string_view path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path.size() == 1) return true;
+    size_t at = 1;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view name = path.substr(at, end - at);
+        if (name.empty() || name == "." || name == "..") return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string NormaliseHostPath(std::string_view absolutePath) {
+    if (IsNormalHostPath(absolutePath)) return std::string(absolutePath);
     // Built in place: "out" is "" or "/a/b", and ".." cuts its last name.
     std::string out;
     out.reserve(absolutePath.size() + 1);

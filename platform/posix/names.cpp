@@ -191,7 +191,88 @@ std::string WalkedPath(const DriveTable& drives, const NameWalk& walk) {
     return HostPathOf(drives, walk.Drive, walk.Names);
 }
 
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAsciiName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string_view WithoutTrailingDots(std::string_view name) {
+    while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    return name;
+}
+
+// FoldDosName(a) == FoldDosName(b) for two ASCII names other than "." and
+// "..", without building either.
+bool SameAsciiDosName(std::string_view a, std::string_view b) {
+    a = WithoutTrailingDots(a);
+    b = WithoutTrailingDots(b);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+// The directory of a name whose walk asks the host nothing: a name with no
+// directory part, or one whose directory part spells a leading part of the
+// current directory from the root (each step of it the current directory's
+// own, as CurrentDirectoryStep takes it).  The answer is the walk's, got
+// without its copies; false leaves any other name to the walk.  Names in
+// use are of this kind: MAKEWILD.DAT in the current directory, NODEINFO.DAT
+// in the BBS folder the run stands in.
+bool ResolvedWithoutLookUp(const DriveTable& drives, std::string_view dosName, ResolvedName& resolved) {
+    int drive = drives.CurrentDrive;
+    if (dosName.size() >= 2 && dosName[1] == ':') {
+        const char letter = static_cast<char>(dosName[0] & ~0x20);
+        if (letter < 'A' || letter > 'Z') return false;
+        drive = letter - 'A';
+        dosName.remove_prefix(2);
+    }
+    const bool fromRoot = !dosName.empty() && IsSeparator(dosName[0]);
+    if (fromRoot) dosName.remove_prefix(1);
+    const std::string& root = drives.Roots[drive];
+    if (root.empty()) {
+        resolved.Error = DosPathNotFound;
+        return true;
+    }
+    size_t finalAt = dosName.size();
+    while (finalAt > 0 && !IsSeparator(dosName[finalAt - 1])) --finalAt;
+    const std::vector<std::string>& current = drives.CurrentDirectory;
+    const bool fromCurrent = !fromRoot && drive == drives.CurrentDrive;
+    size_t steps = 0;  // names of the current directory gone down
+    size_t at = 0;
+    while (at < finalAt) {
+        size_t end = at;
+        while (!IsSeparator(dosName[end])) ++end;
+        const std::string_view name = dosName.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (!fromRoot || drive != drives.CurrentDrive || steps >= current.size() || name == "..") return false;
+        if (!IsAsciiName(name) || !IsAsciiName(current[steps]) || !SameAsciiDosName(name, current[steps])) return false;
+        ++steps;
+    }
+    if (fromCurrent) steps = current.size();
+    resolved.HostDirectory = root;
+    for (size_t i = 0; i < steps; ++i) {
+        if (resolved.HostDirectory.back() != '/') resolved.HostDirectory += '/';
+        resolved.HostDirectory += current[i];
+    }
+    resolved.AtDriveRoot = steps == 0;
+    resolved.Final = dosName.substr(finalAt);
+    resolved.UncheckedRoot = root;
+    return true;
+}
+
+}  // namespace
+
 ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName) {
+    ResolvedName resolved;
+    if (ResolvedWithoutLookUp(drives, dosName, resolved)) return resolved;
+    return ResolveDirectoryByWalking(drives, view, dosName);
+}
+
+ResolvedName ResolveDirectoryByWalking(const DriveTable& drives, const DirectoryView& view, std::string_view dosName) {
     ResolvedName resolved;
     const DosName parsed = ParseDosName(dosName);
     const int drive = parsed.Drive < 0 ? drives.CurrentDrive : parsed.Drive;

@@ -74,6 +74,10 @@ uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where);
 
 ResolvedName ResolveDirectoryOf(const DriveTable& drives, const DirectoryView& view, std::string_view dosName);
 
+// The same by the walk, every name asked of the host as WalkDosName asks;
+// ResolveDirectoryOf takes it for each name it cannot answer without asking.
+ResolvedName ResolveDirectoryByWalking(const DriveTable& drives, const DirectoryView& view, std::string_view dosName);
+
 // The walk down a DOS name's first `count` components, as every use of a
 // name walks them: from the drive's root, or for a name without a leading
 // separator on the current drive from the current directory; "." stays,

@@ -58,7 +58,7 @@ uint16_t WriteAll(const char* bytes, size_t count) {
     return DosSuccess;
 }
 
-native::LineBuffer Held{WriteAll, {}, 0};
+native::LineBuffer Held{};
 
 }  // namespace
 
@@ -71,7 +71,7 @@ uint16_t Hold(const uint8_t* bytes, uint16_t length, bool endsLine) {
     std::string text;
     for (uint16_t i = 0; i < length; ++i) native::AppendCp437In(text, bytes[i], ReaderCharset);
     if (endsLine) text += '\n';
-    return native::HoldLine(Held, text);
+    return native::HoldLine(Held, text, WriteAll);
 }
 
 }  // namespace
@@ -80,6 +80,6 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) { return Hold
 
 uint16_t WriteStandardOutputPiece(const uint8_t* piece, uint16_t length) { return Hold(piece, length, false); }
 
-uint16_t FlushStandardOutput() { return native::DeliverHeld(Held); }
+uint16_t FlushStandardOutput() { return native::DeliverHeld(Held, WriteAll); }
 
 }  // namespace panelset::posix

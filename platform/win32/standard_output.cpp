@@ -43,7 +43,7 @@ uint16_t WriteToFile(const char* bytes, size_t count) {
     return DosSuccess;
 }
 
-native::LineBuffer Held{WriteToFile, {}, 0};
+native::LineBuffer Held{};
 
 }  // namespace
 
@@ -55,10 +55,10 @@ uint16_t WriteStandardOutput(const uint8_t* line, uint16_t length) {
     if (GetConsoleMode(output, &mode)) return WriteToConsole(output, line, length);
     std::string bytes(reinterpret_cast<const char*>(line), length);
     bytes += "\r\n";
-    return native::HoldLine(Held, bytes);
+    return native::HoldLine(Held, bytes, WriteToFile);
 }
 
-uint16_t FlushStandardOutput() { return native::DeliverHeld(Held); }
+uint16_t FlushStandardOutput() { return native::DeliverHeld(Held, WriteToFile); }
 
 // Into a file or a pipe the piece is held like a line, without its line
 // end; a console takes it at once.
@@ -75,7 +75,7 @@ uint16_t WriteStandardOutputPiece(const uint8_t* piece, uint16_t length) {
                    ? DosSuccess
                    : FailedCall(GetLastError());
     }
-    return native::HoldLine(Held, std::string(reinterpret_cast<const char*>(piece), length));
+    return native::HoldLine(Held, std::string(reinterpret_cast<const char*>(piece), length), WriteToFile);
 }
 
 }  // namespace panelset::win32

@@ -16,7 +16,7 @@ uint16_t Record(const char* bytes, size_t count) {
 }
 
 struct LineBufferTest : ::testing::Test {
-    LineBuffer Buffer{Record, {}, 0};
+    LineBuffer Buffer{};
     void SetUp() override {
         Writes.clear();
         Refusal = 0;
@@ -25,25 +25,25 @@ struct LineBufferTest : ::testing::Test {
 
 TEST_F(LineBufferTest, LinesWaitForTheFlushAndAreNeverCutWhenTheyFit) {
     const std::string almostFull(LineBuffer::Capacity - 10, 'a');
-    EXPECT_EQ(HoldLine(Buffer, almostFull), 0);
-    EXPECT_EQ(HoldLine(Buffer, "short\n"), 0);
+    EXPECT_EQ(HoldLine(Buffer, almostFull, Record), 0);
+    EXPECT_EQ(HoldLine(Buffer, "short\n", Record), 0);
     EXPECT_TRUE(Writes.empty());
     // Five bytes are left: the held ones go first, and the line whole after them.
-    EXPECT_EQ(HoldLine(Buffer, "a longer line\n"), 0);
+    EXPECT_EQ(HoldLine(Buffer, "a longer line\n", Record), 0);
     ASSERT_EQ(Writes.size(), 1u);
     EXPECT_EQ(Writes[0], almostFull + "short\n");
-    EXPECT_EQ(DeliverHeld(Buffer), 0);
+    EXPECT_EQ(DeliverHeld(Buffer, Record), 0);
     ASSERT_EQ(Writes.size(), 2u);
     EXPECT_EQ(Writes[1], "a longer line\n");
-    EXPECT_EQ(DeliverHeld(Buffer), 0);
+    EXPECT_EQ(DeliverHeld(Buffer, Record), 0);
     EXPECT_EQ(Writes.size(), 2u) << "nothing held, nothing written";
 }
 
 TEST_F(LineBufferTest, OnlyALineLongerThanTheBufferIsSplit) {
     const std::string huge(LineBuffer::Capacity * 2 + 100, 'x');
-    EXPECT_EQ(HoldLine(Buffer, "before\n"), 0);
-    EXPECT_EQ(HoldLine(Buffer, huge), 0);
-    EXPECT_EQ(DeliverHeld(Buffer), 0);
+    EXPECT_EQ(HoldLine(Buffer, "before\n", Record), 0);
+    EXPECT_EQ(HoldLine(Buffer, huge, Record), 0);
+    EXPECT_EQ(DeliverHeld(Buffer, Record), 0);
     std::string all;
     for (const std::string& write : Writes) {
         EXPECT_LE(write.size(), LineBuffer::Capacity);
@@ -54,11 +54,11 @@ TEST_F(LineBufferTest, OnlyALineLongerThanTheBufferIsSplit) {
 }
 
 TEST_F(LineBufferTest, AFailedWriteIsReportedAndItsBytesAreNotTriedAgain) {
-    EXPECT_EQ(HoldLine(Buffer, std::string(LineBuffer::Capacity - 1, 'a')), 0);
+    EXPECT_EQ(HoldLine(Buffer, std::string(LineBuffer::Capacity - 1, 'a'), Record), 0);
     Refusal = 39;
-    EXPECT_EQ(HoldLine(Buffer, "next\n"), 39);
+    EXPECT_EQ(HoldLine(Buffer, "next\n", Record), 39);
     Refusal = 0;
-    EXPECT_EQ(DeliverHeld(Buffer), 0);
+    EXPECT_EQ(DeliverHeld(Buffer, Record), 0);
     EXPECT_EQ(Writes.size(), 1u);
 }
 

@@ -20,7 +20,18 @@ TEST(Drives, NormaliseHostPath) {
         const char* out;
     };
     const Case cases[] = {
-        {"/", "/"}, {"//a//b/", "/a/b"}, {"/a/./b/../c", "/a/c"}, {"/..", "/"}, {"/a/../../b", "/b"},
+        {"/", "/"},
+        {"//a//b/", "/a/b"},
+        {"/a/./b/../c", "/a/c"},
+        {"/..", "/"},
+        {"/a/../../b", "/b"},
+        // Paths already in this form come back as they are; the rest differ by one step.
+        {"/a/b", "/a/b"},
+        {"/.a/..b/c.", "/.a/..b/c."},
+        {"/a/b/", "/a/b"},
+        {"/a/.", "/a"},
+        {"/a/..", "/"},
+        {"/a//b", "/a/b"},
     };
     for (const auto& c : cases) EXPECT_EQ(NormaliseHostPath(c.in), c.out) << c.in;
 }

@@ -92,6 +92,66 @@ TEST(Names, TheCurrentDirectoryWinsOverAnotherSpelling) {
     EXPECT_EQ(ResolveEntry(atRoot, tree.View(), "C:\\SRV\\WC\\MAKEWILD.DAT").HostPath, "/srv/WC/MAKEWILD.DAT");
 }
 
+// Names that need no look-up are answered without the walk; the answer
+// must be the walk's, field by field, wherever the run stands.
+TEST(Names, TheDirectoryOfANameIsTheWalksWithOrWithoutLookingUp) {
+    const FakeTree tree{{
+        {"/", EntryKind::Directory},
+        {"/srv", EntryKind::Directory},
+        {"/srv/WC", EntryKind::Directory},
+        {"/srv/wc", EntryKind::Directory},
+        {"/srv/wc/nodes", EntryKind::Directory},
+        {"/srv/wc/MAKEWILD.DAT", EntryKind::File},
+        {"/srv/bbs", EntryKind::Directory},
+        {"/srv/bbs/Nodes", EntryKind::Directory},
+        {"/srv/d\xc3\xa9j\xc3\xa0", EntryKind::Directory},
+    }};
+    std::array<std::string, DriveCount> roots;
+    roots[DriveD] = "/srv/bbs";
+    std::array<std::string, DriveCount> rootsElsewhere = roots;
+    rootsElsewhere[DriveC] = "/srv";
+    const DriveTable tables[] = {MakeDriveTable(roots, "/srv/wc"), MakeDriveTable(roots, "/"),
+                                 MakeDriveTable(roots, "/srv/bbs/Nodes"), MakeDriveTable(rootsElsewhere, "/srv/wc"),
+                                 MakeDriveTable(roots, "/srv/d\xc3\xa9j\xc3\xa0")};
+    const char* names[] = {
+        "MAKEWILD.DAT",
+        "C:MAKEWILD.DAT",
+        "C:\\SRV\\WC\\MAKEWILD.DAT",
+        "c:/srv/wc/makewild.dat",
+        "\\SRV\\WC\\",
+        "C:\\SRV\\WC.\\X",
+        "C:\\SRV\\\\WC\\.\\X",
+        "C:\\SRV\\WC\\..\\X",
+        "C:\\SRV\\WC\\NODES\\X",
+        "C:\\SRV\\BBS\\X",
+        "C:\\X",
+        "C:\\",
+        "D:\\NODES\\X",
+        "D:X",
+        "D:\\X",
+        "E:\\X",
+        ".\\X",
+        "..\\X",
+        "NODES\\X",
+        "C:\\WC\\X",
+        "C:\\SRV\\D\x82J\x85\\X",
+        "1:\\X",
+        "",
+        "X\\",
+    };
+    for (const DriveTable& drives : tables) {
+        for (const char* name : names) {
+            const ResolvedName quick = ResolveDirectoryOf(drives, tree.View(), name);
+            const ResolvedName walked = ResolveDirectoryByWalking(drives, tree.View(), name);
+            EXPECT_EQ(quick.Error, walked.Error) << name;
+            EXPECT_EQ(quick.HostDirectory, walked.HostDirectory) << name;
+            EXPECT_EQ(quick.AtDriveRoot, walked.AtDriveRoot) << name;
+            EXPECT_EQ(quick.Final, walked.Final) << name;
+            EXPECT_EQ(quick.UncheckedRoot, walked.UncheckedRoot) << name;
+        }
+    }
+}
+
 TEST(Names, ParseDosName) {
     const DosName parsed = ParseDosName("d:\\a/b\\\\c");
     EXPECT_EQ(parsed.Drive, DriveD);
