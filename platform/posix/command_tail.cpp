@@ -9,68 +9,84 @@
 namespace panelset::posix {
 namespace {
 
-// An argument in code page 437, and which of its bytes stand for a
-// character that code page 437 lacks.
+// An argument as the program takes it: in code page 437, with which of its
+// bytes stand for a character that code page 437 lacks.  An ASCII argument
+// (almost every one) reads the same in code page 437 and is taken from argv
+// as it stands.
 struct TakenArgument {
-    std::string Text;
+    bool Ascii = true;
+    std::string Decoded;
     std::vector<bool> ReplacedAt;
 };
 
-// The arguments as the shell passed them, and each decoded once, in the
-// locale the run started in: the command line is read more than once.
-std::vector<std::string> Arguments;
+// The arguments as the shell passed them (program name first), and each
+// decoded once, in the locale the run started in: the command line is read
+// more than once.
+char** Argv = nullptr;
 std::vector<TakenArgument> Taken;
-native::Charset ArgumentCharset = native::Charset::Utf8;
 
-std::string JoinedTail(const std::vector<std::string>& arguments, native::Charset charset) {
-    std::string joined;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (i > 0) joined += ' ';
-        joined += arguments[i];
-    }
-    std::string tail = LocaleTextToCp437(joined, charset);
-    const size_t cr = tail.find('\r');
-    if (cr != std::string::npos) tail.resize(cr);
-    return tail;
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80) return false;
+    return true;
 }
+
+std::string_view TakenText(size_t index) {
+    const TakenArgument& taken = Taken[index];
+    return taken.Ascii ? std::string_view(Argv[index + 1]) : std::string_view(taken.Decoded);
+}
+
+// A DOS tail ends at a carriage return.
+std::string_view UpToReturn(std::string_view tail) { return tail.substr(0, tail.find('\r')); }
 
 }  // namespace
 
-std::string MakeCommandTail(const std::vector<std::string>& arguments) {
-    return JoinedTail(arguments, LocaleCharset());
-}
-
 void SetArguments(int argc, char** argv) {
-    ArgumentCharset = LocaleCharset();
-    Arguments.clear();
+    const native::Charset charset = LocaleCharset();
+    Argv = argv;
     Taken.clear();
-    Arguments.reserve(static_cast<size_t>(argc));
-    Taken.reserve(static_cast<size_t>(argc));
-    for (int i = 1; i < argc; ++i) {
-        Arguments.emplace_back(argv[i]);
-        TakenArgument& taken = Taken.emplace_back();
-        taken.Text = LocaleTextToCp437(Arguments.back(), ArgumentCharset, &taken.ReplacedAt);
+    Taken.resize(argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+    for (size_t i = 0; i < Taken.size(); ++i) {
+        TakenArgument& taken = Taken[i];
+        taken.Ascii = IsAscii(argv[i + 1]);
+        if (!taken.Ascii) taken.Decoded = LocaleTextToCp437(argv[i + 1], charset, &taken.ReplacedAt);
     }
 }
 
+// The raw command tail: the arguments joined with one blank each, in code
+// page 437, up to any carriage return (which would end a DOS tail).
+// Decoding each argument alone gives what decoding the joined text would,
+// since a blank is a character of its own in every character set taken.
 uint16_t GetCommandTail(uint8_t* buffer, uint16_t capacity) {
-    const std::string tail = JoinedTail(Arguments, ArgumentCharset);
-    const auto length = static_cast<uint16_t>(std::min<size_t>(tail.size(), UINT16_MAX));
-    std::memcpy(buffer, tail.data(), std::min<size_t>(length, capacity));
-    return length;
+    size_t length = 0;
+    const auto put = [&](std::string_view text) {
+        if (length < capacity)
+            std::memcpy(buffer + length, text.data(), std::min<size_t>(text.size(), capacity - length));
+        length += text.size();
+    };
+    for (size_t i = 0; i < Taken.size(); ++i) {
+        if (i > 0) put(" ");
+        const std::string_view text = TakenText(i);
+        const std::string_view kept = UpToReturn(text);
+        put(kept);
+        if (kept.size() < text.size()) break;
+    }
+    return static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX));
 }
 
-const char* HostArgument(uint16_t index) { return index < Arguments.size() ? Arguments[index].c_str() : nullptr; }
+const char* HostArgument(uint16_t index) { return index < Taken.size() ? Argv[index + 1] : nullptr; }
 
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced) {
     if (index >= Taken.size()) return false;
-    const std::string& text = Taken[index].Text;
+    const std::string_view text = TakenText(index);
     const std::vector<bool>& replacedAt = Taken[index].ReplacedAt;
     const size_t start = std::min<size_t>(from, text.size());
     const size_t copied = std::min<size_t>(text.size() - start, capacity);
     *length = static_cast<uint32_t>(std::min<size_t>(text.size() - start, UINT32_MAX));
-    const auto lost = std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
+    const auto lost = replacedAt.empty()
+                          ? 0
+                          : std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
     *replaced = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(lost), UINT16_MAX));
     std::memcpy(buffer, text.data() + start, copied);
     return true;

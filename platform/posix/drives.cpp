@@ -57,7 +57,8 @@ bool ClimbsUp(std::string_view path) {
     return climbs;
 }
 
-// A mapped root as the host resolves it, so that it compares with getcwd().
+// A mapped root as the host resolves it, so that it compares with getcwd()
+// (`cwd`, normalised).
 std::string CanonicalRoot(const char* value, const std::string& cwd) {
     std::string path = value;
     if (path[0] != '/') path = cwd + "/" + path;
@@ -65,7 +66,7 @@ std::string CanonicalRoot(const char* value, const std::string& cwd) {
     // directory as written is already resolved, unless it climbs with ".."
     // (after a symbolic link that leads elsewhere).
     const std::string written = NormaliseHostPath(path);
-    if (!ClimbsUp(path) && RootHolds(written, NormaliseHostPath(cwd))) return written;
+    if (!ClimbsUp(path) && RootHolds(written, cwd)) return written;
     if (char* real = realpath(path.c_str(), nullptr)) {
         path = real;
         free(real);
@@ -97,13 +98,14 @@ std::array<const char*, DriveCount> DriveVariables() {
 bool IsNormalHostPath(std::string_view path) {
     if (path.empty() || path[0] != '/') return false;
     if (path.size() == 1) return true;
-    size_t at = 1;
-    while (at <= path.size()) {
-        size_t end = path.find('/', at);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view name = path.substr(at, end - at);
-        if (name.empty() || name == "." || name == "..") return false;
-        at = end + 1;
+    if (path.back() == '/') return false;
+    const size_t size = path.size();
+    for (size_t slash = 0; slash < size; ++slash) {
+        if (path[slash] != '/') continue;
+        const size_t name = slash + 1;  // each name is one of "", ".", ".." or another
+        const auto endsAt = [&](size_t at) { return at == size || path[at] == '/'; };
+        if (endsAt(name)) return false;
+        if (path[name] == '.' && (endsAt(name + 1) || (path[name + 1] == '.' && endsAt(name + 2)))) return false;
     }
     return true;
 }
@@ -155,10 +157,12 @@ int DriveHolding(const DriveTable& drives, std::string_view hostPath, std::vecto
     return best;
 }
 
-DriveTable MakeDriveTable(std::array<std::string, DriveCount> roots, std::string_view hostCwd) {
-    DriveTable drives;
-    if (roots[DriveC].empty()) roots[DriveC] = "/";
-    drives.Roots = std::move(roots);
+namespace {
+
+// Gives C: its default root and finds the current drive and directory in a
+// table whose roots are set.
+void PlaceCurrentDirectory(DriveTable& drives, std::string_view hostCwd) {
+    if (drives.Roots[DriveC].empty()) drives.Roots[DriveC] = "/";
     const std::string cwd = NormaliseHostPath(hostCwd);
     const int holder = DriveHolding(drives, cwd, &drives.CurrentDirectory);
     if (holder < 0) {
@@ -167,6 +171,14 @@ DriveTable MakeDriveTable(std::array<std::string, DriveCount> roots, std::string
     } else {
         drives.CurrentDrive = holder;
     }
+}
+
+}  // namespace
+
+DriveTable MakeDriveTable(std::array<std::string, DriveCount> roots, std::string_view hostCwd) {
+    DriveTable drives;
+    drives.Roots = std::move(roots);
+    PlaceCurrentDirectory(drives, hostCwd);
     return drives;
 }
 
@@ -193,9 +205,11 @@ std::string DosCurrentDirectory(const DriveTable& drives) {
 }
 
 const DriveTable& HostDrives() {
+    // Built where it is kept: the table is read once a run, and moving 26
+    // roots about would cost that run more than reading them.
     static const DriveTable drives = [] {
-        const std::string cwd = HostCurrentDirectory();
-        std::array<std::string, DriveCount> roots;
+        DriveTable table;
+        const std::string cwd = NormaliseHostPath(HostCurrentDirectory());
         const std::array<const char*, DriveCount> values = DriveVariables();
         // A variable of the environment is the caller's word over the
         // settings file's, for its one drive.
@@ -206,13 +220,14 @@ const DriveTable& HostDrives() {
         const bool anySettings = SettingsFileRead();
         for (int drive = 0; drive < DriveCount; ++drive) {
             if (values[drive] && *values[drive]) {
-                roots[drive] = CanonicalRoot(values[drive], cwd);
+                table.Roots[drive] = CanonicalRoot(values[drive], cwd);
             } else if (anySettings && settings.Drives[drive].Given()) {
                 const std::string setting(settings.Drives[drive].Value.View());
-                roots[drive] = CanonicalRoot(setting.c_str(), cwd);
+                table.Roots[drive] = CanonicalRoot(setting.c_str(), cwd);
             }
         }
-        return MakeDriveTable(std::move(roots), cwd);
+        PlaceCurrentDirectory(table, cwd);
+        return table;
     }();
     return drives;
 }

@@ -58,7 +58,15 @@ TEST(Environment, CommandTail) {
         {{"/U=J\xC3\xBCrgen", "/F=\xE2\x82\xAC"}, "/U=J\x81rgen /F=?"},
         {{"/U=a\rb", "/N=2"}, "/U=a"},  // a DOS tail ends at CR
     };
-    for (const auto& c : cases) EXPECT_EQ(MakeCommandTail(c.arguments), c.tail);
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("panelset")};
+        for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        SetArguments(static_cast<int>(argv.size() - 1), argv.data());
+        uint8_t buffer[64];
+        const uint16_t length = GetCommandTail(buffer, sizeof buffer);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), length), c.tail);
+    }
 }
 
 TEST(Environment, GetCommandTailReportsTheFullLength) {
