@@ -47,16 +47,20 @@ std::vector<FoundEntry> EntriesOf(const DirectoryView& view, const ResolvedName&
 // A name without wildcards names one entry, found as an open would find it;
 // only that entry is looked at, however large the directory (a PATH search
 // goes through such directories as /usr/bin).
-std::vector<FoundEntry> NamedEntry(const DirectoryView& view, const ResolvedName& where) {
+std::optional<FoundEntry> NamedEntry(const DirectoryView& view, const ResolvedName& where) {
     if (where.Final == "." || where.Final == "..") {
-        if (where.AtDriveRoot) return {};
+        if (where.AtDriveRoot) return std::nullopt;
         auto here = view.Stat(where.HostDirectory);
-        if (!here) return {};
-        return {MakeEntry(where.Final, *here)};
+        if (!here) return std::nullopt;
+        return MakeEntry(where.Final, *here);
     }
     auto found = LookUpEntry(view, where.HostDirectory, where.Final, false);
-    if (!found) return {};
-    return {MakeEntry(found->Name, found->Info)};
+    if (!found) return std::nullopt;
+    return MakeEntry(found->Name, found->Info);
+}
+
+bool Shown(const FoundEntry& entry, uint16_t attributes) {
+    return (entry.Attributes & MaskedAttributes & ~attributes) == 0;
 }
 
 FindArea* TransferArea = nullptr;
@@ -80,12 +84,13 @@ FindResult FindMatches(const DriveTable& drives, const DirectoryView& view, std:
         result.Error = DosPathNotFound;
         return result;
     }
-    const bool wild = HasWildcards(where.Final);
-    const std::vector<FoundEntry> entries = wild ? EntriesOf(view, where) : NamedEntry(view, where);
-    for (auto& entry : entries) {
-        if ((entry.Attributes & MaskedAttributes & ~attributes) != 0) continue;
-        if (wild && !MatchesDosPattern(where.Final, entry.DosName)) continue;
-        result.Matches.push_back(entry);
+    if (!HasWildcards(where.Final)) {
+        std::optional<FoundEntry> entry = NamedEntry(view, where);
+        if (entry && Shown(*entry, attributes)) result.Matches.push_back(std::move(*entry));
+    } else {
+        for (auto& entry : EntriesOf(view, where))
+            if (Shown(entry, attributes) && MatchesDosPattern(where.Final, entry.DosName))
+                result.Matches.push_back(std::move(entry));
     }
     if (result.Matches.empty())
         result.Error = MissingNameError(view, where) == DosPathNotFound ? DosPathNotFound : DosNoMoreFiles;

@@ -34,7 +34,11 @@ bool MatchesPart(std::string_view pattern, std::string_view part) {
 
 }  // namespace
 
-bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("?*") != std::string_view::npos; }
+bool HasWildcards(std::string_view pattern) {
+    for (char c : pattern)
+        if (c == '?' || c == '*') return true;
+    return false;
+}
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
     const NameParts wanted = Split(pattern);
