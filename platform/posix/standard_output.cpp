@@ -14,6 +14,7 @@
 #include "platform/native/screen.h"
 #include "platform/posix/error_codes.h"
 #include "platform/posix/control.h"
+#include "state/large_data.h"
 
 namespace panelset::posix {
 namespace {
@@ -58,7 +59,8 @@ uint16_t WriteAll(const char* bytes, size_t count) {
     return DosSuccess;
 }
 
-native::LineBuffer Held{};
+// Apart from the small data: only a run that writes lines touches it.
+PANELSET_LARGE_DATA("output") native::LineBuffer Held{};
 
 }  // namespace
 
