@@ -9,8 +9,14 @@ void Text::Assign(std::string_view value) {
     Append(value);
 }
 
+// What fits is kept, as byte by byte; past that the failure is raised once,
+// since a disarmed trap (the only case it returns) ignores each one alike.
 void Text::Append(std::string_view value) {
-    for (char c : value) AppendByte(static_cast<uint8_t>(c));
+    const uint16_t room = static_cast<uint16_t>(TextCapacity - Length);
+    const uint16_t taken = value.size() < room ? static_cast<uint16_t>(value.size()) : room;
+    for (uint16_t i = 0; i < taken; ++i) Bytes[Length + i] = static_cast<uint8_t>(value[i]);
+    Length = static_cast<uint16_t>(Length + taken);
+    if (taken < value.size()) RaiseFailure(FailureOutOfTextSpace);
 }
 
 void Text::AppendByte(uint8_t byte) {

@@ -118,8 +118,12 @@ void TellFailuresInOneLine(bool quiet, bool terminalWatches) {
 void SendPageToStandardError() { Current.PageToStandardError = true; }
 
 bool ColourSuppressed() {
-    const char* value = std::getenv("NO_COLOR");
-    return value && *value;
+    // Asked once: the environment does not change during a run.
+    static const bool suppressed = [] {
+        const char* value = std::getenv("NO_COLOR");
+        return value && *value;
+    }();
+    return suppressed;
 }
 
 }  // namespace panelset::native

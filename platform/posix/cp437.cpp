@@ -86,7 +86,11 @@ std::string Cp437NameToUtf8(std::string_view cp437) {
 }
 
 native::Charset LocaleCharset() {
-    return native::CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    // A run keeps the locale it starts in, and each look goes through the
+    // whole environment three times: asked once.
+    static const native::Charset charset = native::CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                                   std::getenv("LANG"));
+    return charset;
 }
 
 std::string LocaleTextToCp437(std::string_view text, native::Charset charset, std::vector<bool>* replacedAt) {

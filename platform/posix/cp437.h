@@ -31,7 +31,7 @@ std::string Cp437NameToUtf8(std::string_view cp437);
 std::string Utf8ToCp437(std::string_view utf8, size_t* replaced = nullptr);
 
 // The character set of the locale the program runs in, from LC_ALL,
-// LC_CTYPE and LANG as a C program would take it.
+// LC_CTYPE and LANG as a C program would take it, read once a run.
 native::Charset LocaleCharset();
 
 // Text as the locale hands it over (an argument) to code page 437: Latin-1

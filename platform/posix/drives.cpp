@@ -81,7 +81,7 @@ std::array<const char*, DriveCount> DriveVariables() {
     constexpr std::string_view prefix = "PANELSET_DRIVE_";
     std::array<const char*, DriveCount> values{};
     for (char** entry = environ; *entry; ++entry) {
-        if (std::strncmp(*entry, prefix.data(), prefix.size()) != 0) continue;  // mostly at the first byte
+        if ((*entry)[0] != 'P' || std::strncmp(*entry, prefix.data(), prefix.size()) != 0) continue;
         const std::string_view text = *entry;
         if (text.size() < prefix.size() + 2) continue;
         const char letter = text[prefix.size()];

@@ -156,6 +156,20 @@ TEST_F(HandleServiceTest, AFileNameIsATextAndItsNulAndNothingLonger) {
     EXPECT_NE(FileBytes("C:\\PANELSET.ERR").value_or("").find(" ++ TRACEBACK: 14\r\n"), std::string::npos);
 }
 
+// A text takes whole pieces up to its capacity; a piece that would grow it
+// past that ends the run with failure 14, the text kept full.
+TEST_F(HandleServiceTest, ATextGrowsToItsCapacityAndNoFurther) {
+    StartUp();
+    Text text{};
+    text.Assign(std::string(TextCapacity - 5, 'A'));
+    text.Append("BCDEF");
+    EXPECT_EQ(text.View(), std::string(TextCapacity - 5, 'A') + "BCDEF");
+    text.Assign(std::string(TextCapacity - 2, 'A'));
+    EXPECT_EQ(ExitCodeOf([&] { text.Append("XYZ"); }), ExitFatalError);
+    EXPECT_EQ(text.View(), std::string(TextCapacity - 2, 'A') + "XY");
+    EXPECT_NE(FileBytes("C:\\PANELSET.ERR").value_or("").find(" ++ TRACEBACK: 14\r\n"), std::string::npos);
+}
+
 class LocationServiceTest : public CoreTest {
 protected:
     Text Directory{};
