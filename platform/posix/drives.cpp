@@ -131,7 +131,9 @@ std::string NormaliseHostPath(std::string_view absolutePath) {
 }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
-    std::string out(directory);
+    std::string out;
+    out.reserve(directory.size() + 1 + name.size());
+    out = directory;
     if (out.empty() || out.back() != '/') out += '/';
     out += name;
     return out;

@@ -253,6 +253,9 @@ bool ResolvedWithoutLookUp(const DriveTable& drives, std::string_view dosName, R
         ++steps;
     }
     if (fromCurrent) steps = current.size();
+    size_t length = root.size();
+    for (size_t i = 0; i < steps; ++i) length += 1 + current[i].size();
+    resolved.HostDirectory.reserve(length);
     resolved.HostDirectory = root;
     for (size_t i = 0; i < steps; ++i) {
         if (resolved.HostDirectory.back() != '/') resolved.HostDirectory += '/';
