@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -30,10 +31,10 @@ struct HandleTable {
     // Gives `slot` the first free file handle: DosSuccess, or
     // DosTooManyOpenFiles when all are taken (the caller then lets go of
     // what it opened).
-    uint16_t Store(const Slot& slot, uint16_t* handle) {
+    uint16_t Store(Slot slot, uint16_t* handle) {
         for (int number = FirstFileHandle; number < HandleCount; ++number) {
             if (Slots[number].InUse()) continue;
-            Slots[number] = slot;
+            Slots[number] = std::move(slot);
             *handle = static_cast<uint16_t>(number);
             return DosSuccess;
         }
@@ -42,7 +43,7 @@ struct HandleTable {
 
     // Frees the handle and gives back what its slot held.
     Slot Release(uint16_t handle) {
-        const Slot held = Slots[handle];
+        Slot held = std::move(Slots[handle]);
         Slots[handle] = Slot{};
         return held;
     }

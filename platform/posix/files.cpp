@@ -71,10 +71,10 @@ void NoteIdentity(HandleSlot& slot, const struct stat& status) {
 
 HandleSlot* SlotOf(uint16_t handle) { return Handles.Find(handle); }
 
-uint16_t StoreDescriptor(int descriptor, bool writable, const std::string& path, uint16_t* handle) {
+uint16_t StoreDescriptor(int descriptor, bool writable, std::string path, uint16_t* handle) {
     HandleSlot slot{descriptor, true, writable, true};
-    slot.HostPath = path;
-    const uint16_t result = Handles.Store(slot, handle);
+    slot.HostPath = std::move(path);
+    const uint16_t result = Handles.Store(std::move(slot), handle);
     if (result != DosSuccess) close(descriptor);
     return result;
 }
@@ -150,7 +150,7 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
     const std::optional<SeenEntry> seen = TakeLastSeen();  // before the walk below looks anything up
     const ResolvedName where = ResolveDirectoryOf(HostDrives(), HostDirectoryView(), nameZ);
     if (where.Error != 0 || where.Final.empty() || where.Final == "." || where.Final == "..") return false;
-    const std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
+    std::string path = JoinHostPath(where.HostDirectory, Cp437NameToUtf8(where.Final));
     if (flags == O_RDONLY) {
         if (!seen || seen->HostPath != path || seen->Info.Kind == EntryKind::Other) return false;
         if (seen->Info.Kind == EntryKind::Directory) {
@@ -169,7 +169,7 @@ bool OpenedExactName(const char* nameZ, int flags, uint16_t* handle, uint16_t* e
         *error = RefuseNonFile(info.st_mode);
         return true;
     }
-    *error = StoreDescriptor(descriptor, flags != O_RDONLY, path, handle);
+    *error = StoreDescriptor(descriptor, flags != O_RDONLY, std::move(path), handle);
     if (*error == DosSuccess && flags != O_RDONLY) NoteIdentity(Handles.Slots[*handle], info);
     return true;
 }

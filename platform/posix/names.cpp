@@ -155,7 +155,8 @@ std::optional<std::string> FindEntry(const DirectoryView& view, const std::strin
 }
 
 uint16_t MissingNameError(const DirectoryView& view, const ResolvedName& where) {
-    if (!where.UncheckedRoot.empty() && !Qualifies(view, where.UncheckedRoot, true)) return DosPathNotFound;
+    if (!where.UncheckedRoot.empty() && !Qualifies(view, std::string(where.UncheckedRoot), true))
+        return DosPathNotFound;
     return DosFileNotFound;
 }
 
@@ -311,7 +312,7 @@ ResolvedEntry ResolveEntry(const DriveTable& drives, const DirectoryView& view, 
         return entry;
     }
     if (IsDotName(where.Final)) {
-        if (!where.UncheckedRoot.empty() && !Qualifies(view, where.UncheckedRoot, true)) {
+        if (!where.UncheckedRoot.empty() && !Qualifies(view, std::string(where.UncheckedRoot), true)) {
             entry.Error = DosPathNotFound;
             return entry;
         }

@@ -64,8 +64,9 @@ struct ResolvedName {
     // The drive's root when nothing on the way was looked up, so that the
     // root itself is not known to be there: the callers look at it only
     // when the last name is not found, to tell a missing drive root (3)
-    // from a missing file (2).  Empty when the way was looked up.
-    std::string UncheckedRoot;
+    // from a missing file (2).  Empty when the way was looked up.  It is the
+    // drive table's own, and lasts as long as the table.
+    std::string_view UncheckedRoot;
 };
 
 // The error for a last name that is not in its directory: 3 when the
