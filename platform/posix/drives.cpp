@@ -57,14 +57,34 @@ bool ClimbsUp(std::string_view path) {
     return climbs;
 }
 
+// True for a path that NormaliseHostPath would give back as it is, as
+// getcwd() and most roots give it: "/", or names after single slashes,
+// none of them "." or "..".
+bool IsNormalHostPath(std::string_view path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path.size() == 1) return true;
+    if (path.back() == '/') return false;
+    const size_t size = path.size();
+    for (size_t slash = 0; slash < size; ++slash) {
+        if (path[slash] != '/') continue;
+        const size_t name = slash + 1;  // each name is one of "", ".", ".." or another
+        const auto endsAt = [&](size_t at) { return at == size || path[at] == '/'; };
+        if (endsAt(name)) return false;
+        if (path[name] == '.' && (endsAt(name + 1) || (path[name + 1] == '.' && endsAt(name + 2)))) return false;
+    }
+    return true;
+}
+
 // A mapped root as the host resolves it, so that it compares with getcwd()
 // (`cwd`, normalised).
 std::string CanonicalRoot(const char* value, const std::string& cwd) {
-    std::string path = value;
-    if (path[0] != '/') path = cwd + "/" + path;
     // getcwd() names real directories only, so a root that holds the current
     // directory as written is already resolved, unless it climbs with ".."
-    // (after a symbolic link that leads elsewhere).
+    // (after a symbolic link that leads elsewhere).  One written plainly, as
+    // most are, is taken as it stands.
+    if (IsNormalHostPath(value) && RootHolds(value, cwd)) return value;
+    std::string path = value;
+    if (path[0] != '/') path = cwd + "/" + path;
     const std::string written = NormaliseHostPath(path);
     if (!ClimbsUp(path) && RootHolds(written, cwd)) return written;
     if (char* real = realpath(path.c_str(), nullptr)) {
@@ -90,24 +110,6 @@ std::array<const char*, DriveCount> DriveVariables() {
         if (!value) value = *entry + prefix.size() + 2;
     }
     return values;
-}
-
-// True for a path that NormaliseHostPath would give back as it is, as
-// getcwd() and most roots give it: "/", or names after single slashes,
-// none of them "." or "..".
-bool IsNormalHostPath(std::string_view path) {
-    if (path.empty() || path[0] != '/') return false;
-    if (path.size() == 1) return true;
-    if (path.back() == '/') return false;
-    const size_t size = path.size();
-    for (size_t slash = 0; slash < size; ++slash) {
-        if (path[slash] != '/') continue;
-        const size_t name = slash + 1;  // each name is one of "", ".", ".." or another
-        const auto endsAt = [&](size_t at) { return at == size || path[at] == '/'; };
-        if (endsAt(name)) return false;
-        if (path[name] == '.' && (endsAt(name + 1) || (path[name + 1] == '.' && endsAt(name + 2)))) return false;
-    }
-    return true;
 }
 
 }  // namespace
