@@ -33,4 +33,16 @@ void FillFindArea(FindArea& area, uint8_t attributes, uint16_t time, uint16_t da
     std::memcpy(area.Bytes + FindArea::NameOffset, dosName.data(), length);
 }
 
+void AnswerArgument(std::string_view text, const std::vector<bool>& replacedAt, uint32_t from, uint8_t* buffer,
+                    uint16_t capacity, uint32_t* length, uint16_t* replaced) {
+    const size_t start = std::min<size_t>(from, text.size());
+    const size_t copied = std::min<size_t>(text.size() - start, capacity);
+    *length = static_cast<uint32_t>(std::min<size_t>(text.size() - start, UINT32_MAX));
+    const auto lost = replacedAt.empty()
+                          ? 0
+                          : std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
+    *replaced = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(lost), UINT16_MAX));
+    if (copied > 0) std::memcpy(buffer, text.data() + start, copied);
+}
+
 }  // namespace panelset::native

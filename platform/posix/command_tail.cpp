@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/native/dos_answers.h"
 #include "platform/posix/cp437.h"
 
 namespace panelset::posix {
@@ -79,16 +80,7 @@ const char* HostArgument(uint16_t index) { return index < Taken.size() ? Argv[in
 bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capacity, uint32_t* length,
                  uint16_t* replaced) {
     if (index >= Taken.size()) return false;
-    const std::string_view text = TakenText(index);
-    const std::vector<bool>& replacedAt = Taken[index].ReplacedAt;
-    const size_t start = std::min<size_t>(from, text.size());
-    const size_t copied = std::min<size_t>(text.size() - start, capacity);
-    *length = static_cast<uint32_t>(std::min<size_t>(text.size() - start, UINT32_MAX));
-    const auto lost = replacedAt.empty()
-                          ? 0
-                          : std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
-    *replaced = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(lost), UINT16_MAX));
-    std::memcpy(buffer, text.data() + start, copied);
+    native::AnswerArgument(TakenText(index), Taken[index].ReplacedAt, from, buffer, capacity, length, replaced);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native/dos_answers.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/cp437.h"
 
@@ -78,14 +79,8 @@ bool GetArgument(uint32_t index, uint32_t from, uint8_t* buffer, uint16_t capaci
                  uint16_t* replaced) {
     const Arguments& arguments = TheArguments();
     if (index >= arguments.Texts.size()) return false;
-    const std::string& text = arguments.Texts[index];
-    const std::vector<bool>& replacedAt = arguments.ReplacedAt[index];
-    const size_t start = std::min<size_t>(from, text.size());
-    const size_t copied = std::min<size_t>(text.size() - start, capacity);
-    *length = static_cast<uint32_t>(text.size() - start);
-    const auto lost = std::count(replacedAt.begin() + start, replacedAt.begin() + start + copied, true);
-    *replaced = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(lost), UINT16_MAX));
-    std::memcpy(buffer, text.data() + start, copied);
+    native::AnswerArgument(arguments.Texts[index], arguments.ReplacedAt[index], from, buffer, capacity, length,
+                           replaced);
     return true;
 }
 
