@@ -187,19 +187,26 @@ uint32_t ApplyWithNextArgument(const OptionRow& option, uint32_t index, HostLine
     return index + 1;
 }
 
+// The option a long one ("--name" or "--name=value") names, if any; `equals`
+// gets the 1-based place of its "=", 0 for none.
+const OptionRow* RowOfLongOption(std::string_view text, uint16_t& equals) {
+    equals = FindPosition(text, "="sv);
+    const std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
+    for (const OptionRow& option : OptionTable())
+        if (option.Long == name) return &option;
+    return nullptr;
+}
+
 // "--name", "--name=value" or "--name value"; returns the last argument used.
 uint32_t TakeLongOption(const Argument& argument, HostLine& line) {
     std::string_view text = argument.Bytes.View();
-    uint16_t equals = FindPosition(text, "="sv);
-    std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-    for (const OptionRow& option : OptionTable()) {
-        if (option.Long != name) continue;
-        if (equals == 0 && TakesValue(option)) return ApplyWithNextArgument(option, argument.Index, line);
-        if (equals > 0 && !TakesValue(option)) Refuse(UsageValueNotTaken, option.Long, Tail(text, equals));
-        Apply(option, argument, equals, line);
-        return argument.Index;
-    }
-    Refuse(UsageUnknownOption, name);
+    uint16_t equals = 0;
+    const OptionRow* option = RowOfLongOption(text, equals);
+    if (option == nullptr) Refuse(UsageUnknownOption, equals > 0 ? Head(text, equals - 1u) : text);
+    if (equals == 0 && TakesValue(*option)) return ApplyWithNextArgument(*option, argument.Index, line);
+    if (equals > 0 && !TakesValue(*option)) Refuse(UsageValueNotTaken, option->Long, Tail(text, equals));
+    Apply(*option, argument, equals, line);
+    return argument.Index;
 }
 
 const OptionRow* RowOfLetter(char letter) {
@@ -292,11 +299,8 @@ void RefuseTooManyArguments() {
 // whatever follows its name.
 bool NamesAnOption(std::string_view text) {
     if (text.size() >= 2 && text[0] == '-' && text[1] != '-') return RowOfLetter(text[1]) != nullptr;
-    uint16_t equals = FindPosition(text, "="sv);
-    std::string_view name = equals > 0 ? Head(text, equals - 1u) : text;
-    for (const OptionRow& option : OptionTable())
-        if (option.Long == name) return true;
-    return false;
+    uint16_t equals = 0;
+    return RowOfLongOption(text, equals) != nullptr;
 }
 
 // A DOS-style line that also names one of the options is refused: the
