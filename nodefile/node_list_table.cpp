@@ -13,6 +13,10 @@ namespace {
 
 constexpr uint16_t LineWidth = 79;
 
+void DropTrailingBlanks(Text& line) {
+    while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
+}
+
 }  // namespace
 
 const std::string_view TableColumnHeader = "Node Baud  User                      From                   Activity"sv;
@@ -23,7 +27,7 @@ const std::string_view TableLegend = "* = on the host's node display"sv;
 namespace {
 
 void WriteLine(Text& line) {
-    while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
+    DropTrailingBlanks(line);
     WriteListLine(line.Bytes, line.Length);
 }
 
@@ -71,7 +75,7 @@ void TableNodeLine(Text& line, int16_t node, const NodeFields& fields, bool onDi
     AppendPadded(line, fields.From.View(), FromTextWidth);
     line.AppendByte(' ');
     line.Append(ActivityName(fields));
-    while (line.Length > 0 && line.Bytes[line.Length - 1] == ' ') --line.Length;
+    DropTrailingBlanks(line);
 }
 
 namespace {
@@ -79,7 +83,7 @@ namespace {
 void WriteNodeLine(int16_t node, const NodeFields& fields, bool onDisplay) {
     Text line;
     TableNodeLine(line, node, fields, onDisplay);
-    WriteLine(line);
+    WriteListLine(line.Bytes, line.Length);
 }
 
 void WriteLegend() {

@@ -104,10 +104,6 @@ bool NoticesNameTheFile() {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Where the file is and how a watch of it would wait: by the interval
 // (Why says for what reason) or by inotify (Why empty).
 struct Plan {
