@@ -26,12 +26,6 @@ struct TakenArgument {
 char** Argv = nullptr;
 std::vector<TakenArgument> Taken;
 
-bool IsAscii(const char* text) {
-    for (; *text; ++text)
-        if (static_cast<unsigned char>(*text) >= 0x80) return false;
-    return true;
-}
-
 std::string_view TakenText(size_t index) {
     const TakenArgument& taken = Taken[index];
     return taken.Ascii ? std::string_view(Argv[index + 1]) : std::string_view(taken.Decoded);

@@ -13,14 +13,6 @@ char UnicodeToCp437(char32_t c) {
     return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
-// ASCII reads the same in code page 437, in UTF-8 and in Latin-1: most
-// names and arguments are ASCII and are taken whole.
-bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<uint8_t>(c) >= 0x80) return false;
-    return true;
-}
-
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes one character at `at`.  A malformed sequence yields U+FFFD and
@@ -63,6 +55,12 @@ char32_t DecodeOne(std::string_view s, size_t& at) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
 
 char32_t Cp437ToUnicode(uint8_t byte) { return Cp437Glyph(byte); }
 

@@ -11,6 +11,10 @@
 
 namespace panelset::posix {
 
+// ASCII reads the same in code page 437, in UTF-8 and in Latin-1: most
+// names and arguments are ASCII and are taken whole.
+bool IsAscii(std::string_view text);
+
 // The Unicode character that the PC shows for a code page 437 byte.  The
 // control range 0x01-0x1F and 0x7F give their screen glyphs; 0 shows blank.
 char32_t Cp437ToUnicode(uint8_t byte);

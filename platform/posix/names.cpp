@@ -6,11 +6,21 @@
 
 #include "platform/platform.h"
 #include "platform/posix/cp437.h"
+#include "state/text.h"
 
 namespace panelset::posix {
 namespace {
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The drive a name's "X:" picks (0 = A), -1 for a character that is no
+// drive letter.
+int DriveOfLetter(char letter) {
+    const char upper = UpperAscii(letter);
+    return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
 
 std::optional<SeenEntry> LastSeen;
 
@@ -103,19 +113,16 @@ const DirectoryView& HostDirectoryView() {
 DosName ParseDosName(std::string_view name) {
     DosName parsed;
     if (name.size() >= 2 && name[1] == ':') {
-        const char letter = name[0];
-        if (letter >= 'a' && letter <= 'z') parsed.Drive = letter - 'a';
-        else if (letter >= 'A' && letter <= 'Z') parsed.Drive = letter - 'A';
+        parsed.Drive = DriveOfLetter(name[0]);
         if (parsed.Drive >= 0) name.remove_prefix(2);
     }
-    auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
-    if (!name.empty() && isSeparator(name[0])) {
+    if (!name.empty() && IsSeparator(name[0])) {
         parsed.FromRoot = true;
         name.remove_prefix(1);
     }
     std::string component;
     for (char c : name) {
-        if (isSeparator(c)) {
+        if (IsSeparator(c)) {
             if (!component.empty()) parsed.Components.push_back(component);
             component.clear();
         } else {
@@ -194,12 +201,6 @@ std::string WalkedPath(const DriveTable& drives, const NameWalk& walk) {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsAsciiName(std::string_view name) {
-    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string_view WithoutTrailingDots(std::string_view name) {
     while (!name.empty() && name.back() == '.') name.remove_suffix(1);
     return name;
@@ -210,9 +211,8 @@ std::string_view WithoutTrailingDots(std::string_view name) {
 bool SameAsciiDosName(std::string_view a, std::string_view b) {
     a = WithoutTrailingDots(a);
     b = WithoutTrailingDots(b);
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
 
 // The directory of a name whose walk asks the host nothing: a name with no
@@ -225,9 +225,8 @@ bool SameAsciiDosName(std::string_view a, std::string_view b) {
 bool ResolvedWithoutLookUp(const DriveTable& drives, std::string_view dosName, ResolvedName& resolved) {
     int drive = drives.CurrentDrive;
     if (dosName.size() >= 2 && dosName[1] == ':') {
-        const char letter = static_cast<char>(dosName[0] & ~0x20);
-        if (letter < 'A' || letter > 'Z') return false;
-        drive = letter - 'A';
+        drive = DriveOfLetter(dosName[0]);
+        if (drive < 0) return false;
         dosName.remove_prefix(2);
     }
     const bool fromRoot = !dosName.empty() && IsSeparator(dosName[0]);
@@ -250,7 +249,7 @@ bool ResolvedWithoutLookUp(const DriveTable& drives, std::string_view dosName, R
         at = end + 1;
         if (name.empty() || name == ".") continue;
         if (!fromRoot || drive != drives.CurrentDrive || steps >= current.size() || name == "..") return false;
-        if (!IsAsciiName(name) || !IsAsciiName(current[steps]) || !SameAsciiDosName(name, current[steps])) return false;
+        if (!IsAscii(name) || !IsAscii(current[steps]) || !SameAsciiDosName(name, current[steps])) return false;
         ++steps;
     }
     if (fromCurrent) steps = current.size();
